@@ -44,10 +44,11 @@ function(vandrel_module)
 
   if(NOT M_BACKEND AND (sources OR headers))
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}.layers-ok)
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}.files)
+    file(WRITE ${list_file} "${sources};${headers}")
     add_custom_command(
       OUTPUT ${stamp}
-      COMMAND ${CMAKE_COMMAND} -DLAYER=${M_LAYER} -DSTAMP=${stamp}
-              "-DFILES=${sources};${headers}"
+      COMMAND ${CMAKE_COMMAND} -DLAYER=${M_LAYER} -DSTAMP=${stamp} -DLIST=${list_file}
               -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
       DEPENDS ${sources} ${headers} ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
       COMMENT "Checking layering of ${M_NAME}")
