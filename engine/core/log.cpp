@@ -32,7 +32,8 @@ void Log::write(LogLevel level, std::string_view format, fmt::format_args args) 
     LogState& s = state();
     (level == LogLevel::Error ? s.errors : s.infos)++;
     if (s.toStderr) {
-        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", line.text.c_str());
+        std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "",
+                     line.text.c_str());
     }
     // Sinks may remove themselves while being called; iterate over a copy of the ids.
     auto sinks = s.sinks;
@@ -51,15 +52,23 @@ void Log::removeSink(int id) {
                 sinks.end());
 }
 
-void Log::setStderr(bool enabled) { state().toStderr = enabled; }
-int Log::errorCount() { return state().errors; }
-int Log::infoCount() { return state().infos; }
+void Log::setStderr(bool enabled) {
+    state().toStderr = enabled;
+}
+int Log::errorCount() {
+    return state().errors;
+}
+int Log::infoCount() {
+    return state().infos;
+}
 
 LogCapture::LogCapture() {
     sinkId_ = Log::addSink([this](const LogLine& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::removeSink(sinkId_); }
+LogCapture::~LogCapture() {
+    Log::removeSink(sinkId_);
+}
 
 std::vector<std::string> LogCapture::errors() const {
     std::vector<std::string> out;
@@ -75,7 +84,9 @@ std::vector<std::string> LogCapture::infos() const {
     return out;
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {

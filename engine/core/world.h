@@ -1,0 +1,169 @@
+#pragma once
+// The running game: owns every scene object, drives the frame loop with its
+// fixed physics steps, runs routines and scheduled calls, and switches
+// scenes. One frame:
+//
+//   systems' beginFrame (input)
+//   physics steps (0..8 per frame, 0.02 s of game time each):
+//       onFirstFrame for components not yet started, onPhysicsStep,
+//       routines waiting for the next step, systems' physicsStep
+//   onFirstFrame, onFrame, routines (game time, real time, next frame),
+//   scheduled calls, onFrameEnd, systems' render, routines waiting for the
+//   end of the frame, deferred destruction, scene switch, systems' endFrame
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+#include "engine/core/world_system.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Objects.
+    GameObject* createObject(std::string name = "GameObject", Transform* parent = nullptr);
+    /// Deferred to the end of the frame; the subtree goes with it.
+    void destroy(GameObject* object, float delay = 0.0f);
+    void destroy(Component* component, float delay = 0.0f);
+    /// Destroys at once; for loaders and tear-down, not for game code inside hooks.
+    void destroyImmediate(GameObject* object);
+    /// A deep copy of the object and its subtree in this world, references
+    /// inside the copy pointing into the copy.
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    template <class T>
+    T* instantiate(const T& component, Transform* parent = nullptr) {
+        GameObject* copy = instantiate(component.gameObject(), parent);
+        return copy ? copy->template getComponent<T>() : nullptr;
+    }
+
+    /// Live objects in creation order, inactive and pending destruction included.
+    const std::vector<GameObject*>& objects() const { return order_; }
+    /// An active object by name, or by a path of names from a root ("A/B/C").
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (GameObject* o : order_)
+            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+                for (auto& c : o->components())
+                    if (auto* t = dynamic_cast<T*>(c.get());
+                        t && !c->destroyed() && (includeInactive || c->enabled()))
+                        return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* o : order_)
+            if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+                for (auto& c : o->components())
+                    if (auto* t = dynamic_cast<T*>(c.get());
+                        t && !c->destroyed() && (includeInactive || c->enabled()))
+                        out.push_back(t);
+        return out;
+    }
+
+    // Time.
+    const Time& time() const { return time_; }
+    void setTimeScale(float scale);
+    /// Runs one frame of `realDeltaTime` seconds (the headless runner passes a fixed value).
+    void frame(float realDeltaTime);
+    void runFrames(int count, float realDeltaTime = 1.0f / 60.0f);
+
+    // Routines and scheduled calls.
+    Scheduler& scheduler() { return scheduler_; }
+    void invoke(Component& target, std::string_view method, float delay, float rate, bool repeat);
+    void cancelInvoke(const Component& target, std::string_view method);  ///< empty: all
+    bool isInvoking(const Component& target, std::string_view method) const;
+
+    // Subsystems.
+    template <class T>
+    T* system() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T, class... Args>
+    T& addSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        systems_[typeid(T)] = std::move(s);
+        systemOrder_.push_back(&ref);
+        return ref;
+    }
+
+    SceneManager& scenes() { return scenes_; }
+
+    /// Hooks of components added while a batch is open (loading a file)
+    /// wait until the batch closes, so every field is set first.
+    void beginBatch() { ++batchDepth_; }
+    void endBatch();
+
+    // Engine bookkeeping, called by GameObject and Component.
+    void registerObject(GameObject& o);
+    void componentAttached(Component& c);
+    void objectActivated(GameObject& o);
+    void objectDeactivated(GameObject& o);
+    void componentEnabled(Component& c);
+    void switchScene();  ///< by the scene manager, at the end of a frame
+    void destroyAllExceptSurvivors();
+
+private:
+    struct Invocation {
+        Ref<Component> target;
+        const Component* owner;
+        std::string method;
+        double due;
+        float rate;
+        bool repeat;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due;
+    };
+
+    void startPending();
+    void dispatch(std::vector<Component*>& list, void (Component::*hook)());
+    void runInvokes();
+    void runDelayedDestroys();
+    void flushDestroyed();
+    void markDestroyed(GameObject& o);
+    void callCreated(Component& c);
+
+    Time time_;
+    double accumulator_ = 0;
+    Scheduler scheduler_;
+    SceneManager scenes_;
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> order_;
+    uint64_t nextOrder_ = 1;
+
+    std::vector<Component*> frameList_, physicsList_, frameEndList_, startList_;
+    std::vector<Component*> startScratch_;
+    std::vector<Component*> createdQueue_;
+    std::vector<Invocation> invokes_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool anyDestroyed_ = false;
+    int batchDepth_ = 0;
+
+    std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+    std::vector<WorldSystem*> systemOrder_;
+};
+
+}  // namespace engine
