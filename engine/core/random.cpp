@@ -1,0 +1,61 @@
+#include "engine/core/random.h"
+
+namespace engine {
+namespace {
+
+uint64_t splitmix(uint64_t& x) {
+    uint64_t z = (x += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
+
+}  // namespace
+
+void Random::setSeed(uint64_t seed) {
+    for (auto& s : s_) s = splitmix(seed);
+}
+
+uint32_t Random::nextU32() {
+    // xoshiro256**: fast, small state, good enough for games.
+    uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return static_cast<uint32_t>(result >> 32);
+}
+
+float Random::value() {
+    // 24 bits over [0, 2^24 − 1] divided by 2^24 − 1 reaches 1 exactly.
+    return static_cast<float>(nextU32() >> 8) / 16777215.0f;
+}
+
+float Random::range(float min, float max) {
+    return min + (max - min) * value();
+}
+
+int Random::range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    uint32_t span = static_cast<uint32_t>(maxExclusive - min);
+    return min + static_cast<int>(static_cast<uint64_t>(nextU32()) * span >> 32);
+}
+
+int Random::rangeInclusive(int min, int max) {
+    if (max < min) return min;
+    return range(min, max + 1);
+}
+
+Random& Random::global() {
+    static Random r(1);
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/core/resources.h"
+
+#include "engine/core/content.h"
+#include "engine/core/log.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+struct Store {
+    std::filesystem::path root;
+    bool indexed = false;
+    // name → file, for "dir/stem" and for a unique bare "stem".
+    std::map<std::string, std::filesystem::path, std::less<>> files;
+    std::map<std::string, int, std::less<>> stemCount;
+    std::unordered_map<std::string, Resources::AssetFactory> factories;
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> loaded;
+    std::unordered_map<const GameObject*, Template*> templateRoots;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+// "cars/Hatchback.template.json" → ("cars/Hatchback", ".template.json")
+bool splitName(const std::filesystem::path& rel, std::string& name, std::string& ext) {
+    std::string s = rel.generic_string();
+    for (const char* e : {".asset.json", ".template.json", ".scene.json"}) {
+        std::string_view ev(e);
+        if (s.size() > ev.size() && s.compare(s.size() - ev.size(), ev.size(), ev) == 0) {
+            name = s.substr(0, s.size() - ev.size());
+            ext = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+void index() {
+    Store& s = store();
+    if (s.indexed) return;
+    s.indexed = true;
+    s.files.clear();
+    s.stemCount.clear();
+    std::error_code ec;
+    if (s.root.empty() || !std::filesystem::is_directory(s.root, ec)) return;
+    for (auto it = std::filesystem::recursive_directory_iterator(s.root, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (!it->is_regular_file()) continue;
+        std::string name, ext;
+        if (!splitName(std::filesystem::relative(it->path(), s.root), name, ext)) continue;
+        s.files[name + ext] = it->path();
+        std::string stem = name.substr(name.find_last_of('/') + 1);
+        if (stem != name) {
+            s.files[stem + ext] = it->path();
+            s.stemCount[stem + ext]++;
+        }
+    }
+    for (auto& [key, count] : s.stemCount)
+        if (count > 1) s.files.erase(key);  // ambiguous: the full name is needed
+}
+
+}  // namespace
+
+void Resources::setContentRoot(std::filesystem::path root) {
+    clear();
+    store().root = std::move(root);
+}
+
+const std::filesystem::path& Resources::contentRoot() {
+    return store().root;
+}
+
+void Resources::registerFactory(std::string typeName, AssetFactory factory) {
+    store().factories[std::move(typeName)] = factory;
+}
+
+std::filesystem::path Resources::find(std::string_view name, std::string_view extension,
+                                      std::string& why) {
+    index();
+    Store& s = store();
+    std::string key = std::string(name) + std::string(extension);
+    auto it = s.files.find(key);
+    if (it != s.files.end()) return it->second;
+    if (s.stemCount.count(key) && s.stemCount.at(key) > 1)
+        why = "resource name \"" + std::string(name) + "\" is ambiguous; give its folder too";
+    else
+        why = "no resource \"" + std::string(name) + "\" (" + std::string(extension) + ") under " +
+              s.root.string();
+    return {};
+}
+
+Asset* Resources::add(std::string name, std::unique_ptr<Asset> asset) {
+    asset->setName(name);
+    Asset* raw = asset.get();
+    store().loaded[std::move(name)] = std::move(asset);
+    return raw;
+}
+
+Asset* Resources::loadAsset(std::string_view name, std::string& why) {
+    Store& s = store();
+    if (auto it = s.loaded.find(name); it != s.loaded.end()) return it->second.get();
+    std::filesystem::path file = find(name, ".asset.json", why);
+    if (file.empty()) return nullptr;
+    Json j;
+    if (!content::readJsonFile(file, j, why)) return nullptr;
+    ReflectContext ctx;
+    ctx.file = file.string();
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        why = ctx.file + ": /type: an asset file names its \"type\"";
+        return nullptr;
+    }
+    auto f = s.factories.find(j["type"].get<std::string>());
+    if (f == s.factories.end()) {
+        why = ctx.file + ": /type: unknown asset type \"" + j["type"].get<std::string>() + "\"";
+        return nullptr;
+    }
+    std::unique_ptr<Asset> asset = f->second();
+    asset->setName(std::string(name));
+    // Registered first, so assets that refer to each other in a cycle terminate.
+    Asset* raw = asset.get();
+    s.loaded[std::string(name)] = std::move(asset);
+    static const Json kEmpty = Json::object();
+    const Json& fields = j.contains("fields") ? j["fields"] : kEmpty;
+    Reflector r(fields, "/fields", ctx);
+    raw->reflect(r);
+    r.rejectUnknown();
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields")
+            ctx.error("/" + it.key(), "unknown field \"" + it.key() + "\"");
+    if (!ctx.errors.empty()) {
+        why = ctx.errors.front();
+        for (size_t i = 1; i < ctx.errors.size(); ++i) why += "\n" + ctx.errors[i];
+        s.loaded.erase(std::string(name));
+        return nullptr;
+    }
+    return raw;
+}
+
+GameObject* Resources::loadTemplate(std::string_view name, std::string& why) {
+    Store& s = store();
+    std::string key = std::string(name) + ".template";
+    if (auto it = s.loaded.find(key); it != s.loaded.end())
+        return static_cast<Template*>(it->second.get())->root();
+    std::filesystem::path file = find(name, ".template.json", why);
+    if (file.empty()) return nullptr;
+    auto t = std::make_unique<Template>();
+    t->file = file.string();
+    if (!content::readJsonFile(file, t->source, why)) return nullptr;
+    t->setName(std::string(name));
+    Template* raw = t.get();
+    s.loaded[key] = std::move(t);
+    if (!content::buildTemplate(*raw, raw->source, raw->file, why)) {
+        s.loaded.erase(key);
+        return nullptr;
+    }
+    s.templateRoots[raw->root()] = raw;
+    return raw->root();
+}
+
+Template* Resources::templateOf(const GameObject& root) {
+    auto& m = store().templateRoots;
+    auto it = m.find(&root);
+    return it == m.end() ? nullptr : it->second;
+}
+
+void Resources::unload(std::string_view name) {
+    Store& s = store();
+    auto it = s.loaded.find(name);
+    if (it == s.loaded.end()) return;
+    if (auto* t = dynamic_cast<Template*>(it->second.get())) s.templateRoots.erase(t->root());
+    s.loaded.erase(it);
+}
+
+void Resources::clear() {
+    Store& s = store();
+    s.templateRoots.clear();
+    s.loaded.clear();
+    s.indexed = false;
+}
+
+}  // namespace engine
