@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <climits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -438,8 +439,7 @@ TEST(PrefsStore, SurvivesBeingKilledMidWrite) {
         char byte = 0;
         const bool started = ::read(pipeFds[0], &byte, 1) == 1;
         ::close(pipeFds[0]);
-        const timespec delay{0, delayNs(rng)};
-        ::nanosleep(&delay, nullptr);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs(rng)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
