@@ -49,6 +49,25 @@ concept Reflectable = requires(T& t, Reflector& r) {
     t.reflect(r);
 };
 
+/// A template's root object, read as one of its components only where the
+/// component class is known; lets a lower module name a template of a class
+/// that lives in a higher one.
+template <class T>
+struct PrefabRef {
+    Ref<GameObject> object;
+    template <class U = T>
+    U* get() const {
+        GameObject* o = object.get();
+        return o ? o->template getComponent<U>() : nullptr;
+    }
+    explicit operator bool() const { return static_cast<bool>(object); }
+};
+
+template <class T>
+struct IsPrefabRef : std::false_type {};
+template <class T>
+struct IsPrefabRef<PrefabRef<T>> : std::true_type {};
+
 /// What a load or save needs from its surroundings: where references point,
 /// and where errors go.
 class ReflectContext {
@@ -242,6 +261,8 @@ void Reflector::read(const Json& j, T& v, const std::string& ptr) {
             if (a && !t) ctx_.error(ptr, "asset is of another type than the field");
             v.reset(t);
         }
+    } else if constexpr (IsPrefabRef<T>::value) {
+        read(j, v.object, ptr);
     } else if constexpr (IsVector<T>::value) {
         if (!j.is_array()) {
             expected(ptr, "a list");
@@ -308,6 +329,8 @@ Json Reflector::write(const T& cv) {
             return ctx_.referenceTo(&p->gameObject());
         else
             return ctx_.referenceTo(static_cast<const Asset*>(p));
+    } else if constexpr (IsPrefabRef<T>::value) {
+        return write(v.object);
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
         Json a = Json::array();
         for (auto& item : v) a.push_back(write(item));

@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 
 #include <algorithm>
 
@@ -172,6 +173,8 @@ void World::frame(float realDeltaTime) {
     if (scenes_.switchDue()) scenes_.performSwitch();
 
     for (WorldSystem* s : systemOrder_) s->endFrame(*this);
+    // What the frame stored is on disk before the next one starts.
+    Prefs::flushIfDirty();
     ++time_.frameCount;
 }
 
