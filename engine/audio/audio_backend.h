@@ -21,8 +21,7 @@ public:
 
     // Moves the voice's clock on by one frame (or reads it back from the
     // device) into `time`; returns false once the voice has finished.
-    virtual bool advance(int voice, const VoiceParams& params, float deltaSeconds,
-                         float& time) = 0;
+    virtual bool advance(int voice, const VoiceParams& params, float deltaSeconds, float& time) = 0;
 
     virtual void setListener(const ListenerState& listener) = 0;
 

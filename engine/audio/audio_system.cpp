@@ -39,7 +39,8 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
     backend_ = chooseBackend(settings_);
     slots_.resize(static_cast<std::size_t>(settings_.maxSources));
     freeSlots_.reserve(slots_.size());
-    for (std::size_t i = slots_.size(); i-- > 0;) freeSlots_.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = slots_.size(); i-- > 0;)
+        freeSlots_.push_back(static_cast<std::uint32_t>(i));
     oneShots_.resize(static_cast<std::size_t>(settings_.maxOneShotVoices));
     backend_->setListener(listener_);
 }
@@ -50,8 +51,12 @@ AudioSystem::~AudioSystem() {
         if (slots_[i].alive && slots_[i].state.playing) backend_->stop(static_cast<int>(i));
 }
 
-const char* AudioSystem::backendName() const { return backend_->name(); }
-bool AudioSystem::silent() const { return backend_->silent(); }
+const char* AudioSystem::backendName() const {
+    return backend_->name();
+}
+bool AudioSystem::silent() const {
+    return backend_->silent();
+}
 
 AudioSystem::Slot* AudioSystem::find(SourceId id) {
     if (id.index >= slots_.size()) return nullptr;
@@ -95,7 +100,9 @@ void AudioSystem::release(std::uint32_t index) {
     freeSlots_.push_back(index);
 }
 
-bool AudioSystem::alive(SourceId id) const { return find(id) != nullptr; }
+bool AudioSystem::alive(SourceId id) const {
+    return find(id) != nullptr;
+}
 
 void AudioSystem::setClip(SourceId id, const std::shared_ptr<const AudioClip>& clip) {
     Slot* slot = find(id);
@@ -263,7 +270,8 @@ void AudioSystem::setListenerPosition(glm::vec3 position) {
 }
 
 void AudioSystem::setListenerOrientation(glm::vec3 forward, glm::vec3 up) {
-    const float fl = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+    const float fl =
+        std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
     const float ul = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
     if (!(fl > 1e-6f) || !(ul > 1e-6f) || !std::isfinite(fl) || !std::isfinite(ul)) return;
     listener_.forward = forward / fl;
@@ -289,14 +297,14 @@ int AudioSystem::oneShotsActive() const {
 
 VoiceParams AudioSystem::mainParams(const Slot& slot) const {
     const SourceState& s = slot.state;
-    return {s.clip.get(),  s.volume,   s.pitch,       s.loop,
+    return {s.clip.get(),   s.volume,   s.pitch,       s.loop,
             s.spatialBlend, s.position, s.minDistance, s.maxDistance};
 }
 
 VoiceParams AudioSystem::oneShotParams(const OneShotVoice& voice) const {
     const SourceState& s = slots_[voice.owner].state;
-    return {voice.clip.get(), s.volume * voice.volume, s.pitch,       false,
-            s.spatialBlend,   s.position,              s.minDistance, s.maxDistance};
+    return {voice.clip.get(), s.volume * voice.volume, s.pitch,      false, s.spatialBlend,
+            s.position,       s.minDistance,           s.maxDistance};
 }
 
 void AudioSystem::update(float deltaSeconds) {

@@ -38,12 +38,12 @@ public:
 
     // A different clip stops the source and rewinds it.
     void setClip(SourceId id, const std::shared_ptr<const AudioClip>& clip);
-    void setVolume(SourceId id, float volume);   ///< 0..1
-    void setPitch(SourceId id, float pitch);     ///< 0..kMaxPitch
+    void setVolume(SourceId id, float volume);  ///< 0..1
+    void setPitch(SourceId id, float pitch);    ///< 0..kMaxPitch
     void setLoop(SourceId id, bool loop);
     void setPlayOnCreation(SourceId id, bool play);
-    void setSpatialBlend(SourceId id, float blend);  ///< 0 = 2D .. 1 = 3D
-    void setPosition(SourceId id, glm::vec3 position);  ///< m, world
+    void setSpatialBlend(SourceId id, float blend);                            ///< 0 = 2D .. 1 = 3D
+    void setPosition(SourceId id, glm::vec3 position);                         ///< m, world
     void setDistanceRange(SourceId id, float minDistance, float maxDistance);  ///< m
 
     // Starts the main clip from its current time; restarts it when it is

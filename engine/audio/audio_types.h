@@ -43,8 +43,8 @@ struct SourceState {
     static constexpr int kOneShotHistory = 8;
 
     std::shared_ptr<const AudioClip> clip;
-    float volume = 1.0f;        ///< 0..1
-    float pitch = 1.0f;         ///< playback rate; 1 plays the clip as recorded
+    float volume = 1.0f;  ///< 0..1
+    float pitch = 1.0f;   ///< playback rate; 1 plays the clip as recorded
     bool loop = false;
     bool playOnCreation = false;  ///< kept for the component; the system does not act on it
     float spatialBlend = 0.0f;    ///< 0 = 2D (follows the listener), 1 = fully 3D
@@ -52,11 +52,11 @@ struct SourceState {
     float minDistance = 1.0f;     ///< m, full volume inside this distance
     float maxDistance = 500.0f;   ///< m, no further attenuation past this distance
     bool playing = false;
-    float time = 0.0f;  ///< s into the clip
+    float time = 0.0f;       ///< s into the clip
     bool temporary = false;  ///< made by playClipAtPoint; frees itself when done
 
-    int oneShotCount = 0;   ///< one-shots ever played on this source
-    int oneShotsActive = 0; ///< one-shots sounding now
+    int oneShotCount = 0;    ///< one-shots ever played on this source
+    int oneShotsActive = 0;  ///< one-shots sounding now
     std::array<OneShotRecord, kOneShotHistory> recentOneShots{};  ///< ring of the latest plays
 
     // The n-th one-shot ever played (0-based), or null once it has left the ring.
@@ -67,10 +67,10 @@ struct SourceState {
 };
 
 struct ListenerState {
-    glm::vec3 position{0.0f};            ///< m, world
-    glm::vec3 forward{0.0f, 0.0f, 1.0f}; ///< unit, world
-    glm::vec3 up{0.0f, 1.0f, 0.0f};      ///< unit, world
-    float volume = 1.0f;                 ///< 0..1, scales everything heard
+    glm::vec3 position{0.0f};             ///< m, world
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};  ///< unit, world
+    glm::vec3 up{0.0f, 1.0f, 0.0f};       ///< unit, world
+    float volume = 1.0f;                  ///< 0..1, scales everything heard
 };
 
 // What a back-end needs to sound one voice (a source's main clip or a one-shot).
@@ -79,10 +79,10 @@ struct VoiceParams {
     float gain = 1.0f;   ///< 0..1
     float pitch = 1.0f;  ///< playback rate
     bool loop = false;
-    float spatialBlend = 0.0f;  ///< 0..1
-    glm::vec3 position{0.0f};   ///< m, world
-    float minDistance = 1.0f;   ///< m
-    float maxDistance = 500.0f; ///< m
+    float spatialBlend = 0.0f;   ///< 0..1
+    glm::vec3 position{0.0f};    ///< m, world
+    float minDistance = 1.0f;    ///< m
+    float maxDistance = 500.0f;  ///< m
 };
 
 }  // namespace engine

@@ -39,9 +39,15 @@ void addNote(std::vector<float>& ring, const Note& note) {
         const float p = kTwoPi * hz * t;
         float s = 0.0f;
         switch (note.voice) {
-            case Voice::Pad: s = std::sin(p) + 0.3f * std::sin(2.0f * p) + 0.1f * std::sin(3.0f * p); break;
-            case Voice::Pluck: s = std::sin(p) + 0.5f * std::sin(2.0f * p) * std::exp(-t / 0.08f); break;
-            case Voice::Bass: s = std::sin(p) + 0.35f * std::sin(2.0f * p); break;
+            case Voice::Pad:
+                s = std::sin(p) + 0.3f * std::sin(2.0f * p) + 0.1f * std::sin(3.0f * p);
+                break;
+            case Voice::Pluck:
+                s = std::sin(p) + 0.5f * std::sin(2.0f * p) * std::exp(-t / 0.08f);
+                break;
+            case Voice::Bass:
+                s = std::sin(p) + 0.35f * std::sin(2.0f * p);
+                break;
         }
         ring[(first + i) % ring.size()] += note.gain * env * s;
     }
@@ -72,8 +78,8 @@ Clip musicLoop(std::uint32_t seed) {
     // Four bars at 120 beats a minute: C, G, A minor, F.
     constexpr float kBeat = 0.5f;
     constexpr float kBar = 4.0f * kBeat;
-    constexpr std::array<std::array<int, 3>, 4> kChords = {{
-        {60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}}};
+    constexpr std::array<std::array<int, 3>, 4> kChords = {
+        {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}}};
     constexpr std::array<int, 4> kRoots = {36, 43, 45, 41};
     // Arpeggio steps over the chord's notes, one per eighth note.
     constexpr std::array<int, 8> kPattern = {0, 1, 2, 1, 0, 2, 1, 2};

@@ -28,7 +28,9 @@ std::vector<float> noiseLoop(float length, std::uint32_t seed, Shape shape) {
 }
 
 // A sine whose frequency is held to a whole number of cycles over `length`.
-float loopFrequency(float hz, float length) { return std::round(hz * length) / length; }
+float loopFrequency(float hz, float length) {
+    return std::round(hz * length) / length;
+}
 
 // Exponential decay with a 2 ms attack, so a one-shot never starts on a click.
 float strike(float t, float decay) {
@@ -124,7 +126,8 @@ Clip impact(bool heavy, std::uint32_t seed) {
         const float x = rng.signedUnit();
         const float thump = std::sin(phase) * strike(t, thumpDecay);
         const float noise = crack.process(x) * strike(t, crackDecay);
-        const float rattle = (rattleA.process(x) + 0.6f * rattleB.process(x)) * strike(t, rattleDecay);
+        const float rattle =
+            (rattleA.process(x) + 0.6f * rattleB.process(x)) * strike(t, rattleDecay);
         out[i] = thump + 0.7f * noise + 1.5f * rattle;
     }
     normalise(out, heavy ? 0.95f : 0.75f);
@@ -140,8 +143,8 @@ Clip scrape(std::uint32_t seed) {
     Biquad roughness = Biquad::lowPass(25.0f, 0.7f);
     auto out = noiseLoop(2.0f, seed, [&](float x, std::size_t) {
         const float level = 0.5f + 4.0f * std::abs(roughness.process(x));
-        return level * (a.process(x) + 0.8f * b.process(x) + 0.6f * c.process(x) +
-                        0.15f * grit.process(x));
+        return level *
+               (a.process(x) + 0.8f * b.process(x) + 0.6f * c.process(x) + 0.15f * grit.process(x));
     });
     normalise(out, 0.7f);
     return make("scrape", std::move(out));
@@ -246,13 +249,13 @@ Clip coins(std::uint32_t seed) {
         float s = 0.0f;
         if (t < kSecondAt + 0.01f) {
             const float gate = std::min(1.0f, (kSecondAt + 0.01f - t) / 0.01f);
-            s += gate * strike(t, 0.08f) * (std::sin(kTwoPi * first * t) +
-                                            0.2f * std::sin(kTwoPi * 3.0f * first * t));
+            s += gate * strike(t, 0.08f) *
+                 (std::sin(kTwoPi * first * t) + 0.2f * std::sin(kTwoPi * 3.0f * first * t));
         }
         if (t >= kSecondAt) {
             const float u = t - kSecondAt;
-            s += strike(u, 0.15f) * (std::sin(kTwoPi * second * u) +
-                                     0.2f * std::sin(kTwoPi * 3.0f * second * u));
+            s += strike(u, 0.15f) *
+                 (std::sin(kTwoPi * second * u) + 0.2f * std::sin(kTwoPi * 3.0f * second * u));
         }
         out[i] = s;
     }

@@ -36,8 +36,7 @@ Biquad Biquad::lowPass(float cutoffHz, float q) {
 Biquad Biquad::highPass(float cutoffHz, float q) {
     const Rbj r = rbj(cutoffHz, q);
     Biquad f;
-    f.set((1 + r.cosw) / 2, -(1 + r.cosw), (1 + r.cosw) / 2, 1 + r.alpha, -2 * r.cosw,
-          1 - r.alpha);
+    f.set((1 + r.cosw) / 2, -(1 + r.cosw), (1 + r.cosw) / 2, 1 + r.alpha, -2 * r.cosw, 1 - r.alpha);
     return f;
 }
 
@@ -52,9 +51,13 @@ void Biquad::setBandPass(float centreHz, float q) {
     set(r.alpha, 0, -r.alpha, 1 + r.alpha, -2 * r.cosw, 1 - r.alpha);
 }
 
-float noteHz(int midiNote) { return 440.0f * std::exp2((midiNote - 69) / 12.0f); }
+float noteHz(int midiNote) {
+    return 440.0f * std::exp2((midiNote - 69) / 12.0f);
+}
 
-float seconds(std::size_t sample) { return static_cast<float>(sample) / kSampleRate; }
+float seconds(std::size_t sample) {
+    return static_cast<float>(sample) / kSampleRate;
+}
 
 std::size_t samplesFor(float s) {
     return static_cast<std::size_t>(std::lround(std::max(0.0f, s) * kSampleRate));

@@ -24,7 +24,7 @@ public:
         return state_;
     }
     float unit() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }  ///< [0, 1)
-    float signedUnit() { return unit() * 2.0f - 1.0f; }                                 ///< [-1, 1)
+    float signedUnit() { return unit() * 2.0f - 1.0f; }                              ///< [-1, 1)
     float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
 
 private:
@@ -58,7 +58,7 @@ private:
 // Frequency of a MIDI note number, 69 = A4 = 440 Hz.
 float noteHz(int midiNote);
 
-float seconds(std::size_t sample);       ///< s at kSampleRate
+float seconds(std::size_t sample);      ///< s at kSampleRate
 std::size_t samplesFor(float seconds);  ///< rounded to the nearest sample
 
 // `extended` holds length + crossfade samples of a continuous noise-like
