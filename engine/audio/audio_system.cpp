@@ -27,7 +27,7 @@ std::unique_ptr<AudioBackend> chooseBackend(const AudioSettings& settings) {
     if (settings.backend == AudioBackendKind::OpenAl)
         Log::error("Audio: could not open OpenAL ({0}); running silent", error);
     else
-        Log::info("Audio: no output device ({0}); running silent", error);
+        Log::info("Audio: running silent ({0})", error);
     return std::make_unique<NullAudioBackend>();
 }
 

@@ -234,7 +234,7 @@ private:
 std::unique_ptr<AudioBackend> openOpenAlBackend(int voiceCount, std::string& error) {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr) {
-        error = "no output device";
+        error = "the default output device did not open";
         return nullptr;
     }
     const ALCint attributes[] = {ALC_MONO_SOURCES, voiceCount, 0};
