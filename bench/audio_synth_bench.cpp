@@ -1,0 +1,90 @@
+// Cost of generating the game's clip set at start-up, and of one audio
+// frame with 64 playing sources on the null back-end, with heap
+// allocations per frame counted (expected: zero).
+//
+//   build-release/bench/audio_synth_bench
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/default_clips.h"
+#include "engine/core/log.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+// GCC takes the replaced operator new for a mismatch with free(); it is not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void BM_MakeDefaultClips(benchmark::State& state) {
+    std::uint32_t seed = 1;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        auto clips = engine::makeDefaultClips(seed++);
+        benchmark::DoNotOptimize(clips);
+    }
+    state.counters["allocations_per_set"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MakeDefaultClips)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateNullBackend64Sources(benchmark::State& state) {
+    engine::Log::setStderr(false);
+    const auto clips = engine::makeDefaultClips(1);
+    const auto engineClip = clips.at("engine");
+    const auto impact = clips.at("impact_light");
+    engine::AudioSystem audio(engine::AudioSettings{engine::AudioBackendKind::Null});
+    std::vector<engine::SourceId> sources;
+    for (int i = 0; i < 64; ++i) {
+        const engine::SourceId id = audio.createSource();
+        audio.setClip(id, engineClip);
+        audio.setLoop(id, true);
+        audio.setSpatialBlend(id, 1.0f);
+        audio.play(id);
+        sources.push_back(id);
+    }
+    // Warm up so every pooled slot has been touched once.
+    for (int i = 0; i < 120; ++i) audio.update(1.0f / 60.0f);
+
+    long long frames = 0;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        const float t = static_cast<float>(frames) / 60.0f;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            audio.setPitch(sources[i], 1.0f + 0.002f * static_cast<float>((frames + i) % 500));
+            audio.setPosition(sources[i], {static_cast<float>(i), 0.0f, t});
+        }
+        if (frames % 30 == 0) audio.playOneShot(sources[frames % 64], impact, 0.5f);
+        audio.setListenerPosition({0.0f, 1.0f, t});
+        audio.update(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocations_per_update"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_UpdateNullBackend64Sources)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

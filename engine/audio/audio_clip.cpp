@@ -1,0 +1,50 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+std::atomic<std::uint64_t> nextSerial{1};
+
+float sanitise(float s) {
+    if (!std::isfinite(s)) return 0.0f;
+    return std::clamp(s, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float>&& samples)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      samples_(std::move(samples)),
+      serial_(nextSerial.fetch_add(1)) {
+    for (float& s : samples_) s = sanitise(s);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromSamples(std::string name, int sampleRate,
+                                                        std::span<const float> samples) {
+    return fromSamples(std::move(name), sampleRate,
+                       std::vector<float>(samples.begin(), samples.end()));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromSamples(std::string name, int sampleRate,
+                                                        std::vector<float>&& samples) {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromInt16(std::string name, int sampleRate,
+                                                      std::span<const std::int16_t> samples) {
+    std::vector<float> converted(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) converted[i] = samples[i] / 32768.0f;
+    return fromSamples(std::move(name), sampleRate, std::move(converted));
+}
+
+float AudioClip::lengthSeconds() const {
+    return static_cast<float>(static_cast<double>(samples_.size()) / sampleRate_);
+}
+
+}  // namespace engine

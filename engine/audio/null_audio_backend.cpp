@@ -1,0 +1,21 @@
+#include "engine/audio/null_audio_backend.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+bool NullAudioBackend::advance(int, const VoiceParams& params, float deltaSeconds, float& time) {
+    if (params.clip == nullptr) return false;
+    const float length = params.clip->lengthSeconds();
+    if (length <= 0.0f) return false;
+    time += deltaSeconds * params.pitch;
+    if (params.loop) {
+        time = std::fmod(time, length);
+        return true;
+    }
+    return time < length;
+}
+
+}  // namespace engine
