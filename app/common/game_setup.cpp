@@ -1,0 +1,51 @@
+#include "common/game_setup.h"
+
+#include "engine/core/content.h"
+#include "engine/core/resources.h"
+#include "engine/core/world.h"
+#include "kit/core/settings.h"
+
+#include <cstdlib>
+
+namespace app {
+
+std::filesystem::path defaultContentDir() {
+    if (const char* env = std::getenv("VANDREL_CONTENT"); env && *env) return env;
+    return VANDREL_CONTENT_DIR;
+}
+
+void registerAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Torvek::GameBalance::registerSettingsAssets();
+}
+
+bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir,
+                 std::string& error) {
+    engine::Resources::setContentRoot(contentDir);
+    engine::Json build;
+    if (!engine::content::readJsonFile(contentDir / "build.json", build, error)) return false;
+    if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array()) {
+        error = (contentDir / "build.json").string() + ": /scenes: expected a list of scene names";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (size_t i = 0; i < build["scenes"].size(); ++i) {
+        const auto& n = build["scenes"][i];
+        if (!n.is_string()) {
+            error = (contentDir / "build.json").string() + ": /scenes/" + std::to_string(i) +
+                    ": expected a scene name";
+            return false;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    world.scenes().setBuildList(std::move(names));
+    world.scenes().setBuilder([contentDir](engine::World& w, const std::string& name,
+                                           std::string& why) {
+        return engine::content::loadScene(w, contentDir / "scenes" / (name + ".scene.json"), why);
+    });
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// The game's command line. Kept stable: tests, benches and scripts use it.
+
+#include <optional>
+#include <string>
+
+struct Options {
+    bool headless = false;
+    bool mobile = false;
+    bool offline = false;
+    std::string scene = "0";  ///< build-list index or scene name
+    int frames = -1;          ///< -1: not given
+    double seconds = -1;      ///< -1: not given
+    unsigned long long seed = 1;
+    double frameDt = 1.0 / 60.0;  ///< s, fixed frame time of headless runs
+    std::string dataDir;
+    std::string inputScript;
+    std::string screenshot;
+    int atFrame = -1;
+    std::string logFile;
+    std::string reportFile;
+    bool help = false;
+};
+
+/// Parses argv; on error returns nullopt and a one-line reason.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+extern const char* const kUsage;

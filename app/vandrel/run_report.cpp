@@ -1,0 +1,39 @@
+#include "run_report.h"
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/prefs_store.h"
+#include "engine/core/world.h"
+
+#include <fstream>
+
+engine::Json makeReport(const engine::World& world, const RunReport& run) {
+    engine::World& w = const_cast<engine::World&>(world);
+    engine::Json prefs = engine::Json::object();
+    for (const auto& [key, value] : engine::Prefs::store().entries()) prefs[key] = value;
+    return engine::Json{
+        {"scene", {{"index", w.scenes().activeIndex()}, {"name", w.scenes().activeName()}}},
+        {"frames", world.time().frameCount},
+        {"game_time", world.time().time},
+        {"real_time", run.realSeconds},
+        {"log_errors", engine::Log::errorCount() - run.logErrorsAtStart},
+        // Filled by the player rig once levels have one.
+        {"player", nullptr},
+        {"prefs", prefs},
+    };
+}
+
+bool writeReport(const std::string& file, const engine::Json& report, std::string& error) {
+    std::ofstream out(file, std::ios::trunc);
+    if (!out) {
+        error = "cannot write the report to " + file;
+        return false;
+    }
+    out << report.dump(2) << "\n";
+    out.close();
+    if (!out) {
+        error = "cannot write the report to " + file;
+        return false;
+    }
+    return true;
+}

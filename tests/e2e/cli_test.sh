@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The game's command line: headless runs, the report, and clean failures.
+set -uo pipefail
+build=$1
+game=$build/app/vandrel/vandrel
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
+}
+json() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(eval("d"+sys.argv[2]))' "$1" "$2"; }
+
+# A headless run of the menu by index and by name.
+"$game" --headless --scene 0 --frames 30 --seed 7 --data-dir "$tmp/data" --report "$tmp/r.json" --log "$tmp/log.txt"
+check "runs scene 0 and exits 0" test $? -eq 0
+check "report names the scene" test "$(json "$tmp/r.json" "['scene']['name']")" = Menu
+check "report counts frames" test "$(json "$tmp/r.json" "['frames']")" = 30
+check "report has prefs" test "$(json "$tmp/r.json" "['prefs']")" = "{}"
+check "report has no log errors" test "$(json "$tmp/r.json" "['log_errors']")" = 0
+
+"$game" --headless --scene Menu --seconds 1 --data-dir "$tmp/data" --report "$tmp/r2.json"
+check "runs a scene by name for seconds" test $? -eq 0
+check "one second is 60 frames" test "$(json "$tmp/r2.json" "['frames']")" = 60
+
+# Bad arguments and scenes that do not load: exit 2 with one line on stderr.
+for args in "--bogus" "--frames" "--frames -3" "--seconds abc" "--frames 3 --seconds 1" \
+            "--scene 99 --frames 1" "--scene NoSuchScene --frames 1" "--scene 3 --frames 1"; do
+  # shellcheck disable=SC2086
+  "$game" --headless $args --data-dir "$tmp/data" 2>"$tmp/err.txt" >/dev/null
+  rc=$?
+  check "exit 2 for: $args" test $rc -eq 2
+  check "one-line reason for: $args" test "$(wc -l <"$tmp/err.txt")" -eq 1
+done
+
+# An unwritable data dir is reported and the game runs on.
+touch "$tmp/not-a-dir"
+"$game" --headless --scene 0 --frames 5 --data-dir "$tmp/not-a-dir/sub" 2>/dev/null
+check "runs on with an unwritable data dir" test $? -eq 0
+
+if [ $failures -ne 0 ]; then echo "$failures checks failed"; exit 1; fi
