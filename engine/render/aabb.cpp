@@ -32,7 +32,8 @@ Aabb Aabb::transformed(const glm::mat4& m) const {
     glm::vec3 e = extents();
     glm::vec3 out(0.0f);
     for (int row = 0; row < 3; ++row) {
-        out[row] = std::abs(m[0][row]) * e.x + std::abs(m[1][row]) * e.y + std::abs(m[2][row]) * e.z;
+        out[row] =
+            std::abs(m[0][row]) * e.x + std::abs(m[1][row]) * e.y + std::abs(m[2][row]) * e.z;
     }
     return fromCenterExtents(c, out);
 }

@@ -19,12 +19,12 @@ enum class CameraClear {
 };
 
 struct CameraSettings {
-    glm::vec3 position{0.0f};                        ///< m, world
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};      ///< world; identity looks along +z
-    float fieldOfView = 60.0f;                       ///< degrees, vertical
-    float nearClip = 0.3f;                           ///< m
-    float farClip = 1000.0f;                         ///< m
-    glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};      ///< x, y, width, height as fractions of the target
+    glm::vec3 position{0.0f};                    ///< m, world
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< world; identity looks along +z
+    float fieldOfView = 60.0f;                   ///< degrees, vertical
+    float nearClip = 0.3f;                       ///< m
+    float farClip = 1000.0f;                     ///< m
+    glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};  ///< x, y, width, height as fractions of the target
     CameraClear clear = CameraClear::Sky;
     Color clearColor{0.19f, 0.3f, 0.47f, 1.0f};
     uint32_t cullingMask = 0xffffffffu;  ///< bit n draws layer n

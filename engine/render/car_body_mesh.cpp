@@ -53,10 +53,10 @@ Part edgePart(int edge, bool cabinA, bool cabinB, const glm::vec3& normal) {
 CarBodyParams hatchbackProfile() {
     CarBodyParams p;
     p.sections = {
-        {-2.0f, 0.32f, 0.86f, 0.86f, 1.62f, 1.3f},  {-1.86f, 0.24f, 1.0f, 1.0f, 1.74f, 1.5f},
+        {-2.0f, 0.32f, 0.86f, 0.86f, 1.62f, 1.3f},   {-1.86f, 0.24f, 1.0f, 1.0f, 1.74f, 1.5f},
         {-1.62f, 0.22f, 1.02f, 1.26f, 1.76f, 1.34f}, {-1.25f, 0.22f, 1.02f, 1.42f, 1.76f, 1.26f},
-        {0.25f, 0.22f, 1.0f, 1.42f, 1.76f, 1.26f},  {0.95f, 0.22f, 0.93f, 0.96f, 1.76f, 1.48f},
-        {1.7f, 0.25f, 0.82f, 0.82f, 1.72f, 1.44f},  {2.0f, 0.32f, 0.64f, 0.64f, 1.6f, 1.3f},
+        {0.25f, 0.22f, 1.0f, 1.42f, 1.76f, 1.26f},   {0.95f, 0.22f, 0.93f, 0.96f, 1.76f, 1.48f},
+        {1.7f, 0.25f, 0.82f, 0.82f, 1.72f, 1.44f},   {2.0f, 0.32f, 0.64f, 0.64f, 1.6f, 1.3f},
     };
     return p;
 }
@@ -106,8 +106,7 @@ Mesh makeCarBody(const CarBodyParams& params) {
                 for (const glm::vec3& p : rings[end]) centre += p;
                 centre /= static_cast<float>(kRing);
                 for (int e = 0; e < kRing; ++e) {
-                    b.triangle(centre, rings[end][e], rings[end][(e + 1) % kRing], out,
-                               colors[0]);
+                    b.triangle(centre, rings[end][e], rings[end][(e + 1) % kRing], out, colors[0]);
                 }
             }
         }

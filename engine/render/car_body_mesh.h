@@ -13,10 +13,10 @@
 namespace engine {
 
 struct CarSection {
-    float z = 0.0f;         ///< m, along the car; front is +z
-    float bottom = 0.25f;   ///< m, underside height
-    float belt = 0.9f;      ///< m, top of the body side: the bonnet or boot lid where there is no cabin
-    float top = 0.9f;       ///< m, roof height; equal to belt where there is no cabin
+    float z = 0.0f;        ///< m, along the car; front is +z
+    float bottom = 0.25f;  ///< m, underside height
+    float belt = 0.9f;  ///< m, top of the body side: the bonnet or boot lid where there is no cabin
+    float top = 0.9f;   ///< m, roof height; equal to belt where there is no cabin
     float width = 1.75f;    ///< m, full width of the body side
     float topWidth = 1.3f;  ///< m, full width of the roof (or of the bonnet's flat)
 };

@@ -8,11 +8,12 @@
 namespace engine {
 
 struct SunLight {
-    glm::vec3 direction{-0.4f, -0.8f, 0.45f};  ///< the way the light travels, world (normalised on use)
-    Color color{1.0f, 0.96f, 0.88f, 1.0f};
-    float intensity = 1.1f;
-    Color ambientSky{0.52f, 0.6f, 0.72f, 1.0f};     ///< ambient on faces turned up
-    Color ambientGround{0.36f, 0.32f, 0.28f, 1.0f}; ///< ambient on faces turned down
+    glm::vec3 direction{-0.4f, -0.8f,
+                        0.45f};  ///< the way the light travels, world (normalised on use)
+    Color color{1.0f, 0.95f, 0.85f, 1.0f};
+    float intensity = 0.95f;
+    Color ambientSky{0.46f, 0.54f, 0.68f, 1.0f};    ///< ambient on faces turned up
+    Color ambientGround{0.3f, 0.27f, 0.24f, 1.0f};  ///< ambient on faces turned down
     bool shadows = true;
     float shadowStrength = 0.75f;  ///< 0 no darkening, 1 only ambient in shadow
 };

@@ -64,8 +64,12 @@ std::string GlProgram::build(std::string_view name, ShaderTarget target) {
     return {};
 }
 
-void GlProgram::use() const { glUseProgram(program_); }
+void GlProgram::use() const {
+    glUseProgram(program_);
+}
 
-int GlProgram::uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+int GlProgram::uniform(const char* name) const {
+    return glGetUniformLocation(program_, name);
+}
 
 }  // namespace engine

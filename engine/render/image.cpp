@@ -10,7 +10,9 @@
 
 namespace engine {
 
-Image::Image(int width, int height) { resize(width, height); }
+Image::Image(int width, int height) {
+    resize(width, height);
+}
 
 void Image::resize(int width, int height) {
     width_ = width > 0 ? width : 0;

@@ -75,7 +75,8 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     id_ = other.id_;
     revision_ = other.revision_;
     bounds_ = other.bounds_;
-    gpuResident_.store(other.gpuResident_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    gpuResident_.store(other.gpuResident_.load(std::memory_order_relaxed),
+                       std::memory_order_relaxed);
     other.id_ = nextMeshId();
     other.gpuResident_.store(false, std::memory_order_relaxed);
     other.clear();
@@ -114,9 +115,11 @@ std::string Mesh::validate() const {
     if (!uvs.empty() && uvs.size() != n) {
         return fmt::format("{0} uvs for {1} positions", uvs.size(), n);
     }
-    if (indices.size() % 3 != 0) return fmt::format("{0} indices is not whole triangles", indices.size());
+    if (indices.size() % 3 != 0)
+        return fmt::format("{0} indices is not whole triangles", indices.size());
     for (size_t i = 0; i < indices.size(); ++i) {
-        if (indices[i] >= n) return fmt::format("index {0} is {1}, past {2} vertices", i, indices[i], n);
+        if (indices[i] >= n)
+            return fmt::format("index {0} is {1}, past {2} vertices", i, indices[i], n);
     }
     for (size_t i = 0; i < submeshes.size(); ++i) {
         const Submesh& s = submeshes[i];

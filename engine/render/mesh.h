@@ -40,7 +40,7 @@ public:
     // Winding: the outward normal of (a, b, c) is cross(b - a, c - a), which
     // in the game's left-handed frame looks clockwise from outside.
     std::vector<uint32_t> indices;
-    std::vector<Submesh> submeshes;    ///< empty means one part holding every index
+    std::vector<Submesh> submeshes;  ///< empty means one part holding every index
 
     // Recomputes the bounds and bumps the revision so the GPU copy is redone.
     void markChanged();

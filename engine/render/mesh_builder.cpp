@@ -95,6 +95,8 @@ void MeshBuilder::endSubmesh() {
     submeshStart_ = end;
 }
 
-void MeshBuilder::finish() { mesh_.markChanged(); }
+void MeshBuilder::finish() {
+    mesh_.markChanged();
+}
 
 }  // namespace engine

@@ -26,8 +26,8 @@ public:
     void quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
               const glm::vec3& outward, const Color& color);
     void quadUv(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
-                const glm::vec2& ta, const glm::vec2& tb, const glm::vec2& tc,
-                const glm::vec2& td, const glm::vec3& outward, const Color& color);
+                const glm::vec2& ta, const glm::vec2& tb, const glm::vec2& tc, const glm::vec2& td,
+                const glm::vec3& outward, const Color& color);
 
     // Closes the part of the index list added since the last call as a
     // submesh.

@@ -27,14 +27,15 @@ struct OffscreenContext::Handles {
 namespace {
 
 std::string eglErrorText(const char* what) {
-    return fmt::format("{0} failed (EGL error 0x{1:x})", what, static_cast<unsigned>(eglGetError()));
+    return fmt::format("{0} failed (EGL error 0x{1:x})", what,
+                       static_cast<unsigned>(eglGetError()));
 }
 
 EGLDisplay openDisplay() {
     // Surfaceless first: it needs no X server and no GPU device node.
     if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
-        EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
-                                                nullptr);
+        EGLDisplay d =
+            eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d != EGL_NO_DISPLAY) return d;
     }
     return eglGetDisplay(EGL_DEFAULT_DISPLAY);
@@ -75,17 +76,21 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(GlApi api, std::strin
     EGLint count = 0;
     for (EGLint surfaceType : {EGLint(EGL_PBUFFER_BIT), EGLint(0)}) {
         const EGLint attribs[] = {EGL_RENDERABLE_TYPE, renderable, EGL_SURFACE_TYPE, surfaceType,
-                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                  EGL_NONE};
+                                  EGL_RED_SIZE,        8,          EGL_GREEN_SIZE,   8,
+                                  EGL_BLUE_SIZE,       8,          EGL_NONE};
         if (eglChooseConfig(h.display, attribs, &config, 1, &count) && count > 0) break;
     }
     if (count <= 0) {
         error = "EGL offers no configuration for the requested GL API";
         return nullptr;
     }
-    const EGLint desktopAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+    const EGLint desktopAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     3,
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                     EGL_NONE};
     const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
                                 EGL_NONE};
     h.context = eglCreateContext(h.display, config, EGL_NO_CONTEXT,

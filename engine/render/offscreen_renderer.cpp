@@ -23,7 +23,9 @@ OffscreenRenderer::~OffscreenRenderer() {
     context_.reset();
 }
 
-std::string OffscreenRenderer::readPixels(Image& image) { return renderer_->readPixels(image); }
+std::string OffscreenRenderer::readPixels(Image& image) {
+    return renderer_->readPixels(image);
+}
 
 std::string OffscreenRenderer::savePng(const std::string& path) {
     Image image;

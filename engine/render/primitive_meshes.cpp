@@ -28,7 +28,9 @@ glm::vec3 ringPoint(float radius, float angle, float along, bool alongX) {
 
 }  // namespace
 
-Mesh makeBox(const glm::vec3& size, const Color& color) { return makeRoundedBox(size, 0.0f, color); }
+Mesh makeBox(const glm::vec3& size, const Color& color) {
+    return makeRoundedBox(size, 0.0f, color);
+}
 
 Mesh makeRoundedBox(const glm::vec3& size, float bevel, const Color& color) {
     Mesh mesh;
@@ -187,9 +189,18 @@ Mesh makeTree(const TreeParams& p) {
 Mesh makeRock(float radius, uint32_t seed, const Color& color) {
     // An icosahedron with each vertex pushed in or out by a hashed amount.
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::array<glm::vec3, 12> v{{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
-                                 {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
-                                 {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}}};
+    std::array<glm::vec3, 12> v{{{-1, t, 0},
+                                 {1, t, 0},
+                                 {-1, -t, 0},
+                                 {1, -t, 0},
+                                 {0, -1, t},
+                                 {0, 1, t},
+                                 {0, -1, -t},
+                                 {0, 1, -t},
+                                 {t, 0, -1},
+                                 {t, 0, 1},
+                                 {-t, 0, -1},
+                                 {-t, 0, 1}}};
     uint32_t state = seed * 2654435761u + 12345u;
     auto next = [&state]() {
         state ^= state << 13;
@@ -205,9 +216,9 @@ Mesh makeRock(float radius, uint32_t seed, const Color& color) {
     for (const glm::vec3& p : v) minY = std::min(minY, p.y);
     for (glm::vec3& p : v) p.y -= minY * 0.8f;  // sunk a little into the ground
     static constexpr int kFaces[20][3] = {
-        {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+        {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
         {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-        {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+        {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     glm::vec3 centre(0.0f);
     for (const glm::vec3& p : v) centre += p;
     centre /= 12.0f;

@@ -16,11 +16,11 @@ Mesh makeBox(const glm::vec3& size, const Color& color);
 Mesh makeRoundedBox(const glm::vec3& size, float bevel, const Color& color);
 
 struct WheelParams {
-    float radius = 0.33f;       ///< m, tyre outer radius
-    float width = 0.24f;        ///< m, along the axle (x)
-    int segments = 14;          ///< around the tread, at least 3
-    float rimRadius = 0.2f;     ///< m, the coloured disc on each side
-    float rimInset = 0.03f;     ///< m, how far the rim sits inside the sidewall
+    float radius = 0.33f;    ///< m, tyre outer radius
+    float width = 0.24f;     ///< m, along the axle (x)
+    int segments = 14;       ///< around the tread, at least 3
+    float rimRadius = 0.2f;  ///< m, the coloured disc on each side
+    float rimInset = 0.03f;  ///< m, how far the rim sits inside the sidewall
     Color tyreColor = colorFromHex(0x2a2a2e);
     Color rimColor = colorFromHex(0xc8ccd2);
 };
@@ -33,9 +33,9 @@ Mesh makeCylinder(float radius, float height, int segments, const Color& color);
 Mesh makeCone(float radius, float height, int segments, const Color& color);
 
 struct TreeParams {
-    float height = 6.0f;     ///< m, ground to tip
-    float radius = 1.6f;     ///< m, widest crown tier
-    int tiers = 3;           ///< stacked crown cones
+    float height = 6.0f;  ///< m, ground to tip
+    float radius = 1.6f;  ///< m, widest crown tier
+    int tiers = 3;        ///< stacked crown cones
     int segments = 7;
     Color trunkColor = colorFromHex(0x6b4a2f);
     Color crownColor = colorFromHex(0x3f7f3a);

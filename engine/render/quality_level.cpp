@@ -16,7 +16,9 @@ constexpr std::array<QualityLevel, 4> kLevels{{
 
 }  // namespace
 
-std::span<const QualityLevel> qualityLevels() { return kLevels; }
+std::span<const QualityLevel> qualityLevels() {
+    return kLevels;
+}
 
 const QualityLevel& qualityLevel(int index) {
     return kLevels[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(kLevels.size()) - 1))];

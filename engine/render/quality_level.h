@@ -9,12 +9,12 @@ namespace engine {
 
 struct QualityLevel {
     std::string_view name;
-    float resolutionScale = 1.0f;   ///< 3D scene size / window size; UI stays at full size
+    float resolutionScale = 1.0f;  ///< 3D scene size / window size; UI stays at full size
     bool shadows = true;
-    int shadowMapSize = 2048;       ///< texels per side
-    int msaaSamples = 4;            ///< 1 turns multisampling off
-    float particleBudget = 1.0f;    ///< multiplier on emitters' particle counts
-    int maxLocalLights = 8;         ///< per draw, at most 8
+    int shadowMapSize = 2048;     ///< texels per side
+    int msaaSamples = 4;          ///< 1 turns multisampling off
+    float particleBudget = 1.0f;  ///< multiplier on emitters' particle counts
+    int maxLocalLights = 8;       ///< per draw, at most 8
 };
 
 // Low, Medium, High, Ultra, in that order.

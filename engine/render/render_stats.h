@@ -10,7 +10,7 @@ struct RenderStats {
     int64_t triangles = 0;
     int shadowDrawCalls = 0;  ///< part of drawCalls
     int submittedDraws = 0;
-    int culledDraws = 0;      ///< submitted but outside the camera's view or mask
+    int culledDraws = 0;  ///< submitted but outside the camera's view or mask
     int particles = 0;
     int uiQuads = 0;
 };

@@ -23,8 +23,8 @@ uint32_t packColor(const Color& c) {
 std::unique_ptr<Renderer> Renderer::create(const RendererConfig& config, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->config = config;
-    impl->qualityIndex = std::clamp(config.qualityIndex, 0,
-                                    static_cast<int>(qualityLevels().size()) - 1);
+    impl->qualityIndex =
+        std::clamp(config.qualityIndex, 0, static_cast<int>(qualityLevels().size()) - 1);
     impl->msaaOverride = config.msaaSamples;
     impl->shadowDistance = std::max(config.shadowDistance, 1.0f);
     error = impl->initGl();
@@ -51,7 +51,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererConfig& config, std::st
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Renderer::~Renderer() { impl_->destroyGl(); }
+Renderer::~Renderer() {
+    impl_->destroyGl();
+}
 
 void Renderer::setOutputFramebuffer(uint32_t framebuffer, int width, int height) {
     impl_->outputFbo = framebuffer;
@@ -67,16 +69,28 @@ void Renderer::setOffscreenOutput(int width, int height) {
     impl_->outputH = impl_->ownedOutput.height;
 }
 
-int Renderer::outputWidth() const { return impl_->outputW; }
-int Renderer::outputHeight() const { return impl_->outputH; }
+int Renderer::outputWidth() const {
+    return impl_->outputW;
+}
+int Renderer::outputHeight() const {
+    return impl_->outputH;
+}
 
 void Renderer::setQuality(int index) {
     impl_->qualityIndex = std::clamp(index, 0, static_cast<int>(qualityLevels().size()) - 1);
 }
-const QualityLevel& Renderer::quality() const { return qualityLevel(impl_->qualityIndex); }
-int Renderer::qualityIndex() const { return impl_->qualityIndex; }
-void Renderer::setMsaaSamples(int samples) { impl_->msaaOverride = samples; }
-void Renderer::setShadowDistance(float metres) { impl_->shadowDistance = std::max(metres, 1.0f); }
+const QualityLevel& Renderer::quality() const {
+    return qualityLevel(impl_->qualityIndex);
+}
+int Renderer::qualityIndex() const {
+    return impl_->qualityIndex;
+}
+void Renderer::setMsaaSamples(int samples) {
+    impl_->msaaOverride = samples;
+}
+void Renderer::setShadowDistance(float metres) {
+    impl_->shadowDistance = std::max(metres, 1.0f);
+}
 
 void Renderer::setGlobalFloat(std::string_view name, float value) {
     Impl& m = *impl_;
@@ -237,8 +251,10 @@ void Renderer::endFrame() {
     if (!m.inFrame) return;
     m.inFrame = false;
     const QualityLevel& q = quality();
-    const int sceneW = std::max(1, static_cast<int>(static_cast<float>(m.outputW) * q.resolutionScale));
-    const int sceneH = std::max(1, static_cast<int>(static_cast<float>(m.outputH) * q.resolutionScale));
+    const int sceneW =
+        std::max(1, static_cast<int>(static_cast<float>(m.outputW) * q.resolutionScale));
+    const int sceneH =
+        std::max(1, static_cast<int>(static_cast<float>(m.outputH) * q.resolutionScale));
     m.ensureTargets(sceneW, sceneH, m.sceneSamples());
     m.ensureShadowMap(m.shadowsThisFrame ? q.shadowMapSize : 1);
     if (m.shadowsThisFrame) m.shadowPass();
@@ -247,7 +263,9 @@ void Renderer::endFrame() {
     m.drawUi();
 }
 
-const RenderStats& Renderer::stats() const { return impl_->stats; }
+const RenderStats& Renderer::stats() const {
+    return impl_->stats;
+}
 
 int Renderer::Impl::chooseLights(const Aabb& bounds) {
     // Keep the strongest few by how much light reaches the nearest point of

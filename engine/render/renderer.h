@@ -36,8 +36,8 @@ class Image;
 
 struct RendererConfig {
     int qualityIndex = kDefaultQualityIndex;
-    int msaaSamples = -1;         ///< -1 takes the quality level's; clamped to what GL offers
-    float shadowDistance = 70.0f; ///< m, side of the area around the camera that gets sun shadows
+    int msaaSamples = -1;          ///< -1 takes the quality level's; clamped to what GL offers
+    float shadowDistance = 70.0f;  ///< m, side of the area around the camera that gets sun shadows
 };
 
 class Renderer {

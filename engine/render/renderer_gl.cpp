@@ -3,10 +3,10 @@
 // renderer_passes.cpp.
 
 #include "engine/core/log.h"
+#include "engine/render/gpu_release_queue.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer_impl.h"
-#include "engine/render/gpu_release_queue.h"
 #include "engine/render/texture.h"
 
 #include <epoxy/gl.h>
@@ -137,7 +137,8 @@ std::string Renderer::Impl::initGl() {
     attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), offsetof(ParticleVertex, center));
     attrib(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
            offsetof(ParticleVertex, cornerSizeRotation));
-    attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), offsetof(ParticleVertex, color));
+    attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+           offsetof(ParticleVertex, color));
 
     glGenVertexArrays(1, &trailVao);
     glGenBuffers(1, &trailVbo);
@@ -255,8 +256,8 @@ const GpuMesh* Renderer::Impl::gpuMesh(const Mesh& mesh) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
                         mesh.indices.data());
     } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes),
-                     mesh.indices.data(), GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), mesh.indices.data(),
+                     GL_DYNAMIC_DRAW);
     }
     g.vertexBytes = vbytes;
     g.indexBytes = ibytes;
@@ -280,8 +281,9 @@ uint32_t Renderer::Impl::gpuTexture(const Texture* texture) {
     const bool linear = texture->filter == TextureFilter::Linear;
     if (texture->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    texture->mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
-                                     : (linear ? GL_LINEAR : GL_NEAREST));
+                    texture->mipmaps
+                        ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                        : (linear ? GL_LINEAR : GL_NEAREST));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -349,7 +351,8 @@ std::string readFramebuffer(uint32_t fbo, int width, int height, Image& image) {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels().data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
-        return fmt::format("reading the frame back failed (GL error 0x{0:x})", static_cast<unsigned>(e));
+        return fmt::format("reading the frame back failed (GL error 0x{0:x})",
+                           static_cast<unsigned>(e));
     }
     // GL gives the bottom row first.
     std::vector<uint8_t>& px = image.pixels();

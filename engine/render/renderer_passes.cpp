@@ -125,7 +125,8 @@ void Renderer::Impl::shadowPass() {
 
 void Renderer::Impl::scenePass() {
     glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-    const Color clear = camera.clear == CameraClear::Sky ? environment.sky.horizon : camera.clearColor;
+    const Color clear =
+        camera.clear == CameraClear::Sky ? environment.sky.horizon : camera.clearColor;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
@@ -160,7 +161,8 @@ void Renderer::Impl::scenePass() {
     glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
     glUniform3fv(u.ambientSky, 1, glm::value_ptr(glm::vec3(sun.ambientSky)));
     glUniform3fv(u.ambientGround, 1, glm::value_ptr(glm::vec3(sun.ambientGround)));
-    glUniform1f(u.shadowStrength, shadowsThisFrame ? std::clamp(sun.shadowStrength, 0.0f, 1.0f) : 0.0f);
+    glUniform1f(u.shadowStrength,
+                shadowsThisFrame ? std::clamp(sun.shadowStrength, 0.0f, 1.0f) : 0.0f);
     glUniform2f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize),
                 1.0f / static_cast<float>(shadowSize));
     glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(fog.color)));
@@ -291,7 +293,8 @@ void Renderer::Impl::drawParticles() {
     glUniformMatrix4fv(particle.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(particle.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     glUniform3fv(particle.uniform("uCurvature"), 1, glm::value_ptr(curvature));
-    glUniform3fv(particle.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(environment.fog.color)));
+    glUniform3fv(particle.uniform("uFogColor"), 1,
+                 glm::value_ptr(glm::vec3(environment.fog.color)));
     glUniform2f(particle.uniform("uFogRange"), environment.fog.start, environment.fog.end);
     const int useTexture = particle.uniform("uUseTexture");
     const int additive = particle.uniform("uAdditive");
@@ -366,9 +369,11 @@ void Renderer::Impl::drawUi() {
     glDepthMask(GL_FALSE);
     setBlend(BlendMode::Alpha, false);
     ensureQuadIndices(quadIbo, quadIboQuads, uiVertices.size() / 4);
-    stream(GL_ARRAY_BUFFER, uiVbo, uiVboBytes, uiVertices.data(), uiVertices.size() * sizeof(UiVertex));
+    stream(GL_ARRAY_BUFFER, uiVbo, uiVboBytes, uiVertices.data(),
+           uiVertices.size() * sizeof(UiVertex));
     ui.use();
-    glUniform2f(ui.uniform("uScreenSize"), static_cast<float>(outputW), static_cast<float>(outputH));
+    glUniform2f(ui.uniform("uScreenSize"), static_cast<float>(outputW),
+                static_cast<float>(outputH));
     glBindVertexArray(uiVao);
     for (const BatchRange& b : uiBatches) {
         glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));

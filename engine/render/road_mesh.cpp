@@ -12,9 +12,9 @@ namespace engine {
 namespace {
 
 struct Sample {
-    glm::vec3 point;   // on the centre line
-    glm::vec3 right;   // horizontal, scaled by the mitre so edges stay parallel
-    float distance;    // m from the start
+    glm::vec3 point;  // on the centre line
+    glm::vec3 right;  // horizontal, scaled by the mitre so edges stay parallel
+    float distance;   // m from the start
 };
 
 struct Strip {
@@ -49,8 +49,8 @@ std::vector<glm::vec3> roundCorners(const std::vector<glm::vec3>& in, bool close
             continue;
         }
         const float half = std::tan(turn * 0.5f);
-        const float reach = std::min(radius * half, 0.45f * std::min(flatLength(prev, in[i]),
-                                                                     flatLength(in[i], next)));
+        const float reach = std::min(
+            radius * half, 0.45f * std::min(flatLength(prev, in[i]), flatLength(in[i], next)));
         const float r = reach / half;
         const glm::vec3 a = in[i] - dIn * reach;
         const glm::vec3 b = in[i] + dOut * reach;
@@ -87,10 +87,9 @@ std::vector<glm::vec3> resample(const RoadParams& p, float cornerRadius) {
     }
     if (!p.closed) pts.push_back(src.back());
     // Drop repeated points: they have no direction.
-    pts.erase(std::unique(pts.begin(), pts.end(),
-                          [](const glm::vec3& a, const glm::vec3& b) {
-                              return flatLength(a, b) < 1e-4f;
-                          }),
+    pts.erase(std::unique(
+                  pts.begin(), pts.end(),
+                  [](const glm::vec3& a, const glm::vec3& b) { return flatLength(a, b) < 1e-4f; }),
               pts.end());
     if (p.closed && pts.size() > 1 && flatLength(pts.front(), pts.back()) < 1e-4f) pts.pop_back();
     return pts;
@@ -130,7 +129,8 @@ Mesh makeRoad(const RoadParams& p) {
         // Mitre: keep the edges at full width on both legs of a bend.
         const float c = std::max(glm::dot(right, glm::normalize(glm::cross(up, dirOut))), 0.5f);
         right /= c;
-        if (i > 0) distance += glm::length(glm::vec2(pts[i].x - pts[i - 1].x, pts[i].z - pts[i - 1].z));
+        if (i > 0)
+            distance += glm::length(glm::vec2(pts[i].x - pts[i - 1].x, pts[i].z - pts[i - 1].z));
         samples.push_back({pts[i], right, distance});
     }
     if (closed) {

@@ -23,8 +23,8 @@ struct RoadParams {
     float centerLineWidth = 0.15f;     ///< m, 0 for none
     float dashLength = 3.0f;           ///< m, centre line dashes and gaps
     float kerbStripeLength = 2.0f;     ///< m, per colour
-    float maxSegmentLength = 2.0f;     ///< m, long legs are split so the strip can follow the ground
-    float heightOffset = 0.03f;        ///< m, above the ground, against z-fighting
+    float maxSegmentLength = 2.0f;  ///< m, long legs are split so the strip can follow the ground
+    float heightOffset = 0.03f;     ///< m, above the ground, against z-fighting
     std::function<float(float x, float z)> height;  ///< m, ground height; empty uses waypoint y
     Color asphaltColor = colorFromHex(0x4a4d52);
     Color lineColor = colorFromHex(0xf2f2ea);

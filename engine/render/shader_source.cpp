@@ -32,8 +32,9 @@ std::string assembleShader(std::string_view program, ShaderStage stage, ShaderTa
     } else {
         // Phones: full float precision where positions and depth are read,
         // medium is not enough for world coordinates hundreds of metres out.
-        text = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-               "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+        text =
+            "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+            "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
     }
     text += "#line 1 1\n";
     text += common;

@@ -75,13 +75,23 @@ Mesh makeTerrain(const Heightmap& hm, const TerrainParams& params) {
         return params.layerColors[0] * w.x + params.layerColors[1] * w.y +
                params.layerColors[2] * w.z + params.layerColors[3] * w.w;
     };
+    auto jitter = [&](int ix, int iz, int k, const Color& c) {
+        uint32_t h = static_cast<uint32_t>(ix) * 73856093u ^ static_cast<uint32_t>(iz) * 19349663u ^
+                     static_cast<uint32_t>(k) * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        const float f =
+            1.0f + params.shadeJitter * (static_cast<float>(h & 0xffff) / 65535.0f * 2.0f - 1.0f);
+        return Color(glm::vec3(c) * f, c.a);
+    };
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     for (int iz = 0; iz < hm.cellsZ; ++iz) {
         for (int ix = 0; ix < hm.cellsX; ++ix) {
             const glm::vec3 p00 = corner(ix, iz), p10 = corner(ix + 1, iz),
                             p01 = corner(ix, iz + 1), p11 = corner(ix + 1, iz + 1);
-            b.triangle(p00, p10, p11, up, paint(p00, p10, p11));
-            b.triangle(p00, p11, p01, up, paint(p00, p11, p01));
+            b.triangle(p00, p10, p11, up, jitter(ix, iz, 0, paint(p00, p10, p11)));
+            b.triangle(p00, p11, p01, up, jitter(ix, iz, 1, paint(p00, p11, p01)));
         }
     }
     b.finish();

@@ -16,11 +16,11 @@
 namespace engine {
 
 struct Heightmap {
-    int cellsX = 0;                 ///< cells along x; samples are cellsX + 1
-    int cellsZ = 0;                 ///< cells along z
-    float cellSize = 1.0f;          ///< m
-    glm::vec3 origin{0.0f};         ///< m, world position of sample (0, 0)
-    std::vector<float> heights;     ///< m, (cellsX + 1) × (cellsZ + 1), x fastest
+    int cellsX = 0;              ///< cells along x; samples are cellsX + 1
+    int cellsZ = 0;              ///< cells along z
+    float cellSize = 1.0f;       ///< m
+    glm::vec3 origin{0.0f};      ///< m, world position of sample (0, 0)
+    std::vector<float> heights;  ///< m, (cellsX + 1) × (cellsZ + 1), x fastest
 
     // Samples a height function on the grid.
     static Heightmap fromFunction(int cellsX, int cellsZ, float cellSize, const glm::vec3& origin,
@@ -32,10 +32,11 @@ struct Heightmap {
 };
 
 struct TerrainParams {
-    std::array<Color, 4> layerColors{colorFromHex(0x6fa64a), colorFromHex(0xd9c48f),
+    std::array<Color, 4> layerColors{colorFromHex(0x5f9a44), colorFromHex(0xc2ab78),
                                      colorFromHex(0x7a5a3c), colorFromHex(0x8a8a86)};
     // Layer weights at a triangle's centre (any scale; they are normalised).
     // Empty paints every triangle with layer 0.
+    float shadeJitter = 0.06f;  ///< 0..1, hashed per-triangle brightness change for a faceted look
     std::function<glm::vec4(const glm::vec3& position, const glm::vec3& normal)> layerWeights;
 };
 

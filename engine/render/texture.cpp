@@ -13,7 +13,11 @@ uint64_t nextTextureId() {
 }  // namespace
 
 Texture::Texture(Image image, TextureFilter filter, TextureWrap wrap, bool mipmaps)
-    : filter(filter), wrap(wrap), mipmaps(mipmaps), image_(std::move(image)), id_(nextTextureId()) {}
+    : filter(filter),
+      wrap(wrap),
+      mipmaps(mipmaps),
+      image_(std::move(image)),
+      id_(nextTextureId()) {}
 
 Texture::~Texture() {
     if (gpuResident_.load(std::memory_order_relaxed)) {

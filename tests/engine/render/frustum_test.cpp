@@ -1,5 +1,5 @@
-#include "engine/render/camera_settings.h"
 #include "engine/render/frustum.h"
+#include "engine/render/camera_settings.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
@@ -7,7 +7,9 @@
 namespace engine {
 namespace {
 
-Aabb unitBoxAt(const glm::vec3& c) { return Aabb::fromCenterExtents(c, glm::vec3(0.5f)); }
+Aabb unitBoxAt(const glm::vec3& c) {
+    return Aabb::fromCenterExtents(c, glm::vec3(0.5f));
+}
 
 TEST(Frustum, CullsBoxesAroundACamera) {
     CameraSettings cam;

@@ -7,8 +7,8 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -166,7 +166,8 @@ float distanceToPolyline(const glm::vec3& q, const std::vector<glm::vec3>& pts, 
     float best = 1e30f;
     const size_t legs = closed ? pts.size() : pts.size() - 1;
     for (size_t i = 0; i < legs; ++i) {
-        const glm::vec2 a(pts[i].x, pts[i].z), b(pts[(i + 1) % pts.size()].x, pts[(i + 1) % pts.size()].z);
+        const glm::vec2 a(pts[i].x, pts[i].z),
+            b(pts[(i + 1) % pts.size()].x, pts[(i + 1) % pts.size()].z);
         const glm::vec2 p(q.x, q.z);
         const float t = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
         best = std::min(best, glm::length(p - (a + (b - a) * t)));
@@ -184,8 +185,17 @@ TEST(MeshGenerators, RoadFollowsWaypointsAtItsWidth) {
     const Case cases[] = {
         {"straight", {{0, 0, 0}, {0, 0, 50}}, false, 0.0f},
         {"bend", {{0, 0, 0}, {0, 0, 30}, {20, 0, 50}, {50, 0, 55}}, false, 45.0f},
-        {"loop", {{0, 0, 0}, {30, 0, -20}, {60, 0, 0}, {80, 0, 30}, {60, 0, 60}, {30, 0, 80},
-                  {0, 0, 60}, {-20, 0, 30}}, true, 67.4f},
+        {"loop",
+         {{0, 0, 0},
+          {30, 0, -20},
+          {60, 0, 0},
+          {80, 0, 30},
+          {60, 0, 60},
+          {30, 0, 80},
+          {0, 0, 60},
+          {-20, 0, 30}},
+         true,
+         67.4f},
     };
     for (const Case& c : cases) {
         RoadParams p;
@@ -198,7 +208,8 @@ TEST(MeshGenerators, RoadFollowsWaypointsAtItsWidth) {
         const float outer = p.width * 0.5f + p.kerbWidth;
         // Corners are rounded with a radius of 1.25 × outer, which cuts
         // inside the corner point by r·(1/cos(turn/2) − 1).
-        const float cut = 1.25f * outer * (1.0f / std::cos(glm::radians(c.sharpestTurn) * 0.5f) - 1.0f);
+        const float cut =
+            1.25f * outer * (1.0f / std::cos(glm::radians(c.sharpestTurn) * 0.5f) - 1.0f);
         float widest = 0.0f;
         for (const glm::vec3& v : road.positions) {
             const float d = distanceToPolyline(v, c.waypoints, c.closed);
@@ -226,6 +237,7 @@ TEST(MeshGenerators, TerrainMatchesHeightmapAndPaintsLayers) {
     auto height = [](float x, float z) { return std::sin(x * 0.2f) * 2.0f + z * 0.1f; };
     const Heightmap hm = Heightmap::fromFunction(10, 8, 2.0f, {-10.0f, 0.0f, -8.0f}, height);
     TerrainParams p;
+    p.shadeJitter = 0.0f;
     p.layerWeights = [](const glm::vec3& pos, const glm::vec3&) {
         return pos.x < 0.0f ? glm::vec4(1, 0, 0, 0) : glm::vec4(0, 1, 0, 0);
     };

@@ -19,7 +19,11 @@ TEST(Mesh, ValidateNamesTheFault) {
         {"colours", [](Mesh& m) { m.colors.pop_back(); }, "colours"},
         {"index past end", [](Mesh& m) { m.indices[4] = 999; }, "past"},
         {"partial triangle", [](Mesh& m) { m.indices.pop_back(); }, "whole triangles"},
-        {"submesh range", [](Mesh& m) { m.submeshes = {{30, 9}}; }, "submesh"},
+        {"submesh range",
+         [](Mesh& m) {
+             m.submeshes = {{30, 9}};
+         },
+         "submesh"},
     };
     for (const Case& c : cases) {
         Mesh m = makeBox({1, 1, 1}, Color(1.0f));

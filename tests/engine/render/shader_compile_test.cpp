@@ -26,8 +26,7 @@ std::string findValidator() {
 TEST(Shaders, EveryProgramCompilesForDesktopAndPhones) {
     const std::string validator = findValidator();
     ASSERT_FALSE(validator.empty()) << "glslangValidator is missing; scripts/bootstrap installs it";
-    const std::filesystem::path dir =
-        std::filesystem::path(VANDREL_BINARY_DIR) / "shader_check";
+    const std::filesystem::path dir = std::filesystem::path(VANDREL_BINARY_DIR) / "shader_check";
     std::filesystem::create_directories(dir);
     for (std::string_view program : shaderProgramNames()) {
         for (ShaderTarget target : {ShaderTarget::Desktop, ShaderTarget::Mobile}) {
