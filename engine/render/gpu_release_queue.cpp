@@ -1,0 +1,23 @@
+#include "engine/render/gpu_release_queue.h"
+
+namespace engine {
+
+GpuReleaseQueue& GpuReleaseQueue::instance() {
+    static GpuReleaseQueue queue;
+    return queue;
+}
+
+void GpuReleaseQueue::post(Kind kind, uint64_t id) {
+    std::lock_guard lock(mutex_);
+    (kind == Kind::Mesh ? meshes_ : textures_).push_back(id);
+}
+
+void GpuReleaseQueue::drain(std::vector<uint64_t>& meshes, std::vector<uint64_t>& textures) {
+    std::lock_guard lock(mutex_);
+    meshes.insert(meshes.end(), meshes_.begin(), meshes_.end());
+    textures.insert(textures.end(), textures_.begin(), textures_.end());
+    meshes_.clear();
+    textures_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// A writable triangle mesh in the game's coordinates. Callers edit the
+// vectors and then call markChanged(): the renderer re-uploads a mesh whose
+// revision moved on (bodies dent at run time), and otherwise keeps the GPU
+// copy it made the first time the mesh was drawn.
+
+#include "engine/render/aabb.h"
+#include "engine/render/color.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Submesh {
+    uint32_t indexStart = 0;  ///< first index of this part in `indices`
+    uint32_t indexCount = 0;  ///< a multiple of 3
+};
+
+class Mesh {
+public:
+    Mesh();
+    ~Mesh();
+    // A copy is a new mesh with its own GPU copy.
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+    // A move hands the GPU copy over with the data.
+    Mesh(Mesh&& other) noexcept;
+    Mesh& operator=(Mesh&& other) noexcept;
+
+    std::vector<glm::vec3> positions;  ///< m, local space
+    std::vector<glm::vec3> normals;    ///< unit, same count as positions
+    std::vector<Color> colors;         ///< optional: empty or one per vertex
+    std::vector<glm::vec2> uvs;        ///< optional: empty or one per vertex
+    // Winding: the outward normal of (a, b, c) is cross(b - a, c - a), which
+    // in the game's left-handed frame looks clockwise from outside.
+    std::vector<uint32_t> indices;
+    std::vector<Submesh> submeshes;  ///< empty means one part holding every index
+
+    // Recomputes the bounds and bumps the revision so the GPU copy is redone.
+    void markChanged();
+    void recalculateBounds();
+    const Aabb& bounds() const { return bounds_; }
+
+    uint32_t submeshCount() const;
+    Submesh submesh(uint32_t index) const;  ///< an empty part when out of range
+    size_t triangleCount() const { return indices.size() / 3; }
+
+    // Empty when the arrays agree and every index is in range; otherwise
+    // the reason. The renderer draws nothing for a mesh that fails this.
+    std::string validate() const;
+
+    void clear();
+
+    uint64_t id() const { return id_; }
+    uint64_t revision() const { return revision_; }
+
+    // Set by the renderer once it holds GPU buffers for this mesh, so the
+    // destructor knows to hand the id back for freeing.
+    void setGpuResident() const { gpuResident_.store(true, std::memory_order_relaxed); }
+
+private:
+    uint64_t id_;
+    uint64_t revision_ = 1;
+    Aabb bounds_;
+    mutable std::atomic<bool> gpuResident_{false};
+};
+
+}  // namespace engine

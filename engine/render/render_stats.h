@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// What the last frame cost; every glDraw* call counts.
+struct RenderStats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+    int shadowDrawCalls = 0;  ///< part of drawCalls
+    int submittedDraws = 0;
+    int culledDraws = 0;  ///< submitted but outside the camera's view or mask
+    int particles = 0;
+    int uiQuads = 0;
+};
+
+}  // namespace engine

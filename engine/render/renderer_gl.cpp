@@ -1,0 +1,368 @@
+// GL objects of the renderer: programs, mesh and texture caches, render
+// targets, stream buffers. The passes that use them are in
+// renderer_passes.cpp.
+
+#include "engine/core/log.h"
+#include "engine/render/gpu_release_queue.h"
+#include "engine/render/image.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/render/texture.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine {
+namespace {
+
+void attrib(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+            size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, normalized, stride,
+                          reinterpret_cast<const void*>(offset));
+}
+
+void deleteTarget(RenderTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = RenderTarget{};
+}
+
+// Colour (and optionally depth) renderbuffers, multisampled when samples > 1.
+std::string makeTarget(RenderTarget& t, int w, int h, int samples, bool depth) {
+    deleteTarget(t);
+    t.width = w;
+    t.height = h;
+    t.samples = samples;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0,
+                                         GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        return fmt::format("render target {0}x{1} ({2} samples) is incomplete (0x{3:x})", w, h,
+                           samples, static_cast<unsigned>(status));
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string Renderer::Impl::initGl() {
+    const bool desktop = epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if ((desktop && version < 33) || (!desktop && version < 30)) {
+        return fmt::format("needs OpenGL 3.3 or OpenGL ES 3.0, the context offers {0}{1}.{2}",
+                           desktop ? "" : "ES ", version / 10, version % 10);
+    }
+    target = desktop ? ShaderTarget::Desktop : ShaderTarget::Mobile;
+    GlProgram* programs[] = {&lit, &shadow, &sky, &particle, &trail, &ui};
+    const auto names = shaderProgramNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (std::string e = programs[i]->build(names[i], target); !e.empty()) return e;
+    }
+    GLint samples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    maxSamples = std::max(1, static_cast<int>(samples));
+
+    LitUniforms& u = litU;
+    u.model = lit.uniform("uModel");
+    u.normalMatrix = lit.uniform("uNormalMatrix");
+    u.view = lit.uniform("uView");
+    u.projection = lit.uniform("uProjection");
+    u.shadowMatrix = lit.uniform("uShadowMatrix");
+    u.shadowNormalOffset = lit.uniform("uShadowNormalOffset");
+    u.curvature = lit.uniform("uCurvature");
+    u.texTransform = lit.uniform("uTexTransform");
+    u.baseColor = lit.uniform("uBaseColor");
+    u.useVertexColor = lit.uniform("uUseVertexColor");
+    u.texture = lit.uniform("uTexture");
+    u.emission = lit.uniform("uEmission");
+    u.unlit = lit.uniform("uUnlit");
+    u.specular = lit.uniform("uSpecular");
+    u.fogEnabled = lit.uniform("uFogEnabled");
+    u.cameraPos = lit.uniform("uCameraPos");
+    u.sunDir = lit.uniform("uSunDir");
+    u.sunColor = lit.uniform("uSunColor");
+    u.ambientSky = lit.uniform("uAmbientSky");
+    u.ambientGround = lit.uniform("uAmbientGround");
+    u.shadowStrength = lit.uniform("uShadowStrength");
+    u.shadowsOn = lit.uniform("uShadowsOn");
+    u.shadowMap = lit.uniform("uShadowMap");
+    u.shadowTexel = lit.uniform("uShadowTexel");
+    u.lightCount = lit.uniform("uLightCount");
+    u.lightPosRange = lit.uniform("uLightPosRange");
+    u.lightColor = lit.uniform("uLightColor");
+    u.lightDir = lit.uniform("uLightDir");
+    u.fogColor = lit.uniform("uFogColor");
+    u.fogRange = lit.uniform("uFogRange");
+    lit.use();
+    glUniform1i(u.texture, 0);
+    glUniform1i(u.shadowMap, 1);
+    for (GlProgram* p : {&particle, &trail, &ui}) {
+        p->use();
+        glUniform1i(p->uniform("uTexture"), 0);
+    }
+    glUseProgram(0);
+
+    const uint32_t white = 0xffffffffu;
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &quadIbo);
+
+    glGenVertexArrays(1, &particleVao);
+    glGenBuffers(1, &particleVbo);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), offsetof(ParticleVertex, center));
+    attrib(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+           offsetof(ParticleVertex, cornerSizeRotation));
+    attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+           offsetof(ParticleVertex, color));
+
+    glGenVertexArrays(1, &trailVao);
+    glGenBuffers(1, &trailVbo);
+    glBindVertexArray(trailVao);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVbo);
+    attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), offsetof(TrailVertex, position));
+    attrib(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TrailVertex), offsetof(TrailVertex, color));
+    attrib(2, 2, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), offsetof(TrailVertex, uv));
+
+    glGenVertexArrays(1, &uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    attrib(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offsetof(UiVertex, position));
+    attrib(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offsetof(UiVertex, uv));
+    attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), offsetof(UiVertex, color));
+    glBindVertexArray(0);
+
+    glGenFramebuffers(1, &shadowFbo);
+    glGenTextures(1, &shadowTex);
+    ensureShadowMap(1);
+    if (glGetError() != GL_NO_ERROR) return "setting up GL objects raised a GL error";
+    return {};
+}
+
+void Renderer::Impl::destroyGl() {
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    meshes.clear();
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    textures.clear();
+    const GLuint buffers[] = {particleVbo, trailVbo, uiVbo, quadIbo};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {emptyVao, particleVao, trailVao, uiVao};
+    glDeleteVertexArrays(4, arrays);
+    if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    deleteTarget(scene);
+    deleteTarget(resolve);
+    deleteTarget(ownedOutput);
+}
+
+void Renderer::Impl::releaseDead() {
+    releasedMeshes.clear();
+    releasedTextures.clear();
+    GpuReleaseQueue::instance().drain(releasedMeshes, releasedTextures);
+    for (uint64_t id : releasedMeshes) {
+        auto it = meshes.find(id);
+        if (it == meshes.end()) continue;
+        glDeleteVertexArrays(1, &it->second.vao);
+        glDeleteBuffers(1, &it->second.vbo);
+        glDeleteBuffers(1, &it->second.ibo);
+        meshes.erase(it);
+    }
+    for (uint64_t id : releasedTextures) {
+        auto it = textures.find(id);
+        if (it == textures.end()) continue;
+        glDeleteTextures(1, &it->second.id);
+        textures.erase(it);
+    }
+}
+
+const GpuMesh* Renderer::Impl::gpuMesh(const Mesh& mesh) {
+    GpuMesh& g = meshes[mesh.id()];
+    if (g.revision == mesh.revision()) return g.valid ? &g : nullptr;
+    g.revision = mesh.revision();
+    mesh.setGpuResident();
+    if (std::string why = mesh.validate(); !why.empty()) {
+        // Drawing it would read past the buffers; say so once per revision.
+        Log::error("Renderer: mesh {0} is not drawn: {1}", mesh.id(), why);
+        g.valid = false;
+        return nullptr;
+    }
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        attrib(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), offsetof(MeshVertex, color));
+        attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, uv));
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    // Interleave into the reused staging buffer.
+    std::vector<MeshVertex>& packed = staging;
+    packed.resize(mesh.positions.size());
+    for (size_t i = 0; i < packed.size(); ++i) {
+        MeshVertex& v = packed[i];
+        const glm::vec3& p = mesh.positions[i];
+        const glm::vec3& n = mesh.normals[i];
+        v = {{p.x, p.y, p.z},
+             {n.x, n.y, n.z},
+             mesh.colors.empty() ? 0xffffffffu : packColor(mesh.colors[i]),
+             {mesh.uvs.empty() ? 0.0f : mesh.uvs[i].x, mesh.uvs.empty() ? 0.0f : mesh.uvs[i].y}};
+    }
+    const size_t vbytes = packed.size() * sizeof(MeshVertex);
+    const size_t ibytes = mesh.indices.size() * sizeof(uint32_t);
+    if (vbytes == g.vertexBytes) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), packed.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), packed.data(),
+                     GL_DYNAMIC_DRAW);
+    }
+    if (ibytes == g.indexBytes) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
+                        mesh.indices.data());
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), mesh.indices.data(),
+                     GL_DYNAMIC_DRAW);
+    }
+    g.vertexBytes = vbytes;
+    g.indexBytes = ibytes;
+    glBindVertexArray(0);
+    g.valid = true;
+    return &g;
+}
+
+uint32_t Renderer::Impl::gpuTexture(const Texture* texture) {
+    if (!texture || texture->image().empty()) return whiteTexture;
+    GpuTexture& g = textures[texture->id()];
+    if (g.revision == texture->revision()) return g.id;
+    g.revision = texture->revision();
+    texture->setGpuResident();
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Image rows run top first; GL's v runs bottom up, so v = 0 is the top row.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->image().pixels().data());
+    const bool linear = texture->filter == TextureFilter::Linear;
+    if (texture->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    texture->mipmaps
+                        ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                        : (linear ? GL_LINEAR : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = texture->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return g.id;
+}
+
+int Renderer::Impl::sceneSamples() const {
+    const int wanted = msaaOverride > 0 ? msaaOverride : qualityLevel(qualityIndex).msaaSamples;
+    return std::clamp(wanted, 1, maxSamples);
+}
+
+void Renderer::Impl::ensureTargets(int w, int h, int samples) {
+    if (scene.fbo && scene.width == w && scene.height == h && scene.samples == samples) return;
+    if (std::string e = makeTarget(scene, w, h, samples, true); !e.empty()) {
+        Log::error("Renderer: {0}; falling back to no multisampling", e);
+        makeTarget(scene, w, h, 1, true);
+    }
+    if (scene.samples > 1) {
+        if (std::string e = makeTarget(resolve, w, h, 1, false); !e.empty()) {
+            Log::error("Renderer: {0}", e);
+        }
+    } else {
+        deleteTarget(resolve);
+    }
+}
+
+void Renderer::Impl::ensureShadowMap(int size) {
+    if (size == shadowSize) return;
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::Impl::ensureOwnedOutput(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        deleteTarget(ownedOutput);
+        return;
+    }
+    if (ownedOutput.fbo && ownedOutput.width == width && ownedOutput.height == height) return;
+    if (std::string e = makeTarget(ownedOutput, width, height, 1, false); !e.empty()) {
+        Log::error("Renderer: {0}", e);
+    }
+}
+
+std::string readFramebuffer(uint32_t fbo, int width, int height, Image& image) {
+    if (width <= 0 || height <= 0) return "the renderer has no output to read";
+    image.resize(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadBuffer(fbo == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        return fmt::format("reading the frame back failed (GL error 0x{0:x})",
+                           static_cast<unsigned>(e));
+    }
+    // GL gives the bottom row first.
+    std::vector<uint8_t>& px = image.pixels();
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height / 2; ++y) {
+        std::swap_ranges(px.begin() + static_cast<ptrdiff_t>(y * row),
+                         px.begin() + static_cast<ptrdiff_t>((y + 1) * row),
+                         px.begin() + static_cast<ptrdiff_t>((height - 1 - y) * row));
+    }
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#pragma once
+// Private to the renderer: its state, split between renderer.cpp (frame
+// lists, culling, light choice, CPU geometry) and renderer_gl.cpp (GL
+// objects and passes). GL names are plain integers so this stays free of
+// GL headers.
+
+#include "engine/render/aabb.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/renderer.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Image;
+class Mesh;
+class Texture;
+
+constexpr int kMaxLightsPerDraw = 8;
+
+struct GpuMesh {
+    uint32_t vao = 0, vbo = 0, ibo = 0;
+    uint64_t revision = 0;
+    size_t vertexBytes = 0, indexBytes = 0;
+    bool valid = false;
+};
+
+struct GpuTexture {
+    uint32_t id = 0;
+    uint64_t revision = 0;
+};
+
+struct DrawItem {
+    DrawCommand cmd;
+    Aabb worldBounds;
+    float distance = 0.0f;  // m, camera to bounds centre
+};
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    uint32_t color;
+    float uv[2];
+};
+
+struct ParticleVertex {
+    glm::vec3 center;
+    glm::vec4 cornerSizeRotation;
+    uint32_t color;
+};
+
+struct TrailVertex {
+    glm::vec3 position;
+    uint32_t color;
+    glm::vec2 uv;
+};
+
+struct UiVertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    uint32_t color;
+};
+
+struct BatchRange {
+    uint32_t first = 0;  // quads (particles, UI) or vertices (trails)
+    uint32_t count = 0;
+    BlendMode blend = BlendMode::Alpha;
+    const Texture* texture = nullptr;
+    bool fog = true;
+    bool softEdges = true;
+    float distance = 0.0f;
+};
+
+struct LitUniforms {
+    int model, normalMatrix, view, projection, shadowMatrix, shadowNormalOffset, curvature,
+        texTransform;
+    int baseColor, useVertexColor, texture, emission, unlit, specular, fogEnabled;
+    int cameraPos, sunDir, sunColor, ambientSky, ambientGround, shadowStrength, shadowsOn,
+        shadowMap, shadowTexel;
+    int lightCount, lightPosRange, lightColor, lightDir, fogColor, fogRange;
+};
+
+struct RenderTarget {
+    uint32_t fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+};
+
+struct Renderer::Impl {
+    // Settings.
+    RendererConfig config;
+    int qualityIndex = kDefaultQualityIndex;
+    int msaaOverride = -1;
+    float shadowDistance = 70.0f;
+    std::vector<std::pair<std::string, float>> globals;
+    glm::vec3 curvature{0.0f};  // _CurvatureX, _CurvatureY, _Dist
+
+    // GL objects.
+    ShaderTarget target = ShaderTarget::Desktop;
+    int maxSamples = 1;
+    GlProgram lit, shadow, sky, particle, trail, ui;
+    LitUniforms litU{};
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    std::vector<uint64_t> releasedMeshes, releasedTextures;
+    std::vector<MeshVertex> staging;  // mesh upload, reused so denting a body costs no allocation
+    uint32_t whiteTexture = 0;
+    uint32_t emptyVao = 0;
+    uint32_t particleVao = 0, particleVbo = 0;
+    uint32_t trailVao = 0, trailVbo = 0;
+    uint32_t uiVao = 0, uiVbo = 0;
+    uint32_t quadIbo = 0;
+    size_t quadIboQuads = 0, particleVboBytes = 0, trailVboBytes = 0, uiVboBytes = 0;
+    uint32_t outputFbo = 0;
+    int outputW = 0, outputH = 0;
+    RenderTarget ownedOutput;  // when rendering offscreen
+    RenderTarget scene;        // multisampled when samples > 1
+    RenderTarget resolve;      // single-sampled copy of scene
+    uint32_t shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+
+    // Frame state.
+    bool inFrame = false;
+    CameraSettings camera;
+    Environment environment;
+    float aspect = 1.0f;
+    glm::mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
+    glm::mat4 lightViewProjection{1.0f};
+    float shadowTexelWorld = 0.05f;
+    bool shadowsThisFrame = false;
+    Frustum frustum;
+    std::vector<DrawItem> opaque, transparent, casters;
+    std::vector<uint32_t> order;
+    std::vector<LocalLight> lights;
+    std::vector<ParticleVertex> particleVertices;
+    std::vector<BatchRange> particleBatches;
+    std::vector<TrailVertex> trailVertices;
+    std::vector<BatchRange> trailBatches;
+    std::vector<UiVertex> uiVertices;
+    std::vector<BatchRange> uiBatches;
+    RenderStats stats;
+    std::array<int, kMaxLightsPerDraw> chosenLights{};
+
+    // renderer_gl.cpp
+    std::string initGl();
+    void destroyGl();
+    void releaseDead();
+    const GpuMesh* gpuMesh(const Mesh& mesh);
+    uint32_t gpuTexture(const Texture* texture);
+    void ensureTargets(int sceneW, int sceneH, int samples);
+    void ensureShadowMap(int size);
+    void ensureOwnedOutput(int width, int height);
+    void computeShadowMatrix();
+    void shadowPass();
+    void scenePass();
+    void drawLitList(const std::vector<DrawItem>& items, bool transparentPass);
+    void drawParticles();
+    void drawTrails();
+    void finishToOutput();
+    void drawUi();
+    int sceneSamples() const;
+
+    // renderer.cpp
+    int chooseLights(const Aabb& bounds);
+};
+
+uint32_t packColor(const Color& c);
+// Reads a framebuffer of the current context into `image`, top row first.
+std::string readFramebuffer(uint32_t fbo, int width, int height, Image& image);
+
+}  // namespace engine

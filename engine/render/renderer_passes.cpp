@@ -1,0 +1,391 @@
+// The passes of Renderer::endFrame, in order: shadow map, opaque, sky,
+// transparent, particles, trails, resolve to output, UI.
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/property_block.h"
+#include "engine/render/renderer_impl.h"
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Grows a stream buffer only when a frame needs more than any before it.
+void stream(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void ensureQuadIndices(GLuint ibo, size_t& quads, size_t needed) {
+    if (needed <= quads) return;
+    const size_t count = std::max(needed, std::max<size_t>(quads * 2, 1024));
+    std::vector<uint32_t> idx(count * 6);
+    for (size_t q = 0; q < count; ++q) {
+        const uint32_t b = static_cast<uint32_t>(q * 4);
+        const uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        std::copy(tri, tri + 6, idx.begin() + static_cast<ptrdiff_t>(q * 6));
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
+    quads = count;
+}
+
+void setBlend(BlendMode mode, bool premultiplied) {
+    if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    if (mode == BlendMode::Additive) {
+        glBlendFunc(premultiplied ? GL_ONE : GL_SRC_ALPHA, GL_ONE);
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+glm::vec3 towardsSun(const SunLight& sun) {
+    const float len = glm::length(sun.direction);
+    return len > 1e-6f ? -sun.direction / len : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+}  // namespace
+
+void Renderer::Impl::computeShadowMatrix() {
+    // A square around the ground ahead of the camera, seen from the sun,
+    // moved in whole texels so shadow edges do not crawl as the camera moves.
+    const float half = shadowDistance * 0.5f;
+    glm::vec3 forward = cameraForward(camera);
+    forward.y = 0.0f;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+    const glm::vec3 centre = camera.position + forward * (half * 0.6f);
+    const glm::vec3 toSun = towardsSun(environment.sun);
+    const glm::vec3 up = std::abs(toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const float depth = shadowDistance * 3.0f;
+    const glm::mat4 lightView = glm::lookAt(centre + toSun * depth * 0.5f, centre, up);
+    const glm::mat4 lightProj = glm::ortho(-half, half, -half, half, 0.0f, depth);
+    glm::mat4 vp = lightProj * lightView;
+    const int size = std::max(qualityLevel(qualityIndex).shadowMapSize, 1);
+    const glm::vec4 origin = vp * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const float texels = static_cast<float>(size) * 0.5f;
+    const glm::vec2 snapped = glm::round(glm::vec2(origin) * texels) / texels;
+    vp = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * vp;
+    lightViewProjection = vp;
+    shadowTexelWorld = 2.0f * half / static_cast<float>(size);
+}
+
+void Renderer::Impl::shadowPass() {
+    const Frustum lightFrustum = Frustum::fromMatrix(lightViewProjection);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Low-poly casters are closed, but wheels and thin props are not:
+    // render both sides and push depth back a little instead of culling.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow.use();
+    glUniformMatrix4fv(shadow.uniform("uLightViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection));
+    const int modelLoc = shadow.uniform("uModel");
+    for (const DrawItem& item : casters) {
+        if (!lightFrustum.isVisible(item.worldBounds)) continue;
+        const GpuMesh* g = gpuMesh(*item.cmd.mesh);
+        if (!g) continue;
+        const Submesh part = item.cmd.mesh->submesh(item.cmd.submesh);
+        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.cmd.model));
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t{part.indexStart} * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
+        stats.triangles += part.indexCount / 3;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::scenePass() {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    const Color clear =
+        camera.clear == CameraClear::Sky ? environment.sky.horizon : camera.clearColor;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::vec4& vp = camera.viewport;
+    glViewport(static_cast<GLint>(vp.x * static_cast<float>(scene.width)),
+               static_cast<GLint>(vp.y * static_cast<float>(scene.height)),
+               std::max(1, static_cast<GLsizei>(vp.z * static_cast<float>(scene.width))),
+               std::max(1, static_cast<GLsizei>(vp.w * static_cast<float>(scene.height))));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Indices wind clockwise seen from outside (see Mesh).
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    // Frame-wide lit uniforms.
+    const SunLight& sun = environment.sun;
+    const Fog& fog = environment.fog;
+    lit.use();
+    const LitUniforms& u = litU;
+    glUniformMatrix4fv(u.view, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(u.projection, 1, GL_FALSE, glm::value_ptr(projection));
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) *
+                           glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(bias * lightViewProjection));
+    glUniform1f(u.shadowNormalOffset, shadowTexelWorld * 1.5f);
+    glUniform3fv(u.curvature, 1, glm::value_ptr(curvature));
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(camera.position));
+    const glm::vec3 toSun = towardsSun(sun);
+    glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
+    const glm::vec3 sunColor = glm::vec3(sun.color) * sun.intensity;
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(glm::vec3(sun.ambientSky)));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(glm::vec3(sun.ambientGround)));
+    glUniform1f(u.shadowStrength,
+                shadowsThisFrame ? std::clamp(sun.shadowStrength, 0.0f, 1.0f) : 0.0f);
+    glUniform2f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize),
+                1.0f / static_cast<float>(shadowSize));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(fog.color)));
+    glUniform2f(u.fogRange, fog.start, fog.end);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Opaque: group by material, then mesh, to keep state changes down.
+    glDisable(GL_BLEND);
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.cmd.material != b.cmd.material) return a.cmd.material < b.cmd.material;
+        return a.cmd.mesh->id() < b.cmd.mesh->id();
+    });
+    drawLitList(opaque, false);
+
+    if (camera.clear == CameraClear::Sky) {
+        const SkyGradient& s = environment.sky;
+        sky.use();
+        const glm::mat4 inv = glm::inverse(viewProjection);
+        glUniformMatrix4fv(sky.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(sky.uniform("uCameraPos"), 1, glm::value_ptr(camera.position));
+        glUniform3fv(sky.uniform("uSkyTop"), 1, glm::value_ptr(glm::vec3(s.top)));
+        glUniform3fv(sky.uniform("uSkyHorizon"), 1, glm::value_ptr(glm::vec3(s.horizon)));
+        glUniform3fv(sky.uniform("uSkyBottom"), 1, glm::value_ptr(glm::vec3(s.bottom)));
+        glUniform3fv(sky.uniform("uSunDir"), 1, glm::value_ptr(toSun));
+        glUniform3fv(sky.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
+        glUniform1f(sky.uniform("uSunDisc"), s.sunDiscSize);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        ++stats.triangles;
+    }
+
+    // Transparent: far to near, no depth writes.
+    std::sort(transparent.begin(), transparent.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    glDepthMask(GL_FALSE);
+    if (!transparent.empty()) {
+        lit.use();
+        drawLitList(transparent, true);
+    }
+    drawParticles();
+    drawTrails();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transparentPass) {
+    const LitUniforms& u = litU;
+    const Material* current = nullptr;
+    const PropertyBlock* currentBlock = nullptr;
+    bool first = true;
+    glm::vec4 posRange[kMaxLightsPerDraw];
+    glm::vec4 color[kMaxLightsPerDraw];
+    glm::vec4 dir[kMaxLightsPerDraw];
+    for (const DrawItem& item : items) {
+        const DrawCommand& cmd = item.cmd;
+        const GpuMesh* g = gpuMesh(*cmd.mesh);
+        if (!g) continue;
+        const Material& mat = *cmd.material;
+        if (first || cmd.material != current || cmd.properties != currentBlock) {
+            first = false;
+            current = cmd.material;
+            currentBlock = cmd.properties;
+            const PropertyBlock* pb = cmd.properties;
+            const Color base = pb && pb->overrideColor ? pb->color : mat.baseColor;
+            const Color emission = pb && pb->overrideEmission ? pb->emission : mat.emission;
+            glUniform4fv(u.baseColor, 1, glm::value_ptr(base));
+            glUniform3fv(u.emission, 1, glm::value_ptr(glm::vec3(emission)));
+            glUniform1f(u.useVertexColor, mat.useVertexColor ? 1.0f : 0.0f);
+            glUniform1f(u.unlit, mat.unlit ? 1.0f : 0.0f);
+            glUniform1f(u.specular, mat.specular);
+            glUniform1f(u.fogEnabled, mat.fog && environment.fog.enabled ? 1.0f : 0.0f);
+            glUniform4f(u.texTransform, mat.textureOffset.x, mat.textureOffset.y,
+                        mat.textureScale.x, mat.textureScale.y);
+            glBindTexture(GL_TEXTURE_2D, gpuTexture(mat.texture));
+            if (mat.doubleSided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+            }
+            if (transparentPass) setBlend(mat.blend, false);
+        }
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(cmd.model));
+        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(cmd.model));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform1f(u.shadowsOn, shadowsThisFrame && cmd.receiveShadows ? 1.0f : 0.0f);
+        const int count = mat.unlit ? 0 : chooseLights(item.worldBounds);
+        for (int i = 0; i < count; ++i) {
+            const LocalLight& l = lights[static_cast<size_t>(chosenLights[i])];
+            posRange[i] = glm::vec4(l.position, l.range);
+            const bool spot = l.type == LightType::Spot;
+            const float halfAngle = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+            // The cone's soft edge spans its outer fifth.
+            color[i] = glm::vec4(glm::vec3(l.color) * l.intensity,
+                                 spot ? std::cos(halfAngle * 0.8f) : 2.0f);
+            const float len = glm::length(l.direction);
+            dir[i] = glm::vec4(len > 1e-6f ? l.direction / len : glm::vec3(0, 0, 1),
+                               std::cos(halfAngle));
+        }
+        glUniform1i(u.lightCount, count);
+        if (count > 0) {
+            glUniform4fv(u.lightPosRange, count, glm::value_ptr(posRange[0]));
+            glUniform4fv(u.lightColor, count, glm::value_ptr(color[0]));
+            glUniform4fv(u.lightDir, count, glm::value_ptr(dir[0]));
+        }
+        const Submesh part = cmd.mesh->submesh(cmd.submesh);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t{part.indexStart} * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += part.indexCount / 3;
+    }
+}
+
+void Renderer::Impl::drawParticles() {
+    if (particleBatches.empty()) return;
+    std::sort(particleBatches.begin(), particleBatches.end(),
+              [](const BatchRange& a, const BatchRange& b) { return a.distance > b.distance; });
+    ensureQuadIndices(quadIbo, quadIboQuads, particleVertices.size() / 4);
+    stream(GL_ARRAY_BUFFER, particleVbo, particleVboBytes, particleVertices.data(),
+           particleVertices.size() * sizeof(ParticleVertex));
+    particle.use();
+    glUniformMatrix4fv(particle.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(particle.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform3fv(particle.uniform("uCurvature"), 1, glm::value_ptr(curvature));
+    glUniform3fv(particle.uniform("uFogColor"), 1,
+                 glm::value_ptr(glm::vec3(environment.fog.color)));
+    glUniform2f(particle.uniform("uFogRange"), environment.fog.start, environment.fog.end);
+    const int useTexture = particle.uniform("uUseTexture");
+    const int additive = particle.uniform("uAdditive");
+    const int fogOn = particle.uniform("uFogEnabled");
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao);
+    for (const BatchRange& b : particleBatches) {
+        setBlend(b.blend, true);
+        glUniform1f(useTexture, b.texture ? 1.0f : 0.0f);
+        glUniform1f(additive, b.blend == BlendMode::Additive ? 1.0f : 0.0f);
+        glUniform1f(fogOn, b.fog && environment.fog.enabled ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t{b.first} * 6 * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += b.count * 2;
+    }
+}
+
+void Renderer::Impl::drawTrails() {
+    if (trailBatches.empty()) return;
+    std::sort(trailBatches.begin(), trailBatches.end(),
+              [](const BatchRange& a, const BatchRange& b) { return a.distance > b.distance; });
+    stream(GL_ARRAY_BUFFER, trailVbo, trailVboBytes, trailVertices.data(),
+           trailVertices.size() * sizeof(TrailVertex));
+    trail.use();
+    glUniformMatrix4fv(trail.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(trail.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform3fv(trail.uniform("uCurvature"), 1, glm::value_ptr(curvature));
+    glUniform3fv(trail.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(environment.fog.color)));
+    glUniform2f(trail.uniform("uFogRange"), environment.fog.start, environment.fog.end);
+    const int additive = trail.uniform("uAdditive");
+    const int soft = trail.uniform("uSoftEdges");
+    const int fogOn = trail.uniform("uFogEnabled");
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(trailVao);
+    for (const BatchRange& b : trailBatches) {
+        setBlend(b.blend, true);
+        glUniform1f(additive, b.blend == BlendMode::Additive ? 1.0f : 0.0f);
+        glUniform1f(soft, b.softEdges ? 1.0f : 0.0f);
+        glUniform1f(fogOn, b.fog && environment.fog.enabled ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
+        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        ++stats.drawCalls;
+        stats.triangles += b.count - 2;
+    }
+}
+
+void Renderer::Impl::finishToOutput() {
+    // Resolve the multisampled scene, then scale it to the output.
+    const RenderTarget& src = scene.samples > 1 ? resolve : scene;
+    if (scene.samples > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo);
+        glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, resolve.width, resolve.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
+    const bool same = src.width == outputW && src.height == outputH;
+    glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, outputW, outputH, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+}
+
+void Renderer::Impl::drawUi() {
+    if (uiBatches.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+    glViewport(0, 0, outputW, outputH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    setBlend(BlendMode::Alpha, false);
+    ensureQuadIndices(quadIbo, quadIboQuads, uiVertices.size() / 4);
+    stream(GL_ARRAY_BUFFER, uiVbo, uiVboBytes, uiVertices.data(),
+           uiVertices.size() * sizeof(UiVertex));
+    ui.use();
+    glUniform2f(ui.uniform("uScreenSize"), static_cast<float>(outputW),
+                static_cast<float>(outputH));
+    glBindVertexArray(uiVao);
+    for (const BatchRange& b : uiBatches) {
+        glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t{b.first} * 6 * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += b.count * 2;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+# Writes a C++ source holding every shader file as a string, so the game
+# ships no loose shader files. Run at build time with -DOUT= -DDIR=.
+file(GLOB files ${DIR}/*.vert ${DIR}/*.frag ${DIR}/*.glsl)
+list(SORT files)
+set(body "// Generated from engine/render/shaders by embed_shaders.cmake; do not edit.\n")
+string(APPEND body "#include \"engine/render/shader_source.h\"\n\nnamespace engine {\n\n")
+string(APPEND body "std::span<const EmbeddedShader> embeddedShaders() {\n")
+string(APPEND body "    static const EmbeddedShader files[] = {\n")
+foreach(f IN LISTS files)
+  get_filename_component(name ${f} NAME)
+  file(READ ${f} text)
+  string(APPEND body "        {\"${name}\", R\"vandrel_glsl(${text})vandrel_glsl\"},\n")
+endforeach()
+string(APPEND body "    };\n    return files;\n}\n\n}  // namespace engine\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

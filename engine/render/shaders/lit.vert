@@ -1,0 +1,35 @@
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;  // m
+uniform vec3 uCurvature;            // x bend, y bend, start distance
+uniform vec4 uTexTransform;         // offset xy, scale zw
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vShadowPos;
+out float vDistance;
+
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 normal = normalize(uNormalMatrix * aNormal);
+    vec4 eye = curveEye(uView * world, uCurvature);
+    gl_Position = uProjection * eye;
+    vWorldPos = world.xyz;
+    vNormal = normal;
+    vColor = aColor;
+    vUv = aUv * uTexTransform.zw + uTexTransform.xy;
+    // Shadows are looked up where the vertex is before the bend, pushed
+    // out along the normal against acne.
+    vShadowPos = uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
+    vDistance = length(eye.xyz);
+}
