@@ -116,9 +116,9 @@ TEST_F(AIPathTest, OpenSquareIsThirtyMetresAndStopsPointingAtItsEnd) {
         EXPECT_EQ(p.Position, Vec3(0, 0, 10)) << d;
         EXPECT_EQ(p.Direction, Vec3(0, 0, 0)) << d;
     }
-    EXPECT_EQ(path->GetLastPoint(),
-              world.find("Route/WP3") ? &world.find("Route/WP3")->transform() : nullptr);
-    EXPECT_NE(path->GetLastPoint(), nullptr);
+    engine::GameObject* last = world.find("Route/WP3");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(path->GetLastPoint(), &last->transform());
 }
 
 TEST_F(AIPathTest, NegativeDistanceOnAnOpenRouteGivesTheFirstWaypointAndItsValues) {
