@@ -1,0 +1,101 @@
+// Per-call cost of the route queries an AI car makes every physics step, on
+// a 200-waypoint loop (a long circuit), with heap allocations per call
+// counted (expected: zero). The 2000-waypoint run shows how the cost grows.
+//
+//   scripts/bench --benchmark_filter=Route
+//   build-release/bench/ai_route_bench
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "kit/ai/ai_path.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+// GCC takes the replaced operator new for a mismatch with free(); it is not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// A wavy loop of `count` markers, about 5 m apart.
+Torvek::AIPath* makeLoop(engine::World& w, int count) {
+    engine::GameObject* route = w.createObject("Route");
+    w.beginBatch();
+    auto* path = route->addComponent<Torvek::AIPath>();
+    const float radius = 5.0f * static_cast<float>(count) / (2.0f * engine::kPi);
+    for (int i = 0; i < count; ++i) {
+        const float a = 2.0f * engine::kPi * static_cast<float>(i) / static_cast<float>(count);
+        const float r = radius + 8.0f * std::sin(7.0f * a);
+        engine::GameObject* m = w.createObject("WP" + std::to_string(i), &route->transform());
+        m->transform().setPosition({r * std::cos(a), 0, r * std::sin(a)});
+        path->Waypoints.emplace_back(&m->transform(), 2, 3, 20.0f + static_cast<float>(i % 30));
+    }
+    w.endBatch();
+    return path;
+}
+
+void BM_RouteGetRoutePoint(benchmark::State& state) {
+    engine::Log::setStderr(false);
+    engine::World w;
+    Torvek::AIPath* path = makeLoop(w, static_cast<int>(state.range(0)));
+    // Walk round the loop, as a car's progress does.
+    const float length = path->Length();
+    const float stride = length / 997.0f;
+    float dist = 0;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        Torvek::AIPath::RoutePoint p = path->GetRoutePoint(dist);
+        benchmark::DoNotOptimize(p);
+        dist += stride;
+        if (dist > length) dist -= length;
+    }
+    state.counters["allocations_per_call"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RouteGetRoutePoint)->Arg(200)->Arg(2000);
+
+void BM_RouteGetRoutePosition(benchmark::State& state) {
+    engine::Log::setStderr(false);
+    engine::World w;
+    Torvek::AIPath* path = makeLoop(w, static_cast<int>(state.range(0)));
+    const float length = path->Length();
+    const float stride = length / 997.0f;
+    float dist = 0;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        float left, right, limit;
+        engine::Vec3 p = path->GetRoutePosition(dist, left, right, limit);
+        benchmark::DoNotOptimize(p);
+        benchmark::DoNotOptimize(limit);
+        dist += stride;
+        if (dist > length) dist -= length;
+    }
+    state.counters["allocations_per_call"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RouteGetRoutePosition)->Arg(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

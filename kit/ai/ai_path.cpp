@@ -1,0 +1,169 @@
+#include "kit/ai/ai_path.h"
+
+#include "engine/core/reflect.h"
+#include "engine/core/transform.h"
+#include "kit/core/extensions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Torvek {
+
+using engine::Vec3;
+
+AIPath::WaypointData::WaypointData(engine::Transform* point, float overtakeZoneLeft,
+                                   float overtakeZoneRight, float speedLimit)
+    : Point(point),
+      OvertakeZoneLeft(overtakeZoneLeft),
+      OvertakeZoneRight(overtakeZoneRight),
+      SpeedLimit(speedLimit) {}
+
+Vec3 AIPath::WaypointData::position() const {
+    engine::Transform* t = Point.get();
+    return t ? t->position() : engine::vec::zero;
+}
+
+Vec3 AIPath::WaypointData::localPosition() const {
+    engine::Transform* t = Point.get();
+    return t ? t->localPosition() : engine::vec::zero;
+}
+
+void AIPath::WaypointData::reflect(engine::Reflector& r) {
+    r("Point", Point);
+    r("OvertakeZoneLeft", OvertakeZoneLeft);
+    r("OvertakeZoneRight", OvertakeZoneRight);
+    r("SpeedLimit", SpeedLimit);
+}
+
+AIPath::RoutePoint::RoutePoint(const Vec3& position, const Vec3& direction, float overtakeZoneLeft,
+                               float overtakeZoneRight, float speedLimit)
+    : Position(position),
+      Direction(direction),
+      OvertakeZoneLeft(overtakeZoneLeft),
+      OvertakeZoneRight(overtakeZoneRight),
+      SpeedLimit(speedLimit) {}
+
+void AIPath::reflect(engine::Reflector& r) {
+    r("LoopedPath", LoopedPath);
+    r("MaxSpeedLimit", MaxSpeedLimit);
+    r("AIConfigAsset", AIConfigAsset);
+    r("Waypoints", Waypoints);
+}
+
+void AIPath::onCreated() {
+    // Routes of an earlier scene were destroyed with it but never left the
+    // list; purge them first so this scene's first route becomes FirstPath.
+    std::erase_if(_AIPaths, [](const engine::Ref<AIPath>& p) { return !p; });
+    if (_AIPaths.empty()) _FirstPath.reset(this);
+    _AIPaths.emplace_back(this);
+
+    if (Waypoints.size() > 1) CachePositionsAndDistances();
+    PointsCount = static_cast<int>(Waypoints.size());
+    for (WaypointData& w : Waypoints)
+        w.SpeedLimit = MathExtentions::Clamp(w.SpeedLimit, 0, MaxSpeedLimit);
+}
+
+engine::Transform* AIPath::GetLastPoint() const {
+    return Waypoints.empty() ? nullptr : Waypoints.back().Point.get();
+}
+
+void AIPath::CachePositionsAndDistances() {
+    const size_t n = Waypoints.size();
+    Points.clear();
+    Distances.clear();
+    Points.reserve(n + 1);
+    Distances.reserve(n + 1);
+    float s = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 here = Waypoints[i].position();
+        Points.push_back(here);
+        Distances.push_back(s);
+        s += engine::vec::distance(here, Waypoints[(i + 1) % n].position());
+    }
+    if (LoopedPath) {
+        Distances.push_back(s);
+        Points.push_back(Waypoints[0].position());
+    }
+    _Length = Distances.back();
+}
+
+Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight,
+                              float& speedLimit) {
+    const int n = PointsCount;
+    if (Points.empty() || n < 2) {
+        // No curve without two waypoints; a defined answer instead of a fault.
+        overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
+        return engine::vec::zero;
+    }
+
+    float b;
+    if (LoopedPath) {
+        b = _Length > 0 ? dist - _Length * std::floor(dist / _Length) : 0.0f;
+        b = std::clamp(b, 0.0f, _Length);
+    } else {
+        b = std::min(dist, _Length);
+    }
+    // A NaN or infinite distance (inf − inf) would poison every index below.
+    if (std::isnan(b)) b = 0;
+
+    // First entry strictly greater than b; Distances never decreases, so the
+    // binary search finds the same entry as a scan from the start.
+    const int entries = static_cast<int>(Distances.size());
+    const int index = static_cast<int>(std::upper_bound(Distances.begin(), Distances.end(), b) -
+                                       Distances.begin());
+
+    P1n = (index + n - 1) % n;
+    P2n = index % n;
+
+    const float d1 = Distances[P1n];
+    const float d2 = Distances[index % entries];
+    I = d1 == d2 ? 0.0f : std::clamp((b - d1) / (d2 - d1), 0.0f, 1.0f);
+
+    // The list is public; guard against it having shrunk since creation.
+    const int authored = static_cast<int>(Waypoints.size());
+    if (P1n < authored && P2n < authored) {
+        const WaypointData& w1 = Waypoints[P1n];
+        const WaypointData& w2 = Waypoints[P2n];
+        overtakeZoneLeft = engine::mathf::lerp(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, I);
+        overtakeZoneRight = engine::mathf::lerp(w1.OvertakeZoneRight, w2.OvertakeZoneRight, I);
+        speedLimit = engine::mathf::lerp(w1.SpeedLimit, w2.SpeedLimit, I);
+    } else {
+        overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
+    }
+
+    if (LoopedPath) {
+        P3n = (index + 1) % n;
+        P0n = (index + n - 2) % n;
+    } else {
+        // At the ends of an open route the end point stands in for the
+        // missing neighbour.
+        P0n = std::max(index - 2, 0) % n;
+        P3n = std::min(index + 1, static_cast<int>(Points.size()) - 1);
+    }
+
+    P0 = Points[P0n];
+    P1 = Points[P1n];
+    P2 = Points[P2n];
+    P3 = Points[P3n];
+    return CatmullRom(P0, P1, P2, P3, I);
+}
+
+AIPath::RoutePoint AIPath::GetRoutePoint(float dist) {
+    float left, right, limit;
+    const Vec3 p = GetRoutePosition(dist, left, right, limit);
+    float ignoredLeft, ignoredRight, ignoredLimit;
+    const Vec3 q = GetRoutePosition(dist + 0.1f, ignoredLeft, ignoredRight, ignoredLimit);
+    const Vec3 d = q - p;
+    const float m = engine::vec::magnitude(d);
+    const Vec3 direction = m > 1e-5f ? d / m : engine::vec::zero;
+    return RoutePoint(p, direction, left, right, limit);
+}
+
+Vec3 AIPath::CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float i) {
+    const float i2 = i * i;
+    const float i3 = i2 * i;
+    return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * i3);
+}
+
+}  // namespace Torvek

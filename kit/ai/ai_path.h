@@ -1,0 +1,109 @@
+#pragma once
+// One authored route for computer-driven cars: waypoint markers in driving
+// order, each with room to overtake on either side and a speed limit. The
+// route is a Catmull-Rom curve through the markers, queried by distance
+// along it; a looped route runs from the last marker back to the first.
+//
+// At creation the route:
+//   1. drops destroyed routes of earlier scenes from the registry, becomes
+//      FirstPath when no live route is left, and joins the registry;
+//   2. caches the marker positions and the running chord distance to each
+//      (markers moved later do not move the route);
+//   3. clamps every speed limit to 0..MaxSpeedLimit.
+// A query wraps (looped) or limits (open) the distance, finds the chord it
+// falls on, and evaluates the spline through that chord's ends and their
+// neighbours at the fraction of the chord.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "kit/ai/base_ai_config_asset.h"
+
+#include <vector>
+
+namespace engine {
+class Reflector;
+class Transform;
+}  // namespace engine
+
+namespace Torvek {
+
+class AIPath : public engine::Component {
+public:
+    struct WaypointData {
+        engine::Ref<engine::Transform> Point;  ///< marker; may be missing
+        float OvertakeZoneLeft = 0;            ///< m, room left of the route line
+        float OvertakeZoneRight = 0;           ///< m, room right of the route line
+        float SpeedLimit = 0;                  ///< m/s, clamped at creation
+
+        WaypointData() = default;
+        WaypointData(engine::Transform* point, float overtakeZoneLeft, float overtakeZoneRight,
+                     float speedLimit);
+
+        /// World position of the marker; zero when it is missing.
+        engine::Vec3 position() const;
+        /// The marker's local position; zero when it is missing.
+        engine::Vec3 localPosition() const;
+
+        void reflect(engine::Reflector& r);
+    };
+
+    struct RoutePoint {
+        engine::Vec3 Position{0, 0, 0};   ///< m, world, on the curve
+        engine::Vec3 Direction{0, 0, 0};  ///< unit, or zero where the route ends
+        float OvertakeZoneLeft = 0;       ///< m
+        float OvertakeZoneRight = 0;      ///< m
+        float SpeedLimit = 0;             ///< m/s
+
+        RoutePoint() = default;
+        RoutePoint(const engine::Vec3& position, const engine::Vec3& direction,
+                   float overtakeZoneLeft, float overtakeZoneRight, float speedLimit);
+    };
+
+    bool LoopedPath = true;
+    float MaxSpeedLimit = 150;  ///< m/s, upper bound of every waypoint's SpeedLimit
+    engine::Ref<GameBalance::BaseAIConfigAsset> AIConfigAsset;  ///< fallback driving config
+    std::vector<WaypointData> Waypoints;                        ///< in driving order
+
+    void reflect(engine::Reflector& r) override;
+    void onCreated() override;
+
+    /// Every route created so far in the process; destroyed ones read as absent.
+    static const std::vector<engine::Ref<AIPath>>& AIPaths() { return _AIPaths; }
+    /// The route that registered when no live route was left; null once destroyed.
+    static AIPath* FirstPath() { return _FirstPath.get(); }
+
+    /// m; includes the closing stretch on a looped route.
+    float Length() const { return _Length; }
+    /// The last waypoint's marker; null when there is none.
+    engine::Transform* GetLastPoint() const;
+
+    /// The point `dist` metres along the route with its direction and
+    /// waypoint values. Allocates nothing; not for concurrent use.
+    RoutePoint GetRoutePoint(float dist);
+    /// Position `dist` metres along the route, with the interpolated
+    /// waypoint values. A route of fewer than two waypoints has no curve:
+    /// the answer is the zero vector with zero room and speed.
+    engine::Vec3 GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight,
+                                  float& speedLimit);
+
+private:
+    static engine::Vec3 CatmullRom(const engine::Vec3& p0, const engine::Vec3& p1,
+                                   const engine::Vec3& p2, const engine::Vec3& p3, float i);
+    void CachePositionsAndDistances();
+
+    static inline std::vector<engine::Ref<AIPath>> _AIPaths;
+    static inline engine::Ref<AIPath> _FirstPath;
+
+    int PointsCount = 0;
+    std::vector<engine::Vec3> Points;  ///< m, world; a loop repeats the first at the end
+    std::vector<float> Distances;      ///< m, chord distance from the first waypoint
+    float _Length = 0;                 ///< m
+
+    // Scratch of the current query.
+    int P0n = 0, P1n = 0, P2n = 0, P3n = 0;
+    float I = 0;
+    engine::Vec3 P0{0, 0, 0}, P1{0, 0, 0}, P2{0, 0, 0}, P3{0, 0, 0};
+};
+
+}  // namespace Torvek
