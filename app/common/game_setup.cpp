@@ -3,6 +3,7 @@
 #include "engine/core/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ void registerAll() {
     if (done) return;
     done = true;
     Torvek::GameBalance::registerSettingsAssets();
+    Torvek::registerAiComponents();
 }
 
 bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir,
