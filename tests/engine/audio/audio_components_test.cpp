@@ -286,6 +286,20 @@ TEST_F(AudioComponents, ListenerFollowsTheListenerEnabledLast) {
     EXPECT_TRUE(la->isActive());
     EXPECT_FLOAT_EQ(audio().listener().position.x, 2.0f);
 
+    // With two enabled, the one enabled last is the ear.
+    lb->setEnabled(true);
+    world.frame(kDt);
+    EXPECT_TRUE(lb->isActive());
+    EXPECT_FLOAT_EQ(audio().listener().position.z, 50.0f);
+    la->setEnabled(false);
+    world.frame(kDt);
+    la->setEnabled(true);
+    world.frame(kDt);
+    EXPECT_TRUE(la->isActive());
+    EXPECT_FALSE(lb->isActive());
+    EXPECT_FLOAT_EQ(audio().listener().position.x, 2.0f);
+    lb->setEnabled(false);
+
     // A destroyed listener no longer counts; the world keeps its last pose.
     world.destroy(carA);
     world.frame(kDt);
