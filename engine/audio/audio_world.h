@@ -12,6 +12,10 @@
 //   4. the system moves every voice on by the unscaled frame time.
 // A scene change frees the sources of every object that does not survive
 // it, and ends play-at-point sounds.
+//
+// Install (or ask for) it while setting the world up: the world cannot take
+// a new system while it walks its systems, as it does inside a physics step
+// where contact hooks play impact sounds.
 
 #include <cstdint>
 #include <memory>
