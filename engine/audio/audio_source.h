@@ -7,8 +7,8 @@
 // A source plays on creation when asked to and it has a clip; it stops
 // while its component is disabled or its object inactive, and plays again
 // on return when it plays on creation (both seen at the end of the frame).
-// Removing the component frees the
-// source. Components of templates hold settings only.
+// Removing the component frees the source. Components of templates hold
+// settings only.
 
 #include "engine/audio/audio_types.h"
 #include "engine/core/component.h"
