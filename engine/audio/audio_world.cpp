@@ -1,0 +1,180 @@
+#include "engine/audio/audio_world.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kExpectedSources = 256;
+constexpr std::size_t kExpectedListeners = 8;
+
+template <class T>
+void eraseOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+}  // namespace
+
+AudioWorld::AudioWorld(AudioSettings settings)
+    : owned_(std::make_unique<AudioSystem>(settings)), system_(owned_.get()) {
+    sources_.reserve(kExpectedSources);
+    listeners_.reserve(kExpectedListeners);
+    pointPlays_.reserve(static_cast<std::size_t>(std::max(1, settings.maxSources)));
+}
+
+AudioWorld::AudioWorld(AudioSystem& borrowed) : system_(&borrowed) {
+    sources_.reserve(kExpectedSources);
+    listeners_.reserve(kExpectedListeners);
+    pointPlays_.reserve(kExpectedSources);
+}
+
+AudioWorld::~AudioWorld() {
+    // The world frees its objects before its systems; this only guards
+    // against a component outliving us some other way.
+    for (AudioSource* s : sources_) {
+        system_->destroySource(s->id_);
+        s->id_ = {};
+        s->audio_ = nullptr;
+    }
+    for (AudioListener* l : listeners_) l->audio_ = nullptr;
+    for (SourceId id : pointPlays_) system_->destroySource(id);
+}
+
+AudioWorld& AudioWorld::of(World& world) {
+    if (AudioWorld* audio = world.system<AudioWorld>()) return *audio;
+    return world.addSystem<AudioWorld>();
+}
+
+AudioWorld& AudioWorld::install(World& world, AudioSettings settings) {
+    if (AudioWorld* audio = world.system<AudioWorld>()) {
+        Log::error("Audio: the world already has its audio ({0}); keeping it",
+                   audio->system().backendName());
+        return *audio;
+    }
+    return world.addSystem<AudioWorld>(settings);
+}
+
+AudioWorld& AudioWorld::install(World& world, AudioSystem& borrowed) {
+    if (AudioWorld* audio = world.system<AudioWorld>()) {
+        Log::error("Audio: the world already has its audio ({0}); keeping it",
+                   audio->system().backendName());
+        return *audio;
+    }
+    return world.addSystem<AudioWorld>(borrowed);
+}
+
+AudioListener* AudioWorld::activeListener() const {
+    AudioListener* best = nullptr;
+    for (AudioListener* l : listeners_)
+        if (l->wasActive_ && (!best || l->activation_ > best->activation_)) best = l;
+    return best;
+}
+
+int AudioWorld::pointPlaysSounding() const {
+    return static_cast<int>(std::count_if(pointPlays_.begin(), pointPlays_.end(),
+                                          [this](SourceId id) { return system_->alive(id); }));
+}
+
+void AudioWorld::addSource(AudioSource& source) {
+    sources_.push_back(&source);
+}
+
+void AudioWorld::removeSource(AudioSource& source) {
+    eraseOne(sources_, &source);
+}
+
+void AudioWorld::addListener(AudioListener& listener) {
+    listeners_.push_back(&listener);
+    listener.wasActive_ = listener.isActiveAndEnabled();
+    if (listener.wasActive_) listener.activation_ = ++activationCounter_;
+}
+
+void AudioWorld::removeListener(AudioListener& listener) {
+    eraseOne(listeners_, &listener);
+}
+
+void AudioWorld::trackPointPlay(SourceId id) {
+    if (pointPlays_.size() == pointPlays_.capacity()) prunePointPlays();
+    pointPlays_.push_back(id);
+}
+
+void AudioWorld::prunePointPlays() {
+    pointPlays_.erase(std::remove_if(pointPlays_.begin(), pointPlays_.end(),
+                                     [this](SourceId id) { return !system_->alive(id); }),
+                      pointPlays_.end());
+}
+
+void AudioWorld::followActivity() {
+    for (AudioSource* s : sources_) {
+        const bool active = s->isActiveAndEnabled();
+        if (active == s->wasActive_) continue;
+        s->wasActive_ = active;
+        if (!active)
+            system_->stop(s->id_);
+        else if (s->playOnAwake_ && s->clip_)
+            s->play();
+    }
+    for (AudioListener* l : listeners_) {
+        const bool active = l->isActiveAndEnabled();
+        if (active && !l->wasActive_) l->activation_ = ++activationCounter_;
+        l->wasActive_ = active;
+    }
+}
+
+void AudioWorld::placeSources() {
+    for (AudioSource* s : sources_) {
+        if (!s->wasActive_) continue;
+        const SourceState* state = system_->state(s->id_);
+        if (!state) continue;
+        const Vec3 position = s->transform().position();
+        if (position != state->position) system_->setPosition(s->id_, position);
+    }
+}
+
+void AudioWorld::placeListener() {
+    if (const AudioListener* l = activeListener()) {
+        const Transform& t = l->transform();
+        const ListenerState& heard = system_->listener();
+        const Vec3 position = t.position();
+        if (position != heard.position) system_->setListenerPosition(position);
+        const Quat rotation = t.rotation();
+        const Vec3 forward = rotation * vec::forward;
+        const Vec3 up = rotation * vec::up;
+        // The system keeps unit vectors; compare loosely so a still
+        // listener does not count as moved every frame.
+        if (glm::length(forward - heard.forward) > 1e-6f || glm::length(up - heard.up) > 1e-6f)
+            system_->setListenerOrientation(forward, up);
+    }
+    if (AudioListener::volume() != system_->listener().volume)
+        system_->setListenerVolume(AudioListener::volume());
+}
+
+void AudioWorld::endFrame(World& world) {
+    followActivity();
+    placeSources();
+    placeListener();
+    system_->update(world.time().unscaledDeltaTime);
+    prunePointPlays();
+}
+
+void AudioWorld::sceneUnloading(World& world) {
+    for (AudioSource* s : sources_) {
+        if (s->transform().root().gameObject().survivesSceneLoad()) continue;
+        s->releaseSource();
+    }
+    for (SourceId id : pointPlays_) system_->destroySource(id);
+    pointPlays_.clear();
+}
+
+}  // namespace engine
