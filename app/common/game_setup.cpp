@@ -1,5 +1,8 @@
 #include "common/game_setup.h"
 
+#include "engine/audio/audio_clip_asset.h"
+#include "engine/audio/audio_components.h"
+#include "engine/audio/audio_world.h"
 #include "engine/core/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
@@ -19,8 +22,17 @@ void registerAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::registerAudioComponents();
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerAiComponents();
+}
+
+void setUpAudio(engine::World& world, bool silent) {
+    // The game ships no sound files: its clips are made once at start-up.
+    engine::registerDefaultClips(1);
+    engine::AudioSettings settings;
+    settings.backend = silent ? engine::AudioBackendKind::Null : engine::AudioBackendKind::Auto;
+    engine::AudioWorld::install(world, settings);
 }
 
 bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir,

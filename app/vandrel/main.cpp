@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
 
     app::registerAll();
     auto world = std::make_unique<engine::World>();
+    app::setUpAudio(*world, /*silent=*/true);
     if (!app::setUpScenes(*world, app::defaultContentDir(), error)) return fail(error);
 
     RunReport run;

@@ -93,6 +93,12 @@ void World::componentEnabled(Component& c) {
     if (!c.started_) startList_.push_back(&c);
 }
 
+template <class F>
+void World::forEachSystem(F&& f) {
+    // By index: a hook may add a system (the first sound played from a contact).
+    for (size_t i = 0; i < systemOrder_.size(); ++i) f(*systemOrder_[i]);
+}
+
 void World::setTimeScale(float scale) {
     time_.timeScale = std::max(0.0f, scale);
 }
@@ -131,7 +137,7 @@ void World::frame(float realDeltaTime) {
     time_.realtimeSinceStartup += realDeltaTime;
     float dt = std::min(realDeltaTime, Time::kMaxDeltaTime) * time_.timeScale;
 
-    for (WorldSystem* s : systemOrder_) s->beginFrame(*this);
+    forEachSystem([&](WorldSystem& s) { s.beginFrame(*this); });
 
     // Physics steps catch up with game time, at most eight per frame.
     accumulator_ += dt;
@@ -147,7 +153,7 @@ void World::frame(float realDeltaTime) {
         startPending();
         dispatch(physicsList_, &Component::onPhysicsStep);
         scheduler_.resume(WaitKind::NextPhysicsStep, time_.time, time_.realtimeSinceStartup);
-        for (WorldSystem* s : systemOrder_) s->physicsStep(*this, fixed);
+        forEachSystem([&](WorldSystem& s) { s.physicsStep(*this, fixed); });
         time_.inPhysicsStep = false;
     }
     if (steps == Time::kMaxStepsPerFrame) accumulator_ = std::min<double>(accumulator_, fixed);
@@ -164,7 +170,7 @@ void World::frame(float realDeltaTime) {
     runInvokes();
     dispatch(frameEndList_, &Component::onFrameEnd);
 
-    for (WorldSystem* s : systemOrder_) s->render(*this);
+    forEachSystem([&](WorldSystem& s) { s.render(*this); });
     scheduler_.resume(WaitKind::EndOfFrame, time_.time, time_.realtimeSinceStartup);
 
     runDelayedDestroys();
@@ -172,7 +178,7 @@ void World::frame(float realDeltaTime) {
     scenes_.advance();
     if (scenes_.switchDue()) scenes_.performSwitch();
 
-    for (WorldSystem* s : systemOrder_) s->endFrame(*this);
+    forEachSystem([&](WorldSystem& s) { s.endFrame(*this); });
     // What the frame stored is on disk before the next one starts.
     Prefs::flushIfDirty();
     ++time_.frameCount;
@@ -358,7 +364,7 @@ void World::destroyAllExceptSurvivors() {
 }
 
 void World::switchScene() {
-    for (WorldSystem* s : systemOrder_) s->sceneUnloading(*this);
+    forEachSystem([&](WorldSystem& s) { s.sceneUnloading(*this); });
     destroyAllExceptSurvivors();
     // Calls and routines of the old scene end with it; survivors keep theirs.
 }

@@ -137,6 +137,8 @@ private:
         double due;
     };
 
+    template <class F>
+    void forEachSystem(F&& f);
     void startPending();
     void dispatch(std::vector<Component*>& list, void (Component::*hook)());
     void runInvokes();

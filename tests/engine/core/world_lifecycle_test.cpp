@@ -169,3 +169,37 @@ TEST_F(WorldLifecycle, InvokingAnUnknownMethodLogsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Late : engine::WorldSystem {
+    int steps = 0;
+    void physicsStep(engine::World&, float) override { ++steps; }
+};
+
+// Adds many systems from inside a physics step, as a contact that plays the
+// world's first sound does; the walk over the systems must survive it.
+struct Adder : engine::WorldSystem {
+    int added = 0;
+    void physicsStep(engine::World& w, float) override {
+        if (added++ == 0) {
+            struct S1 : Late {};
+            struct S2 : Late {};
+            struct S3 : Late {};
+            w.addSystem<S1>();
+            w.addSystem<S2>();
+            w.addSystem<S3>();
+            w.addSystem<Late>();
+        }
+    }
+};
+
+TEST(WorldSystems, ASystemAddedDuringAStepJoinsSafely) {
+    engine::World w;
+    w.addSystem<Adder>();
+    w.frame(0.04f);
+    ASSERT_NE(w.system<Late>(), nullptr);
+    EXPECT_GE(w.system<Late>()->steps, 1);
+}
+
+}  // namespace
