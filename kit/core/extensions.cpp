@@ -1,6 +1,7 @@
 #include "kit/core/extensions.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -69,4 +70,8 @@ void OtherExtentions::SetLayerRecursively(engine::GameObject* obj, int layer) {
     obj->setLayer(layer);
     for (engine::Transform* c : obj->transform().children())
         SetLayerRecursively(&c->gameObject(), layer);
+}
+
+void TransformExtensions::SetAnchoredY(engine::RectTransform* rectTransform, float y) {
+    if (rectTransform) rectTransform->setAnchoredY(y);
 }

@@ -11,7 +11,8 @@
 
 namespace engine {
 class GameObject;
-}
+class RectTransform;
+}  // namespace engine
 
 struct MathExtentions {
     /// Wraps into min..max inclusive; needs max >= min.
@@ -63,4 +64,9 @@ struct ArrayExtentions {
     static std::vector<T> Add(const std::vector<T>& array, const T& item) {
         return Add(&array, item);
     }
+};
+
+struct TransformExtensions {
+    /// Sets the y of a UI element's anchored position, keeping its x.
+    static void SetAnchoredY(engine::RectTransform* rectTransform, float y);
 };

@@ -3,6 +3,7 @@
 #include "kit/core/kit_types.h"
 
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,12 @@ TEST(ActionExtentions, SafeInvokeWithoutSubscribersDoesNothing) {
 TEST(SpeedConstants, MilesPerHourIsTheInverseOfTheMetresPerSecondInAMile) {
     EXPECT_FLOAT_EQ(Torvek::C::KPHMult, 3.6f);
     EXPECT_FLOAT_EQ(Torvek::C::MPHMult, 1.0f / 0.44704f);
+}
+
+TEST(TransformExtensions, SetAnchoredYKeepsX) {
+    engine::World w;
+    auto* rect = w.createObject("panel")->addComponent<engine::RectTransform>();
+    rect->setAnchoredPosition({120.0f, -40.0f});
+    TransformExtensions::SetAnchoredY(rect, 300.0f);
+    EXPECT_EQ(rect->anchoredPosition(), engine::Vec2(120.0f, 300.0f));
 }
