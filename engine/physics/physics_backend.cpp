@@ -67,6 +67,10 @@ float volumeOf(const ShapeDesc& d, const Vec3& s) {
 
 PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // A full contact manifold in one step, so boxes rest flat instead of
+    // rocking while Bullet collects points over several steps.
+    config_->setConvexConvexMultipointIterations(3, 3);
+    config_->setPlaneConvexMultipointIterations(3, 3);
     dispatcher_ = std::make_unique<FilteringDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -234,6 +238,8 @@ void PhysicsBackend::pollLiveness() {
 
 void PhysicsBackend::sync() {
     if (!anyDirty_) return;
+    // Inside hooks, records switched on or off wait for the next step.
+    if (!dispatching_) pollLiveness();
     anyDirty_ = false;
     for (auto& c : colliders_)
         if (c->dirty) rebuildCollider(*c);
@@ -508,7 +514,13 @@ void PhysicsBackend::rebuildBody(BodyRecord& b) {
         body.forceActivationState(DISABLE_DEACTIVATION);
     else
         body.forceActivationState(ACTIVE_TAG);
-    dynamics_->addRigidBody(&body);
+    // Kinematic bodies still meet static triggers.
+    if (kinematic)
+        dynamics_->addRigidBody(&body, btBroadphaseProxy::KinematicFilter,
+                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::KinematicFilter);
+    else
+        dynamics_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter,
+                                btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.lastPosition = t.position();
     b.lastRotation = t.rotation();

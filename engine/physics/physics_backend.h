@@ -211,6 +211,7 @@ private:
     std::vector<std::unique_ptr<JointRecord>> joints_;
     uint32_t nextId_ = 1;
     bool anyDirty_ = false;
+    bool dispatching_ = false;  ///< hooks are running; pair lists must not change
     uint64_t steps_ = 0;
     Vec3 gravity_{0, -9.81f, 0};
 

@@ -103,6 +103,9 @@ void PhysicsBackend::collectPairs() {
         auto* tag1 = static_cast<const ObjectTag*>(o1->getUserPointer());
         if (!tag0 || !tag1 || !pairAllowed(o0, o1)) continue;
         const bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+        // Contacts need something that moves by itself on one side.
+        if (!trigger && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject())
+            continue;
         for (int k = 0; k < n; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > kContactSlop) continue;

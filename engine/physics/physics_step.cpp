@@ -62,7 +62,9 @@ void PhysicsBackend::step(float dt) {
         if (b->inWorld && !b->vehicle.wheels.empty()) VehicleSolver::updatePoses(*b);
     checkJointBreaks(dt);
     collectPairs();
+    dispatching_ = true;
     dispatchEvents();
+    dispatching_ = false;
 }
 
 void PhysicsBackend::pushTransforms(float dt) {
