@@ -1,0 +1,137 @@
+// Cost of the wheel model: one car step (4 wheels, 13 sub-steps, flat
+// triangle-mesh ground), one world step with 20 such cars, and heap
+// allocations over 1,000 steady-state steps (the target is zero).
+//
+//   scripts/bench --benchmark_filter=Physics
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace engine;
+
+namespace {
+
+struct Car {
+    RigidBody* body;
+    std::vector<WheelCollider*> wheels;
+};
+
+Car addCar(World& w, const Vec3& at) {
+    w.beginBatch();
+    GameObject* root = w.createObject("Car");
+    root->transform().setPosition(at);
+    Car car{root->addComponent<RigidBody>(), {}};
+    car.body->setMass(1200.0f);
+    auto* box = root->addComponent<BoxCollider>();
+    box->setSize(Vec3(1.8f, 0.6f, 4.2f));
+    box->setCenter(Vec3(0, 0.5f, 0));
+    const Vec3 mounts[4] = {
+        {-0.8f, 0, 1.35f}, {0.8f, 0, 1.35f}, {-0.8f, 0, -1.35f}, {0.8f, 0, -1.35f}};
+    for (const Vec3& m : mounts) {
+        GameObject* o = w.createObject("Wheel", &root->transform());
+        o->transform().setLocalPosition(m);
+        auto* wc = o->addComponent<WheelCollider>();
+        wc->setRadius(0.33f);
+        wc->setForceAppPointDistance(0.3f);
+        wc->configureVehicleSubsteps(40.0f, 13, 8);
+        car.wheels.push_back(wc);
+    }
+    w.endBatch();
+    return car;
+}
+
+std::unique_ptr<World> makeWorld(int cars, std::vector<Car>& out) {
+    Log::setStderr(false);
+    auto w = std::make_unique<World>();
+    GameObject* g = w->createObject("Ground");
+    const float s = 1000.0f;
+    g->addComponent<MeshCollider>()->setMesh({{-s, 0, -s}, {s, 0, -s}, {s, 0, s}, {-s, 0, s}},
+                                             {0, 2, 1, 0, 3, 2});
+    for (int i = 0; i < cars; ++i) out.push_back(addCar(*w, Vec3(6.0f * i - 60.0f, 0.5f, 0)));
+    // Settle, then drive gently so the wheels keep working (below 40 m/s: 13 sub-steps).
+    for (int i = 0; i < 50; ++i) w->frame(0.02f);
+    for (Car& c : out)
+        for (auto* wc : c.wheels) wc->setMotorTorque(40.0f);
+    for (int i = 0; i < 10; ++i) w->frame(0.02f);
+    return w;
+}
+
+void runSteps(benchmark::State& state, int cars) {
+    std::vector<Car> list;
+    auto world = makeWorld(cars, list);
+    PhysicsWorld& physics = PhysicsWorld::of(*world);
+    for (auto _ : state) physics.physicsStep(*world, 0.02f);
+    state.counters["car_steps_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * cars, benchmark::Counter::kIsRate);
+}
+
+void PhysicsOneCarStep(benchmark::State& state) {
+    runSteps(state, 1);
+}
+void PhysicsTwentyCarWorldStep(benchmark::State& state) {
+    runSteps(state, 20);
+}
+
+void PhysicsAllocationsPer1000Steps(benchmark::State& state) {
+    std::vector<Car> list;
+    auto world = makeWorld(20, list);
+    PhysicsWorld& physics = PhysicsWorld::of(*world);
+    long long total = 0;
+    for (auto _ : state) {
+        const long long before = gAllocations.load();
+        for (int i = 0; i < 1000; ++i) physics.physicsStep(*world, 0.02f);
+        total = gAllocations.load() - before;
+    }
+    state.counters["allocations"] = static_cast<double>(total);
+    std::printf("heap allocations in 1,000 steady-state steps of 20 cars: %lld (target 0)\n",
+                total);
+}
+
+}  // namespace
+
+BENCHMARK(PhysicsOneCarStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsTwentyCarWorldStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsAllocationsPer1000Steps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,240 @@
+#pragma once
+// Internal to engine/physics: the Bullet side of the physics world. Only
+// this folder's sources include it; game code sees the components only.
+//
+// Every component gets a record here when it is created. Records are built
+// into Bullet objects lazily (sync), so fields may be set in any order.
+// A collider under a live RigidBody is a child shape of that body's
+// compound (or, for triggers, its own object moved with the body); any other
+// collider is a static object of its own.
+
+#include "engine/core/layers.h"
+#include "engine/physics/physics_types.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+class World;
+class Collider;
+class RigidBody;
+class Joint;
+class WheelCollider;
+}  // namespace engine
+
+namespace engine::detail {
+
+inline btVector3 toBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 toVec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+struct BodyRecord;
+struct ColliderRecord;
+
+/// What a Bullet collision object stands for; its user pointer.
+struct ObjectTag {
+    BodyRecord* body = nullptr;          ///< a body's compound object
+    ColliderRecord* collider = nullptr;  ///< a collider's own object
+};
+
+struct ColliderRecord {
+    Collider* component = nullptr;
+    uint32_t id = 0;
+    bool live = false;  ///< active and enabled at the last poll
+    bool dirty = true;
+    bool isWheel = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btCollisionObject> object;  ///< static colliders and triggers
+    bool inWorld = false;
+    ObjectTag tag;
+    BodyRecord* owner = nullptr;  ///< the body it is a part or trigger of
+    int childIndex = -1;
+    btTransform shapeOffset;  ///< shape pose in the collider's object frame (scaled centre)
+    btTransform local;        ///< own objects under a body: pose in the body's frame
+    Vec3 lastPosition{0, 0, 0};
+    Quat lastRotation{1, 0, 0, 0};
+};
+
+struct WheelLocal {
+    WheelCollider* wheel = nullptr;
+    btVector3 mount;        ///< centre at full compression, body frame
+    btVector3 up;           ///< suspension axis, body frame
+    btVector3 forward;      ///< rolling direction unsteered, body frame
+    btQuaternion rotation;  ///< the wheel object's rotation in the body frame
+};
+
+struct VehicleRecord {
+    static constexpr int kMaxWheels = 16;
+    std::vector<WheelLocal> wheels;
+    float speedThreshold = 5.0f;  ///< m/s
+    int stepsBelow = 5;
+    int stepsAbove = 1;
+};
+
+struct BodyRecord {
+    RigidBody* component = nullptr;
+    uint32_t id = 0;
+    bool live = false;
+    bool dirty = true;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    bool inWorld = false;
+    btTransform comLocal;  ///< Bullet's body frame in the object's frame
+    std::vector<ColliderRecord*> parts;
+    std::vector<ColliderRecord*> triggers;
+    VehicleRecord vehicle;
+    ObjectTag tag;
+    Vec3 lastPosition{0, 0, 0};
+    Quat lastRotation{1, 0, 0, 0};
+    btVector3 preLinear{0, 0, 0};  ///< velocity before this step, for contact reports
+    btVector3 preAngular{0, 0, 0};
+    bool hasMoveTarget = false;
+    btTransform moveTarget;  ///< object pose wanted by movePosition/moveRotation
+};
+
+struct JointRecord {
+    Joint* component = nullptr;
+    uint32_t id = 0;
+    bool live = false;
+    bool dirty = true;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    btJointFeedback feedback;
+    BodyRecord* bodyA = nullptr;
+    BodyRecord* bodyB = nullptr;
+    btTransform anchorInA;  ///< joint frame in A's Bullet frame
+};
+
+/// A touching pair of colliders this step; a is the lower id.
+struct PairState {
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    uint64_t key = 0;
+    bool trigger = false;
+    btVector3 impulseOnA{0, 0, 0};
+    int contactCount = 0;
+    ContactPoint points[Collision::kMaxContacts];  ///< normals towards a
+};
+
+class PhysicsBackend {
+public:
+    explicit PhysicsBackend(World& world);
+    ~PhysicsBackend();
+
+    World& world() { return world_; }
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+    uint64_t stepCount() const { return steps_; }
+
+    // Records.
+    void addBody(RigidBody& body);
+    void removeBody(RigidBody& body);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void addJoint(Joint& joint);
+    void removeJoint(Joint& joint);
+    void markDirty() { anyDirty_ = true; }
+    /// Builds whatever changed; cheap when nothing did.
+    void sync();
+    /// A body's Bullet object, built if needed; null when it has none.
+    btRigidBody* bulletBody(const RigidBody& body);
+
+    void step(float dt);
+    void clear();
+
+    // Filtering.
+    void setLayerCollision(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const { return (matrix_[a & 31] >> (b & 31)) & 1u; }
+    uint32_t layerRow(int layer) const { return matrix_[layer & 31]; }
+    void ignoreCollision(Collider& a, Collider& b, bool ignore);
+    bool collisionIgnored(const Collider& a, const Collider& b) const;
+    bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+
+    // Queries.
+    /// Which collider a hit on `object` means; shape part is the compound child.
+    Collider* colliderFor(const btCollisionObject* object, int childIndex) const;
+    RigidBody* bodyFor(const btCollisionObject* object) const;
+    bool raycast(const btVector3& from, const btVector3& to, uint32_t mask,
+                 const btCollisionObject* ignore, RaycastHit& hit, float length);
+    int raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,
+                   std::vector<RaycastHit>& hits, float length);
+    bool sphereCast(const btVector3& from, const btVector3& to, float radius, uint32_t mask,
+                    RaycastHit& hit, float length);
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(const Vec3& g);
+
+private:
+    void pollLiveness();
+    void rebuildCollider(ColliderRecord& c);
+    void rebuildBody(BodyRecord& b);
+    void rebuildJoint(JointRecord& j);
+    void detachOwnObject(ColliderRecord& c);
+    void attachOwnObject(ColliderRecord& c);
+    void removeBodyFromWorld(BodyRecord& b);
+    void dropJoint(JointRecord& j);
+    BodyRecord* ownerFor(const Collider& c) const;
+    void buildVehicle(BodyRecord& b);
+    void pushTransforms(float dt);
+    void pullTransforms();
+    void checkJointBreaks(float dt);
+    void collectPairs();
+    void dispatchEvents();
+    /// The collider stopped taking part: triggers it was in are left, contacts forgotten.
+    void forgetPairs(ColliderRecord& c, bool raiseLeft);
+    void clearManifoldsBetween(const btCollisionObject* a, const btCollisionObject* b);
+
+    World& world_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<btRigidBody> fixedBody_;
+    std::unique_ptr<btCollisionShape> fixedShape_;
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+    std::vector<std::unique_ptr<JointRecord>> joints_;
+    uint32_t nextId_ = 1;
+    bool anyDirty_ = false;
+    bool dispatching_ = false;  ///< hooks are running; pair lists must not change
+    uint64_t steps_ = 0;
+    Vec3 gravity_{0, -9.81f, 0};
+
+    uint32_t matrix_[32];
+    struct IgnoredPair {
+        ColliderRecord* a;
+        ColliderRecord* b;
+    };
+    std::vector<IgnoredPair> ignored_;
+
+    // Per-step scratch, kept between steps so a running scene allocates nothing.
+    std::vector<PairState> current_;
+    std::vector<PairState> previous_;
+    std::vector<JointRecord*> brokenScratch_;
+};
+
+/// The wheel model of every body with wheels; runs before Bullet's step.
+class VehicleSolver {
+public:
+    static void step(PhysicsBackend& backend, BodyRecord& body, float dt);
+    /// Shares of the body's mass each wheel carries, balanced about the centre of mass.
+    static void computeSprungMasses(BodyRecord& body);
+    static void updatePoses(BodyRecord& body);
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,222 @@
+// Filtering (layer matrix, ignored pairs) and the ray and sphere queries.
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_backend.h"
+#include "engine/physics/rigid_body.h"
+
+#include <algorithm>
+
+namespace engine::detail {
+
+namespace {
+
+const ObjectTag* tagOf(const btCollisionObject* o) {
+    return static_cast<const ObjectTag*>(o->getUserPointer());
+}
+
+int layerOf(const ObjectTag* t) {
+    return t->collider ? t->collider->component->gameObject().layer()
+                       : t->body->component->gameObject().layer();
+}
+
+/// The tag of the Bullet object a collider acts through.
+const ObjectTag* actingTag(const ColliderRecord* c) {
+    if (c->owner && !c->inWorld) return &c->owner->tag;
+    return &c->tag;
+}
+
+bool isTriggerObject(const btCollisionObject* o) {
+    return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+void fillHit(const PhysicsBackend& be, const btCollisionObject* o, int child,
+             const btVector3& point, const btVector3& normal, float distance, RaycastHit& hit) {
+    hit.point = toVec(point);
+    hit.normal = toVec(normal.length2() > 0 ? normal.normalized() : normal);
+    hit.distance = distance;
+    hit.collider = be.colliderFor(o, child);
+    hit.rigidBody = be.bodyFor(o);
+}
+
+int childOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const btVector3& from, const btVector3& to, const PhysicsBackend& be, uint32_t mask,
+               const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), be(be), mask(mask), ignore(ignore) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != ignore && !isTriggerObject(o) && o->getUserPointer();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        Collider* c = be.colliderFor(r.m_collisionObject, childOf(r.m_localShapeInfo));
+        if (!c || !((mask >> (c->gameObject().layer() & 31)) & 1u)) return m_closestHitFraction;
+        child = childOf(r.m_localShapeInfo);
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+    const PhysicsBackend& be;
+    uint32_t mask;
+    const btCollisionObject* ignore;
+    int child = -1;
+};
+
+struct AllRays : btCollisionWorld::RayResultCallback {
+    AllRays(const PhysicsBackend& be, uint32_t mask, std::vector<RaycastHit>& hits,
+            const btVector3& from, const btVector3& to, float length)
+        : be(be), mask(mask), hits(hits), from(from), to(to), length(length) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !isTriggerObject(o) && o->getUserPointer();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        Collider* c = be.colliderFor(r.m_collisionObject, childOf(r.m_localShapeInfo));
+        if (!c || !((mask >> (c->gameObject().layer() & 31)) & 1u)) return m_closestHitFraction;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        RaycastHit h;
+        fillHit(be, r.m_collisionObject, childOf(r.m_localShapeInfo),
+                from.lerp(to, r.m_hitFraction), n, r.m_hitFraction * length, h);
+        hits.push_back(h);
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // keep going
+    }
+    const PhysicsBackend& be;
+    uint32_t mask;
+    std::vector<RaycastHit>& hits;
+    btVector3 from, to;
+    float length;
+};
+
+struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSweep(const btVector3& from, const btVector3& to, const PhysicsBackend& be,
+                 uint32_t mask)
+        : ClosestConvexResultCallback(from, to), be(be), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !isTriggerObject(o) && o->getUserPointer();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        Collider* c = be.colliderFor(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
+        if (!c || !((mask >> (c->gameObject().layer() & 31)) & 1u)) return m_closestHitFraction;
+        child = childOf(r.m_localShapeInfo);
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+    const PhysicsBackend& be;
+    uint32_t mask;
+    int child = -1;
+};
+
+}  // namespace
+
+void PhysicsBackend::setLayerCollision(int a, int b, bool collide) {
+    a &= 31;
+    b &= 31;
+    if (collide) {
+        matrix_[a] |= 1u << b;
+        matrix_[b] |= 1u << a;
+    } else {
+        matrix_[a] &= ~(1u << b);
+        matrix_[b] &= ~(1u << a);
+    }
+}
+
+void PhysicsBackend::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+    if (anyDirty_) sync();
+    ColliderRecord* ra = a.record();
+    ColliderRecord* rb = b.record();
+    if (!ra || !rb) return;
+    auto same = [&](const IgnoredPair& p) {
+        return (p.a == ra && p.b == rb) || (p.a == rb && p.b == ra);
+    };
+    auto it = std::find_if(ignored_.begin(), ignored_.end(), same);
+    if (ignore && it == ignored_.end()) ignored_.push_back({ra, rb});
+    if (!ignore && it != ignored_.end()) ignored_.erase(it);
+    if (!ignore) return;
+    // Contacts already found between them must not be solved or reported.
+    auto objectOf = [](const ColliderRecord* c) -> const btCollisionObject* {
+        if (c->inWorld) return c->object.get();
+        return c->owner && c->owner->inWorld ? c->owner->body.get() : nullptr;
+    };
+    const btCollisionObject* oa = objectOf(ra);
+    const btCollisionObject* ob = objectOf(rb);
+    if (oa && ob) clearManifoldsBetween(oa, ob);
+}
+
+bool PhysicsBackend::collisionIgnored(const Collider& a, const Collider& b) const {
+    const ColliderRecord* ra = a.record();
+    const ColliderRecord* rb = b.record();
+    return std::any_of(ignored_.begin(), ignored_.end(), [&](const IgnoredPair& p) {
+        return (p.a == ra && p.b == rb) || (p.a == rb && p.b == ra);
+    });
+}
+
+bool PhysicsBackend::pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+    const ObjectTag* ta = tagOf(a);
+    const ObjectTag* tb = tagOf(b);
+    if (!ta || !tb) return true;
+    if (!layersCollide(layerOf(ta), layerOf(tb))) return false;
+    for (const IgnoredPair& p : ignored_) {
+        const ObjectTag* pa = actingTag(p.a);
+        const ObjectTag* pb = actingTag(p.b);
+        if ((pa == ta && pb == tb) || (pa == tb && pb == ta)) return false;
+    }
+    return true;
+}
+
+Collider* PhysicsBackend::colliderFor(const btCollisionObject* object, int child) const {
+    const ObjectTag* t = tagOf(object);
+    if (!t) return nullptr;
+    if (t->collider) return t->collider->component;
+    const auto& parts = t->body->parts;
+    if (parts.empty()) return nullptr;
+    return child >= 0 && child < static_cast<int>(parts.size()) ? parts[child]->component
+                                                                : parts[0]->component;
+}
+
+RigidBody* PhysicsBackend::bodyFor(const btCollisionObject* object) const {
+    const ObjectTag* t = tagOf(object);
+    if (!t) return nullptr;
+    if (t->body) return t->body->component;
+    return t->collider->owner ? t->collider->owner->component : nullptr;
+}
+
+bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_t mask,
+                             const btCollisionObject* ignore, RaycastHit& hit, float length) {
+    if (anyDirty_) sync();
+    ClosestRay cb(from, to, *this, mask, ignore);
+    dynamics_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    fillHit(*this, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+            cb.m_closestHitFraction * length, hit);
+    return true;
+}
+
+int PhysicsBackend::raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,
+                               std::vector<RaycastHit>& hits, float length) {
+    if (anyDirty_) sync();
+    hits.clear();
+    AllRays cb(*this, mask, hits, from, to, length);
+    dynamics_->rayTest(from, to, cb);
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return static_cast<int>(hits.size());
+}
+
+bool PhysicsBackend::sphereCast(const btVector3& from, const btVector3& to, float radius,
+                                uint32_t mask, RaycastHit& hit, float length) {
+    if (anyDirty_) sync();
+    btSphereShape sphere(radius);
+    ClosestSweep cb(from, to, *this, mask);
+    dynamics_->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                               btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit()) return false;
+    fillHit(*this, cb.m_hitCollisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+            cb.m_closestHitFraction * length, hit);
+    return true;
+}
+
+}  // namespace engine::detail

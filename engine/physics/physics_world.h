@@ -1,0 +1,72 @@
+#pragma once
+// The world's physics: owns the Bullet world, steps it once per fixed step
+// with no internal sub-stepping, keeps transforms and bodies in step both
+// ways, runs the wheel models, and raises contact, trigger and joint-break
+// hooks right after the step. Added to a World the first time a body,
+// collider or joint asks for it.
+//
+// One physics step:
+//   build or rebuild whatever changed; notice colliders switched on or off
+//   push moved transforms of static, kinematic and teleported bodies
+//   wheel models (ray, sub-steps, impulses)
+//   Bullet step
+//   copy moving bodies back to their transforms
+//   joint breaks, then trigger and contact hooks
+
+#include "engine/core/layers.h"
+#include "engine/core/world_system.h"
+#include "engine/physics/physics_types.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+namespace detail {
+class PhysicsBackend;
+}
+
+class PhysicsWorld : public WorldSystem {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    /// The world's physics, added on first use.
+    static PhysicsWorld& of(World& world);
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);  ///< m/s²
+
+    /// Whether colliders on the two layers meet; all pairs do by default.
+    void setLayerCollision(int layerA, int layerB, bool collide);
+    bool layersCollide(int layerA, int layerB) const;
+    /// Keeps two colliders from meeting. Colliders that are parts of bodies
+    /// act for their whole body: the two bodies stop meeting.
+    void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool collisionIgnored(const Collider& a, const Collider& b) const;
+
+    /// Nearest hit along the ray; triggers are never hit.
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                 LayerMask mask = LayerMask::all());
+    /// Every hit along the ray, nearest first; returns the count.
+    int raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                   std::vector<RaycastHit>& hits, LayerMask mask = LayerMask::all());
+    /// A sphere swept along the ray; the nearest hit.
+    bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                    RaycastHit& hit, LayerMask mask = LayerMask::all());
+
+    /// Steps taken so far.
+    uint64_t stepCount() const;
+
+    void physicsStep(World& world, float dt) override;
+    void sceneUnloading(World& world) override;
+
+    detail::PhysicsBackend& backend() { return *backend_; }
+
+private:
+    std::unique_ptr<detail::PhysicsBackend> backend_;
+};
+
+}  // namespace engine

@@ -1,0 +1,322 @@
+// The wheel contact model. See wheel_collider.h for the outline; the
+// numbered steps below follow it.
+
+#include "engine/core/game_object.h"
+#include "engine/physics/physics_backend.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine::detail {
+
+namespace {
+
+// Below this contact speed, with no motor torque, the tyres hold the car still, m/s.
+constexpr float kRestSpeed = 0.2f;
+constexpr int kRestIterations = 4;
+// Slip ratios never divide by less than this speed, m/s.
+constexpr float kSlipSpeedFloor = 1.0f;
+
+struct WheelStep {
+    bool grounded = false;
+    btVector3 normal, forward, side, rel, groundVelocity, point;
+    float compression = 0;  ///< m, integrated through the sub-steps
+    float measured = 0;     ///< m, from the ray
+    float weight = 0;       ///< N, the sprung mass's weight along the normal
+    float inertia = 1;      ///< kg·m²
+    float load = 0;         ///< N, last sub-step
+    float forwardSlip = 0, sideSlip = 0;
+    btRigidBody* ground = nullptr;  ///< a movable body under the wheel
+    btVector3 groundImpulse{0, 0, 0};
+    Collider* collider = nullptr;
+};
+
+/// Brake torque opposes the spin and never reverses it: a wheel that would
+/// cross zero stops.
+float applyBrake(float omega, float brakeTorque, float h, float inertia) {
+    float drop = h / inertia * brakeTorque;
+    if (std::abs(omega) <= drop) return 0.0f;
+    return omega - std::copysign(drop, omega);
+}
+
+}  // namespace
+
+void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
+    btRigidBody& body = *b.body;
+    auto& wheels = b.vehicle.wheels;
+    const int count = std::min(static_cast<int>(wheels.size()), VehicleRecord::kMaxWheels);
+    const btTransform& pose = body.getWorldTransform();
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 com = pose.getOrigin();
+    btVector3 v = body.getLinearVelocity();
+    btVector3 w = body.getAngularVelocity();
+    const float invMass = body.getInvMass();
+    const btMatrix3x3& invInertia = body.getInvInertiaTensorWorld();
+    const btVector3 gravity = body.getGravity();
+    const btVector3 userAccel = body.getTotalForce() * invMass;
+    const btVector3 userAngular = invInertia * body.getTotalTorque();
+
+    std::array<WheelStep, VehicleRecord::kMaxWheels> ws;
+
+    // 1. One ray per wheel.
+    for (int i = 0; i < count; ++i) {
+        const WheelLocal& l = wheels[i];
+        WheelCollider& wc = *l.wheel;
+        WheelStep& s = ws[i];
+        s.inertia = 0.5f * wc.mass_ * wc.radius_ * wc.radius_;
+        const btVector3 up = basis * l.up;
+        const btVector3 mount = pose * l.mount;
+        const float reach = wc.suspensionDistance_ + wc.radius_;
+        RaycastHit hit;
+        const uint32_t mask = be.layerRow(wc.gameObject().layer());
+        if (!be.raycast(mount, mount - up * reach, mask, &body, hit, reach)) continue;
+        const float extension = std::clamp(hit.distance - wc.radius_, 0.0f, wc.suspensionDistance_);
+        s.compression = wc.suspensionDistance_ - extension;
+        s.measured = s.compression;
+        s.normal = toBt(hit.normal);
+        btVector3 fwd = quatRotate(btQuaternion(up, wc.steerAngle_ * kDeg2Rad), basis * l.forward);
+        fwd -= s.normal * fwd.dot(s.normal);
+        if (fwd.length2() < 1e-8f) continue;  // the ground faces along the wheel
+        s.grounded = true;
+        s.forward = fwd.normalized();
+        s.side = s.normal.cross(s.forward);
+        s.point = toBt(hit.point);
+        s.rel = s.point + up * wc.forceAppPointDistance_ - com;
+        s.weight = wc.sprungMass_ * std::max(0.0f, -gravity.dot(s.normal));
+        s.collider = hit.collider;
+        s.groundVelocity.setZero();
+        if (hit.rigidBody && hit.rigidBody->record() && hit.rigidBody->record()->inWorld) {
+            btRigidBody* g = hit.rigidBody->record()->body.get();
+            s.groundVelocity =
+                g->getVelocityInLocalPoint(com + s.rel - g->getCenterOfMassPosition());
+            if (!g->isStaticOrKinematicObject()) s.ground = g;
+        }
+    }
+
+    // 2. Sub-steps on a local copy of the body's motion.
+    const auto& vr = b.vehicle;
+    int n = v.length() < vr.speedThreshold ? vr.stepsBelow : vr.stepsAbove;
+    n = std::clamp(n, 1, 64);
+    const float h = dt / static_cast<float>(n);
+    btVector3 totalLinear(0, 0, 0), totalAngular(0, 0, 0);
+    for (int k = 0; k < n; ++k) {
+        btVector3 linear(0, 0, 0), angular(0, 0, 0);
+        for (int i = 0; i < count; ++i) {
+            WheelCollider& wc = *wheels[i].wheel;
+            WheelStep& s = ws[i];
+            const float r = wc.radius_;
+            float omega = wc.angularVelocity_;
+            if (!s.grounded) {
+                omega += h / s.inertia * wc.motorTorque_;
+                omega = applyBrake(omega, wc.brakeTorque_, h, s.inertia);
+                wc.angularVelocity_ = omega / (1.0f + h * wc.dampingRate_ / s.inertia);
+                continue;
+            }
+            const btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
+            const float compressionSpeed = -vp.dot(s.normal);
+            const JointSpring& sp = wc.spring_;
+            float load = sp.spring * (s.compression - sp.targetPosition * wc.suspensionDistance_) +
+                         s.weight + sp.damper * compressionSpeed;
+            load = std::max(0.0f, load);
+
+            const float vLong = vp.dot(s.forward);
+            const float vLat = vp.dot(s.side);
+            const float surface = omega * r;
+            const float slipSpeed = vLong - surface;
+            const float fwdSlip =
+                slipSpeed / std::max({std::abs(vLong), std::abs(surface), kSlipSpeedFloor});
+            const float sideSlip = std::atan(vLat / (std::abs(vLong) + kSlipSpeedFloor));
+            const WheelFrictionCurve& fc = wc.forwardFriction_;
+            const WheelFrictionCurve& sc = wc.sidewaysFriction_;
+            float fx = -std::copysign(fc.evaluate(fwdSlip) * fc.stiffness * load, fwdSlip);
+            float fy = -std::copysign(sc.evaluate(sideSlip) * sc.stiffness * load, sideSlip);
+
+            // No force may carry the slip past zero within one sub-step: that
+            // overshoot is what makes stiff tyres ring at low speed.
+            const float ms = std::max(wc.sprungMass_, 1e-3f);
+            const float capX = std::abs(slipSpeed) / (h * (1.0f / ms + r * r / s.inertia));
+            const float capY = std::abs(vLat) * ms / h;
+            fx = std::clamp(fx, -capX, capX);
+            fy = std::clamp(fy, -capY, capY);
+            // Combined grip stays inside the ellipse of the two peaks.
+            const float px = fc.peak() * fc.stiffness * load;
+            const float py = sc.peak() * sc.stiffness * load;
+            if (px > 0 && py > 0) {
+                const float q = (fx / px) * (fx / px) + (fy / py) * (fy / py);
+                if (q > 1.0f) {
+                    const float scale = 1.0f / std::sqrt(q);
+                    fx *= scale;
+                    fy *= scale;
+                }
+            } else {
+                fx = fy = 0;
+            }
+
+            omega += h / s.inertia * (wc.motorTorque_ - fx * r);
+            omega = applyBrake(omega, wc.brakeTorque_, h, s.inertia);
+            wc.angularVelocity_ = omega / (1.0f + h * wc.dampingRate_ / s.inertia);
+
+            const btVector3 force = s.normal * load + s.forward * fx + s.side * fy;
+            linear += force * h;
+            angular += s.rel.cross(force) * h;
+            if (s.ground) s.groundImpulse += force * h;
+            s.compression =
+                std::clamp(s.compression + compressionSpeed * h, 0.0f, wc.suspensionDistance_);
+            s.load = load;
+            s.forwardSlip = fwdSlip;
+            s.sideSlip = sideSlip;
+        }
+        v += linear * invMass + (gravity + userAccel) * h;
+        w += invInertia * angular + userAngular * h;
+        totalLinear += linear;
+        totalAngular += angular;
+    }
+
+    // 3. Rest: at a crawl with no throttle the tyres cancel the contact
+    // velocity, each up to its grip over the step, a few rounds so the
+    // wheels settle together.
+    bool throttle = false;
+    for (int i = 0; i < count; ++i) throttle = throttle || wheels[i].wheel->motorTorque_ != 0.0f;
+    if (!throttle) {
+        std::array<btVector3, VehicleRecord::kMaxWheels> held;
+        std::array<float, VehicleRecord::kMaxWheels> limit{};
+        for (int i = 0; i < count; ++i) {
+            const WheelStep& s = ws[i];
+            held[i].setZero();
+            if (!s.grounded || s.load <= 0) continue;
+            btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
+            vp -= s.normal * vp.dot(s.normal);
+            const WheelFrictionCurve& fc = wheels[i].wheel->forwardFriction_;
+            if (vp.length() < kRestSpeed) limit[i] = fc.peak() * fc.stiffness * s.load * dt;
+        }
+        for (int it = 0; it < kRestIterations; ++it)
+            for (int i = 0; i < count; ++i) {
+                if (limit[i] <= 0) continue;
+                const WheelStep& s = ws[i];
+                btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
+                vp -= s.normal * vp.dot(s.normal);
+                const float speed = vp.length();
+                if (speed < 1e-7f) continue;
+                const btVector3 dir = vp / speed;
+                const btVector3 rxd = s.rel.cross(dir);
+                const float k = invMass + (invInertia * rxd).dot(rxd);
+                btVector3 want = held[i] - dir * (speed / k);
+                if (want.length() > limit[i]) want *= limit[i] / want.length();
+                const btVector3 delta = want - held[i];
+                held[i] = want;
+                v += delta * invMass;
+                w += invInertia * s.rel.cross(delta);
+                totalLinear += delta;
+                totalAngular += s.rel.cross(delta);
+                if (ws[i].ground) ws[i].groundImpulse += delta;
+            }
+    }
+
+    // 4. The summed change goes to Bullet; Bullet adds gravity and user forces itself.
+    body.applyCentralImpulse(totalLinear);
+    body.applyTorqueImpulse(totalAngular);
+    for (int i = 0; i < count; ++i) {
+        WheelStep& s = ws[i];
+        WheelCollider& wc = *wheels[i].wheel;
+        if (s.ground) {
+            s.ground->activate(true);
+            s.ground->applyImpulse(-s.groundImpulse,
+                                   com + s.rel - s.ground->getCenterOfMassPosition());
+        }
+        wc.grounded_ = s.grounded;
+        wc.spinAngle_ = std::fmod(wc.spinAngle_ + wc.angularVelocity_ * dt * kRad2Deg, 360.0f);
+        if (!s.grounded) {
+            wc.compression_ = 0;
+            wc.hit_ = WheelHit{};
+            continue;
+        }
+        wc.compression_ = s.measured;
+        WheelHit& hit = wc.hit_;
+        hit.point = toVec(s.point);
+        hit.normal = toVec(s.normal);
+        hit.forwardDir = toVec(s.forward);
+        hit.sidewaysDir = toVec(s.side);
+        hit.forwardSlip = s.forwardSlip;
+        hit.sidewaysSlip = s.sideSlip;
+        hit.force = s.load;
+        hit.collider = s.collider;
+    }
+}
+
+void VehicleSolver::updatePoses(BodyRecord& b) {
+    const btTransform& pose = b.body->getWorldTransform();
+    for (const WheelLocal& l : b.vehicle.wheels) {
+        WheelCollider& wc = *l.wheel;
+        const btVector3 up = pose.getBasis() * l.up;
+        const float extension =
+            wc.grounded_ ? wc.suspensionDistance_ - wc.compression_ : wc.suspensionDistance_;
+        const btVector3 centre = pose * l.mount - up * extension;
+        const btQuaternion steer(up, wc.steerAngle_ * kDeg2Rad);
+        const btQuaternion spin(btVector3(1, 0, 0), wc.spinAngle_ * kDeg2Rad);
+        wc.posePosition_ = toVec(centre);
+        wc.poseRotation_ = glm::normalize(toQuat(steer * pose.getRotation() * l.rotation * spin));
+        wc.poseValid_ = true;
+    }
+}
+
+void VehicleSolver::computeSprungMasses(BodyRecord& b) {
+    auto& wheels = b.vehicle.wheels;
+    const int n = static_cast<int>(wheels.size());
+    if (n == 0) return;
+    const double mass = b.component->mass();
+    btVector3 up(0, 0, 0);
+    for (const auto& l : wheels) up += l.up;
+    up = up.length2() > 1e-8f ? up.normalized() : btVector3(0, 1, 0);
+    btVector3 e1 = std::abs(up.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 0, 1);
+    e1 = (e1 - up * e1.dot(up)).normalized();
+    const btVector3 e2 = up.cross(e1);
+
+    // The shares closest to equal that sum to the mass and balance about the
+    // centre of mass (the body frame's origin) in the ground plane.
+    double sx = 0, sz = 0, sxx = 0, sxz = 0, szz = 0;
+    std::array<double, VehicleRecord::kMaxWheels> x{}, z{};
+    const int m = std::min(n, VehicleRecord::kMaxWheels);
+    for (int i = 0; i < m; ++i) {
+        x[i] = wheels[i].mount.dot(e1);
+        z[i] = wheels[i].mount.dot(e2);
+        sx += x[i];
+        sz += z[i];
+        sxx += x[i] * x[i];
+        sxz += x[i] * z[i];
+        szz += z[i] * z[i];
+    }
+    double a[3][3] = {{double(m), sx, sz}, {sx, sxx, sxz}, {sz, sxz, szz}};
+    const double rhs[3] = {0, -mass / m * sx, -mass / m * sz};
+    const double trace = a[0][0] + a[1][1] + a[2][2];
+    auto det3 = [](double q[3][3]) {
+        return q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) -
+               q[0][1] * (q[1][0] * q[2][2] - q[1][2] * q[2][0]) +
+               q[0][2] * (q[1][0] * q[2][1] - q[1][1] * q[2][0]);
+    };
+    // Wheels in a line cannot balance sideways; a little regularisation picks
+    // the nearest balance instead.
+    if (std::abs(det3(a)) < 1e-9 * trace * trace * trace)
+        for (int i = 0; i < 3; ++i) a[i][i] += 1e-3 * trace;
+    const double det = det3(a);
+    double lambda[3];
+    for (int c = 0; c < 3; ++c) {
+        double q[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) q[r][k] = k == c ? rhs[r] : a[r][k];
+        lambda[c] = det3(q) / det;
+    }
+    double total = 0;
+    std::array<double, VehicleRecord::kMaxWheels> share{};
+    for (int i = 0; i < m; ++i) {
+        share[i] = std::max(0.0, mass / m + lambda[0] + lambda[1] * x[i] + lambda[2] * z[i]);
+        total += share[i];
+    }
+    for (int i = 0; i < m; ++i)
+        wheels[i].wheel->sprungMass_ =
+            static_cast<float>(total > 0 ? share[i] * mass / total : mass / m);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,67 @@
+#include "engine/physics/wheel_collider.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflect.h"
+#include "engine/physics/physics_backend.h"
+#include "engine/physics/rigid_body.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void WheelCollider::setCenter(const Vec3& c) {
+    center_ = c;
+    markShapeDirty();
+}
+
+void WheelCollider::configureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
+    substepsSet_ = true;
+    substepThreshold_ = std::max(speedThreshold, 0.0f);
+    substepsBelow_ = std::clamp(stepsBelow, 1, 64);
+    substepsAbove_ = std::clamp(stepsAbove, 1, 64);
+    if (RigidBody* rb = attachedRigidBody())
+        if (detail::BodyRecord* r = rb->record()) {
+            r->vehicle.speedThreshold = substepThreshold_;
+            r->vehicle.stepsBelow = substepsBelow_;
+            r->vehicle.stepsAbove = substepsAbove_;
+        }
+}
+
+bool WheelCollider::getGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
+    if (poseValid_) {
+        position = posePosition_;
+        rotation = poseRotation_;
+        return;
+    }
+    // Not simulated yet: hanging at full extension.
+    const Transform& t = transform();
+    rotation = rot::angleAxis(steerAngle_, t.up()) * t.rotation();
+    position = t.position() + t.rotation() * center_ - t.up() * suspensionDistance_;
+}
+
+void WheelCollider::reflect(Reflector& r) {
+    r("radius", radius_);
+    r("mass", mass_);
+    r("wheelDampingRate", dampingRate_);
+    r("suspensionDistance", suspensionDistance_);
+    r("forceAppPointDistance", forceAppPointDistance_);
+    r("suspensionSpring", spring_);
+    r("forwardFriction", forwardFriction_);
+    r("sidewaysFriction", sidewaysFriction_);
+    r("center", center_);
+    if (r.loading()) {
+        setRadius(radius_);
+        setMass(mass_);
+        setWheelDampingRate(dampingRate_);
+        setSuspensionDistance(suspensionDistance_);
+        markShapeDirty();
+    }
+}
+
+}  // namespace engine
