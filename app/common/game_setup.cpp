@@ -6,6 +6,7 @@
 #include "engine/core/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_components.h"
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
@@ -23,6 +24,7 @@ void registerAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::registerPhysicsComponents();
     engine::registerAudioComponents();
     engine::registerUiComponents();
     Torvek::GameBalance::registerSettingsAssets();
