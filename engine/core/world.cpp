@@ -143,6 +143,7 @@ void World::frame(float realDeltaTime) {
         time_.fixedTime += fixed;
         time_.time = time_.fixedTime;
         time_.deltaTime = fixed;
+        scheduler_.beginPhysicsStep(time_.time, time_.realtimeSinceStartup);
         startPending();
         dispatch(physicsList_, &Component::onPhysicsStep);
         scheduler_.resume(WaitKind::NextPhysicsStep, time_.time, time_.realtimeSinceStartup);
@@ -154,6 +155,7 @@ void World::frame(float realDeltaTime) {
     time_.frameTime += dt;
     time_.time = time_.frameTime;
     time_.deltaTime = dt;
+    scheduler_.beginFrame(time_.time, time_.realtimeSinceStartup);
 
     startPending();
     dispatch(frameList_, &Component::onFrame);
