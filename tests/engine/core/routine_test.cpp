@@ -65,8 +65,10 @@ protected:
         h->journal = &journal;
         return h;
     }
-    World w;
+    // Declared before the world: routines still running when it goes write into these.
     std::vector<std::string> journal;
+    int destroyed = 0, ticks = 0, otherDestroyed = 0, otherTicks = 0;
+    World w;
 };
 
 struct WaitCase {
@@ -206,7 +208,6 @@ Routine parent(Host* h, int* destroyed) {
 
 TEST_F(Routines, AwaitingARoutineRunsItToItsEndFirst) {
     Host* h = makeHost();
-    int destroyed = 0;
     h->startRoutine(parent(h, &destroyed));
     w.runFrames(8, kDt);
     // 0.05 s of waiting ends in frame 3 (4/64 s); the second child starts
@@ -242,7 +243,6 @@ TEST_F(Routines, AwaitingARoutineRunsItToItsEndFirst) {
 TEST_F(Routines, ARoutineCanStopItself) {
     Host* h = makeHost();
     h->journal = nullptr;
-    int destroyed = 0;
     std::vector<std::string> log;
     h->id = h->startRoutine([](Host* host, int* d, std::vector<std::string>* out) -> Routine {
         Guard g{d};
@@ -276,7 +276,6 @@ Routine foreverNested(Host* h, int* destroyed, int* ticks) {
 TEST_F(Routines, DestroyingTheOwnerEndsItsRoutinesAndFreesTheirFrames) {
     Host* h = makeHost();
     Host* other = makeHost("other");
-    int destroyed = 0, ticks = 0, otherTicks = 0, otherDestroyed = 0;
     h->startRoutine(forever(h, &destroyed, &ticks));
     h->startRoutine(foreverNested(h, &destroyed, &ticks));
     other->startRoutine(forever(other, &otherDestroyed, &otherTicks));
@@ -295,7 +294,6 @@ TEST_F(Routines, DestroyingTheOwnerEndsItsRoutinesAndFreesTheirFrames) {
 
 TEST_F(Routines, DestroyingOnlyTheComponentEndsItsRoutines) {
     Host* h = makeHost();
-    int destroyed = 0, ticks = 0;
     h->startRoutine(forever(h, &destroyed, &ticks));
     w.destroy(h);
     w.frame(kDt);
@@ -306,7 +304,6 @@ TEST_F(Routines, DestroyingOnlyTheComponentEndsItsRoutines) {
 TEST_F(Routines, DeactivatingTheOwnersObjectStopsThemForGood) {
     GameObject* top = w.createObject("top");
     Host* h = w.createObject("h", &top->transform())->addComponent<Host>();
-    int destroyed = 0, ticks = 0;
     h->startRoutine(forever(h, &destroyed, &ticks));
     w.runFrames(2, kDt);
     top->setActive(false);  // through the parent
@@ -337,7 +334,6 @@ TEST_F(Routines, ARoutineStartedFromAnotherMayStopItsStarter) {
     Host* h = makeHost();
     h->journal = nullptr;
     std::vector<std::string> log;
-    int destroyed = 0;
     h->startRoutine([](Host* host, std::vector<std::string>* out, int* d) -> Routine {
         Guard g{d};
         host->startRoutine([](Host* in, std::vector<std::string>* o, int* d2) -> Routine {
@@ -371,7 +367,6 @@ TEST(RoutineWorldEnd, TheWorldGoingAwayFreesWaitingRoutines) {
 
 TEST_F(Routines, ARoutineThatNeverWaitsEndsAtOnce) {
     Host* h = makeHost();
-    int destroyed = 0;
     RoutineId id = h->startRoutine([](int* d) -> Routine {
         Guard g{d};
         co_return;
