@@ -42,6 +42,13 @@ void World::registerObject(GameObject& o) {
 
 void World::componentAttached(Component& c) {
     c.order_ = nextOrder_++;
+    if (c.gameObject().destroyPending_) {
+        // Added to an object on its way out (from a removal hook): it goes
+        // with the object and never runs.
+        c.destroyPending_ = true;
+        anyDestroyed_ = true;
+        return;
+    }
     if (c.hookMask_ & kHookFrame) frameList_.push_back(&c);
     if (c.hookMask_ & kHookPhysicsStep) physicsList_.push_back(&c);
     if (c.hookMask_ & kHookFrameEnd) frameEndList_.push_back(&c);
@@ -292,14 +299,17 @@ void World::destroyImmediate(GameObject* object) {
 }
 
 void World::flushDestroyed() {
-    // onRemoved may destroy more; repeat until nothing new is pending.
+    // onRemoved may destroy more; repeat until nothing new is pending. It
+    // may also make objects and components, so walk by index.
     while (anyDestroyed_) {
         anyDestroyed_ = false;
-        for (GameObject* o : order_) {
-            for (auto& c : o->components_) {
+        for (size_t i = 0; i < order_.size(); ++i) {
+            GameObject* o = order_[i];
+            for (size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
                 if (!c->destroyPending_ || c->removedCalled_) continue;
                 c->removedCalled_ = true;
-                scheduler_.stopOwnedBy(c.get());
+                scheduler_.stopOwnedBy(c);
                 cancelInvoke(*c, {});
                 if (c->created_) c->onRemoved();
             }
