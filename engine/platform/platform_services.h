@@ -1,0 +1,58 @@
+#pragma once
+// The operating system's services the game calls on, one set per world:
+// network reachability, the share sheet, the advertising SDK, and whether
+// the device is a handheld. Each sits behind an interface; the desktop
+// implementations are made on first use and a phone backend (or a test)
+// swaps in its own.
+//
+// Each frame, before the components' hooks, the advertising SDK is advanced
+// and whatever other threads posted to the main-thread queue is run, so SDK
+// reports reach game code on the main thread at a fixed point of the frame.
+
+#include "engine/core/world_system.h"
+#include "engine/platform/main_thread_queue.h"
+
+#include <memory>
+
+namespace engine {
+
+class AdvertisingSdk;
+class NetworkReachability;
+class ShareSheet;
+class World;
+
+class PlatformServices : public WorldSystem {
+public:
+    explicit PlatformServices(World& world);
+    ~PlatformServices() override;
+
+    /// The world's services, made with the desktop implementations on first use.
+    static PlatformServices& of(World& world);
+
+    NetworkReachability& network() { return *network_; }
+    ShareSheet& shareSheet() { return *share_; }
+    AdvertisingSdk& ads() { return *ads_; }
+    MainThreadQueue& mainThread() { return queue_; }
+
+    void setNetwork(std::unique_ptr<NetworkReachability> network);
+    void setShareSheet(std::unique_ptr<ShareSheet> share);
+    void setAds(std::unique_ptr<AdvertisingSdk> ads);
+
+    /// --offline: the desktop network reports "not reachable".
+    void setOffline(bool offline);
+    /// --mobile: the device counts as a handheld and the mouse plays a finger.
+    void setHandheld(bool handheld);
+    bool handheld() const { return handheld_; }
+
+    void beginFrame(World& world) override;
+
+private:
+    World& world_;
+    MainThreadQueue queue_;
+    std::unique_ptr<NetworkReachability> network_;
+    std::unique_ptr<ShareSheet> share_;
+    std::unique_ptr<AdvertisingSdk> ads_;
+    bool handheld_ = false;
+};
+
+}  // namespace engine
