@@ -1,8 +1,11 @@
 #include "common/game_setup.h"
 
+#include "common/showcase_driver.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "engine/render/render_components.h"
 #include "kit/core/settings.h"
 
 #include <cstdlib>
@@ -18,6 +21,8 @@ void registerAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::registerRenderComponents();
+    engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
     Torvek::GameBalance::registerSettingsAssets();
 }
 
