@@ -15,7 +15,7 @@ namespace app {
 using engine::Vec3;
 
 void ShowcaseDriver::reflect(engine::Reflector& r) {
-    r("road", road)("ground", ground)("speed", speed)("laneOffset", laneOffset);
+    r("car", car)("road", road)("ground", ground)("speed", speed)("laneOffset", laneOffset);
     r("startDistance", startDistance)("wheelRadius", wheelRadius)("skidTurnRate", skidTurnRate);
     r("chaseCamera", chaseCamera)("chaseOffset", chaseOffset)("chaseLookAhead", chaseLookAhead);
 }
@@ -31,7 +31,7 @@ void ShowcaseDriver::onFirstFrame() {
             lengths_.push_back(lengths_.back() + std::hypot(d.x, d.z));
         }
     }
-    engine::Transform& root = transform();
+    engine::Transform& root = carTransform();
     for (engine::Transform* c : root.children()) {
         const std::string& n = c->gameObject().name();
         if (n.rfind("Wheel", 0) == 0) wheels_.push_back(c);
@@ -45,7 +45,7 @@ void ShowcaseDriver::onFirstFrame() {
 }
 
 Vec3 ShowcaseDriver::pointAt(float distance) const {
-    if (lengths_.empty() || lengths_.back() <= 0.0f) return transform().position();
+    if (lengths_.empty() || lengths_.back() <= 0.0f) return carTransform().position();
     const float total = lengths_.back();
     float d = std::fmod(distance, total);
     if (d < 0.0f) d += total;
@@ -70,8 +70,8 @@ void ShowcaseDriver::place(float dt) {
     const Vec3 ahead = pointAt(distance_ + 2.5f);
     const Vec3 here = (back + ahead) * 0.5f;
     const Vec3 forward = engine::vec::normalized(ahead - back);
-    transform().setPositionAndRotation(here + Vec3(0.0f, 0.02f, 0.0f),
-                                       engine::rot::lookRotation(forward));
+    carTransform().setPositionAndRotation(here + Vec3(0.0f, 0.02f, 0.0f),
+                                          engine::rot::lookRotation(forward));
     const float turnRate = dt > 0.0f ? engine::vec::angle(lastForward_, forward) / dt : 0.0f;
     lastForward_ = forward;
     const bool skidding = turnRate > skidTurnRate;
@@ -86,11 +86,15 @@ void ShowcaseDriver::place(float dt) {
         wheelAngle_ + speed * dt / std::max(wheelRadius, 0.05f) * engine::kRad2Deg, 360.0f);
     for (engine::Transform* w : wheels_) w->setLocalEulerAngles({wheelAngle_, 0.0f, 0.0f});
     if (engine::GameObject* cam = chaseCamera.get()) {
-        const engine::Transform& car = transform();
-        const Vec3 eye = car.transformPoint(chaseOffset);
+        const Vec3 eye = carTransform().transformPoint(chaseOffset);
         const Vec3 target = here + forward * chaseLookAhead + Vec3(0.0f, 0.8f, 0.0f);
         cam->transform().setPositionAndRotation(eye, engine::rot::lookRotation(target - eye));
     }
+}
+
+engine::Transform& ShowcaseDriver::carTransform() const {
+    engine::GameObject* o = car.get();
+    return o ? o->transform() : transform();
 }
 
 void ShowcaseDriver::onFrame() {

@@ -22,6 +22,7 @@ namespace app {
 
 class ShowcaseDriver : public engine::Component {
 public:
+    engine::Ref<engine::GameObject> car;    ///< the car moved; empty moves this object
     engine::Ref<engine::MeshAsset> road;    ///< its path is the loop
     engine::Ref<engine::MeshAsset> ground;  ///< terrain for heights
     float speed = 16.0f;                    ///< m/s
@@ -50,6 +51,7 @@ private:
     std::vector<engine::MeshRenderer*> brakeLamps_;
     std::vector<engine::TrailRenderer*> skids_;
     void place(float dt);
+    engine::Transform& carTransform() const;
 };
 
 }  // namespace app

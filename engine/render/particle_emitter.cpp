@@ -34,10 +34,12 @@ void ParticleEmitter::ensureStore() {
         seeded_ = true;
         random_.setSeed(seed != 0 ? static_cast<uint64_t>(seed) : Random::global().nextU32());
     }
-    if (!live_.empty()) return;
+    // Sized to the maximum, and again only when the maximum is changed.
     const auto n = static_cast<size_t>(std::clamp(maxParticles, 1, kMaxStore));
+    if (live_.size() == n) return;
     live_.resize(n);
     drawn_.resize(n);
+    count_ = std::min(count_, static_cast<int>(n));
 }
 
 void ParticleEmitter::emit(int n) {

@@ -1,7 +1,7 @@
 #pragma once
 // CPU particles (exhaust smoke, dust, sparks), simulated on the frame and
-// drawn as one batch. The store is sized to maxParticles the first time the
-// emitter runs and never grows: particles past the maximum are not emitted.
+// drawn as one batch. The store is sized to maxParticles up front and only
+// changes when the maximum does: particles past the maximum are not emitted.
 //
 // Each frame: age every particle, drop the expired ones (swapping the last
 // into the gap), apply gravity and drag, move, then add rate × dt new ones

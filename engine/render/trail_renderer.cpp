@@ -10,7 +10,11 @@
 namespace engine {
 
 void TrailRenderer::ensureStore() {
-    if (points_.empty()) points_.resize(static_cast<size_t>(std::clamp(maxPoints, 4, 16384)));
+    // Sized to the maximum, and again only when the maximum is changed.
+    const auto n = static_cast<size_t>(std::clamp(maxPoints, 4, 16384));
+    if (points_.size() == n) return;
+    points_.resize(n);
+    count_ = std::min(count_, static_cast<int>(n));
 }
 
 void TrailRenderer::push(const Vec3& position, float w) {

@@ -4,7 +4,7 @@
 // minVertexDistance apart while emitting and fade out over `time` seconds.
 // Turning emission off and on again starts a new stretch: the two are joined
 // by zero-width points, so no ribbon bridges the gap. The point store is
-// sized once; when it is full the oldest point goes.
+// sized to maxPoints up front; when it is full the oldest point goes.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
