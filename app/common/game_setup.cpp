@@ -8,7 +8,9 @@
 #include "engine/core/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_components.h"
+#include "engine/platform/platform_components.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
@@ -31,6 +33,7 @@ void registerAll() {
     engine::registerRenderComponents();
     engine::registerAudioComponents();
     engine::registerUiComponents();
+    engine::registerPlatformComponents();
     engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerAiComponents();
@@ -69,6 +72,30 @@ bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir,
         return engine::content::loadScene(w, contentDir / "scenes" / (name + ".scene.json"), why);
     });
     return true;
+}
+
+bool setUpInput(engine::World& world, const std::filesystem::path& contentDir, std::string& error) {
+    return engine::Input::of(world).loadMap(contentDir / "input.json", error);
+}
+
+int addSceneFile(engine::World& world, const std::filesystem::path& contentDir,
+                 const std::filesystem::path& file) {
+    std::string stem = file.filename().string();
+    if (const size_t dot = stem.find('.'); dot != std::string::npos) stem.resize(dot);
+    engine::SceneManager& scenes = world.scenes();
+    std::vector<std::string> names = scenes.buildList();
+    names.push_back(stem);
+    scenes.setBuildList(std::move(names));
+    const int index = scenes.sceneCount() - 1;
+    // Told apart by index: the file's stem may also name a content scene.
+    scenes.setBuilder(
+        [index, file, contentDir](engine::World& w, const std::string& name, std::string& why) {
+            const std::filesystem::path path = w.scenes().activeIndex() == index
+                                                   ? file
+                                                   : contentDir / "scenes" / (name + ".scene.json");
+            return engine::content::loadScene(w, path, why);
+        });
+    return index;
 }
 
 }  // namespace app

@@ -21,6 +21,15 @@ void registerAll();
 /// Installs the world's audio: silent for headless runs, the sound device otherwise.
 void setUpAudio(engine::World& world, bool silent);
 
+/// Loads content/input.json into the world's input. False with a reason.
+bool setUpInput(engine::World& world, const std::filesystem::path& contentDir, std::string& error);
+
+/// Adds a scene file from outside the content folder to the end of the build
+/// list (tests and demos: `--scene path/to/check.scene.json`), after
+/// setUpScenes; returns its index.
+int addSceneFile(engine::World& world, const std::filesystem::path& contentDir,
+                 const std::filesystem::path& file);
+
 /// Loads content/build.json into the world's scene list and installs the
 /// builder that reads content/scenes/<name>.scene.json. False with a reason.
 bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir, std::string& error);

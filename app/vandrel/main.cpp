@@ -11,7 +11,11 @@
 #include "engine/core/prefs_store.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/platform/desktop_advertising_sdk.h"
 #include "engine/platform/game_loop.h"
+#include "engine/platform/platform_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,12 +86,32 @@ int main(int argc, char** argv) {
     app::registerAll();
     auto world = std::make_unique<engine::World>();
     app::setUpAudio(*world, /*silent=*/o.headless);
-    if (!app::setUpScenes(*world, app::defaultContentDir(), error)) return fail(error);
+    const fs::path content = app::defaultContentDir();
+    if (!app::setUpScenes(*world, content, error)) return fail(error);
+    if (!app::setUpInput(*world, content, error)) return fail(error);
+
+    engine::PlatformServices& platform = engine::PlatformServices::of(*world);
+    platform.setOffline(o.offline);
+    platform.setHandheld(o.mobile);
+    if (auto* ads = dynamic_cast<engine::DesktopAdvertisingSdk*>(&platform.ads()))
+        ads->setFailLoads(o.adsFail);
+
+    engine::InputScript* script = nullptr;
+    if (!o.inputScript.empty()) {
+        auto loadedScript = engine::InputScript::load(o.inputScript, error);
+        if (!loadedScript) return fail("input script: " + error);
+        script = loadedScript.get();
+        engine::Input::of(*world).setScript(std::move(loadedScript));
+    }
 
     RunReport run;
     run.logErrorsAtStart = engine::Log::errorCount();
-    bool loaded = isIndex(o.scene) ? world->scenes().loadNow(std::stoi(o.scene), &error)
-                                   : world->scenes().loadNow(o.scene, &error);
+    // A scene file given by path (tests, demos) joins the end of the build list.
+    const bool sceneFile = o.scene.size() > 11 && o.scene.ends_with(".scene.json");
+    bool loaded = sceneFile
+                      ? world->scenes().loadNow(app::addSceneFile(*world, content, o.scene), &error)
+                  : isIndex(o.scene) ? world->scenes().loadNow(std::stoi(o.scene), &error)
+                                     : world->scenes().loadNow(o.scene, &error);
     if (!loaded) return fail("scene " + o.scene + " does not load: " + error);
 
     engine::GameLoopSettings loop;
@@ -123,6 +147,17 @@ int main(int argc, char** argv) {
     if (!o.reportFile.empty()) {
         if (!writeReport(o.reportFile, makeReport(*world, run), error)) return fail(error);
     }
+    // A script that aimed at something missing did not test what it meant to.
+    if (script && !script->errors().empty()) {
+        std::string why = "input script: " + script->errors().front();
+        if (script->errors().size() > 1)
+            why += " (and " + std::to_string(script->errors().size() - 1) + " more)";
+        return fail(why);
+    }
+    // Headless runs are checks: events the run never reached were not checked either.
+    if (script && o.headless && !script->finished())
+        return fail("input script " + script->file() + ": the run ended at frame " +
+                    std::to_string(ran.frames) + " before all its events had run");
     world.reset();
     engine::Prefs::setStore(nullptr);
     return 0;

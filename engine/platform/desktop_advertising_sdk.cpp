@@ -102,7 +102,8 @@ void DesktopAdvertisingSdk::update() {
             });
         } else {
             // Queued calls must be copyable, so the advert travels in a shared box.
-            auto box = std::make_shared<std::unique_ptr<InterstitialAd>>(std::make_unique<Ad>(*this));
+            auto box =
+                std::make_shared<std::unique_ptr<InterstitialAd>>(std::make_unique<Ad>(*this));
             queue_.post([done = std::move(load.done), box] {
                 if (done) done(std::move(*box), nullptr);
             });

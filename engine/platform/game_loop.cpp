@@ -2,10 +2,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/sdl_input_translator.h"
+#include "engine/platform/ui_render_bridge.h"
 #include "engine/render/image.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +45,10 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
     const int frames = s.frames >= 0 ? s.frames : 600;
     RenderWorld& render = RenderWorld::of(world);
     render.setViewSize(s.headlessWidth, s.headlessHeight);
+    // The UI lays out for the screen the screenshot would have.
+    UiRenderBridge::install(world);
+    UISystem::of(world).setScreenSize(
+        {static_cast<float>(s.headlessWidth), static_cast<float>(s.headlessHeight)});
     std::unique_ptr<OffscreenRenderer> offscreen;
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
@@ -79,11 +87,18 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     renderer->setOutputFramebuffer(0, window->drawableWidth(), window->drawableHeight());
     RenderWorld& render = RenderWorld::of(world);
     render.attachRenderer(renderer.get());
+    UiRenderBridge::install(world);
+    UISystem& ui = UISystem::of(world);
+    SdlInputTranslator translator(Input::of(world));
 
     bool open = true;
     WindowEvents events;
     events.quit = [&open] { open = false; };
     events.resized = [&renderer](int w, int h) { renderer->setOutputFramebuffer(0, w, h); };
+    events.raw = [&translator](const void* e) { translator.handle(e); };
+    // Before the first events: positions in them are scaled by these sizes.
+    translator.setScreen(window->width(), window->height(), window->drawableWidth(),
+                         window->drawableHeight());
 
     const auto start = Clock::now();
     const auto framePeriod = s.maxFps > 0 ? std::chrono::duration_cast<Clock::duration>(
@@ -97,6 +112,8 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
         const int w = window->drawableWidth(), h = window->drawableHeight();
         if (w != renderer->outputWidth() || h != renderer->outputHeight())
             renderer->setOutputFramebuffer(0, w, h);
+        translator.setScreen(window->width(), window->height(), w, h);
+        ui.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
         const auto now = Clock::now();
         if (s.seconds >= 0 && std::chrono::duration<double>(now - start).count() >= s.seconds)
             break;

@@ -4,9 +4,12 @@ namespace engine {
 
 std::string_view reachabilityName(Reachability r) {
     switch (r) {
-        case Reachability::NotReachable: return "NotReachable";
-        case Reachability::ViaCarrierData: return "ReachableViaCarrierDataNetwork";
-        case Reachability::ViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+        case Reachability::NotReachable:
+            return "NotReachable";
+        case Reachability::ViaCarrierData:
+            return "ReachableViaCarrierDataNetwork";
+        case Reachability::ViaLocalAreaNetwork:
+            return "ReachableViaLocalAreaNetwork";
     }
     return "NotReachable";
 }

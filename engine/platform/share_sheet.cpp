@@ -19,7 +19,8 @@ const std::string* ShareIntent::extra(std::string_view field) const {
 }
 
 DesktopShareSheet::DesktopShareSheet(Clipboard clipboard) : clipboard_(std::move(clipboard)) {
-    if (!clipboard_) clipboard_ = [](const std::string& t) { return platform::setClipboardText(t); };
+    if (!clipboard_)
+        clipboard_ = [](const std::string& t) { return platform::setClipboardText(t); };
 }
 
 bool DesktopShareSheet::share(const ShareIntent& intent) {

@@ -42,6 +42,9 @@ public:
 
     int drawableWidth() const;
     int drawableHeight() const;
+    /// The size in screen coordinates, which mouse events use (fewer than the pixels on high DPI).
+    int width() const;
+    int height() const;
     void setFullscreen(bool fullscreen);
     void setVsync(bool vsync);
     /// The screen saver and screen dimming stay off while playing.

@@ -247,6 +247,21 @@ void Renderer::submitUi(const UiQuad& q) {
     ++m.stats.uiQuads;
 }
 
+void Renderer::submitUi(const UiCornerQuad& q) {
+    Impl& m = *impl_;
+    if (!m.inFrame) return;
+    const uint32_t color = packColor(q.color);
+    for (int i = 0; i < 4; ++i) m.uiVertices.push_back({q.position[i], q.uv[i], color});
+    if (m.uiBatches.empty() || m.uiBatches.back().texture != q.texture) {
+        BatchRange range;
+        range.first = static_cast<uint32_t>(m.uiVertices.size() / 4 - 1);
+        range.texture = q.texture;
+        m.uiBatches.push_back(range);
+    }
+    ++m.uiBatches.back().count;
+    ++m.stats.uiQuads;
+}
+
 void Renderer::endFrame() {
     Impl& m = *impl_;
     if (!m.inFrame) return;

@@ -75,6 +75,9 @@ public:
     void submitParticles(const ParticleBatch& batch);
     void submitTrail(const TrailRibbon& trail);
     void submitUi(const UiQuad& quad);
+    /// A UI quad of any shape (turned elements, radial fills): four corners
+    /// going round it (0-1-2 and 0-2-3 are its triangles), px from the top left.
+    void submitUi(const UiCornerQuad& quad);
     void endFrame();
 
     const RenderStats& stats() const;

@@ -5,6 +5,8 @@
 
 #include "engine/render/color.h"
 
+#include <array>
+
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -16,6 +18,13 @@ struct UiQuad {
     glm::vec2 position{0.0f};              ///< px, top-left corner
     glm::vec2 size{0.0f};                  ///< px
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  ///< u0, v0, u1, v1 in the texture (an atlas cell)
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    const Texture* texture = nullptr;  ///< nullptr is white
+};
+
+struct UiCornerQuad {
+    std::array<glm::vec2, 4> position{};  ///< px, (0, 0) at the top left
+    std::array<glm::vec2, 4> uv{};
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     const Texture* texture = nullptr;  ///< nullptr is white
 };

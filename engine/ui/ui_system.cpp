@@ -99,6 +99,7 @@ void UISystem::raycastAll(Vec2 p, std::vector<UIGraphic*>& hits) {
 }
 
 void UISystem::buildDrawList() {
+    drawListFrame_ = world_.time().frameCount;
     drawList_.clear();
     collectGraphics();
     for (UIGraphic* g : graphics_) g->populate(*this, g->rectTransform().geometry(), drawList_);

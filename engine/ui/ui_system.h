@@ -53,6 +53,9 @@ public:
 
     /// Lays out every active graphic into the draw list now (render does it each frame).
     void buildDrawList();
+    /// The world frame the draw list was last built in, so a reader that may
+    /// run first at render time can tell a stale list from this frame's.
+    uint64_t drawListFrame() const { return drawListFrame_; }
     /// Active graphics in draw order, as of the last collect.
     const std::vector<UIGraphic*>& graphics() const { return graphics_; }
     void collectGraphics();
@@ -78,6 +81,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Canvas*> sorted_;
     std::vector<UIGraphic*> graphics_;
+    uint64_t drawListFrame_ = ~uint64_t{0};
 };
 
 }  // namespace engine
