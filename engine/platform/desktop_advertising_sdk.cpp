@@ -122,10 +122,12 @@ void DesktopAdvertisingSdk::postToAd(const std::shared_ptr<AdState>& ad, F&& rai
 }
 
 void DesktopAdvertisingSdk::show(const std::shared_ptr<AdState>& ad) {
-    if (ad->shown || ad->destroyed || !showing_.expired()) {
-        const AdError error{ad->destroyed ? 4 : 5, ad->destroyed
-                                                       ? "The ad has been destroyed."
-                                                       : "The ad has already been shown."};
+    const char* why = ad->destroyed  ? "The ad has been destroyed."
+                      : ad->shown    ? "The ad has already been shown."
+                      : placeholder_ ? "Another ad is showing."
+                                     : nullptr;
+    if (why) {
+        const AdError error{ad->destroyed ? 4 : 5, why};
         postToAd(ad, [error](InterstitialAd& a) { a.onFailedToShow.invoke(error); });
         return;
     }
@@ -139,12 +141,13 @@ void DesktopAdvertisingSdk::show(const std::shared_ptr<AdState>& ad) {
 
 bool DesktopAdvertisingSdk::closeShownAd() {
     std::shared_ptr<AdState> ad = showing_.lock();
+    const bool wasUp = ad || placeholder_;
     showing_.reset();
     if (GameObject* p = placeholder_.get()) world_.destroy(p);
     placeholder_ = nullptr;
-    if (!ad) return false;
-    postToAd(ad, [](InterstitialAd& a) { a.onClosed.invoke(); });
-    return true;
+    // Let go by the game, the advert gets no report, but its placeholder still goes.
+    if (ad) postToAd(ad, [](InterstitialAd& a) { a.onClosed.invoke(); });
+    return wasUp;
 }
 
 void DesktopAdvertisingSdk::clicked() {

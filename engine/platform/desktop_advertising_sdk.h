@@ -65,7 +65,7 @@ public:
 
     /// The placeholder on screen, or null.
     GameObject* placeholder() const { return placeholder_.get(); }
-    /// What the close button does; false when no advert is showing.
+    /// What the close button does; false when nothing was showing.
     bool closeShownAd();
 
     struct AdState;  ///< shared by an advert and the reports queued for it
