@@ -78,8 +78,11 @@ void UISystem::collectGraphics() {
         auto* rt = dynamic_cast<RectTransform*>(&canvas->transform());
         if (rt && rt->canvas() == canvas) sorted_.push_back(canvas);
     }
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Insertion sort: stable like stable_sort, but without its scratch buffer,
+    // so a frame allocates nothing. There are only a handful of canvases.
+    for (size_t i = 1; i < sorted_.size(); ++i)
+        for (size_t j = i; j > 0 && sorted_[j]->sortOrder < sorted_[j - 1]->sortOrder; --j)
+            std::swap(sorted_[j], sorted_[j - 1]);
     graphics_.clear();
     for (Canvas* c : sorted_) collect(c->gameObject());
 }
