@@ -10,6 +10,7 @@
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
+#include "kit/vehicle/vehicle_components.h"
 
 #include <cstdlib>
 
@@ -28,6 +29,7 @@ void registerAll() {
     engine::registerAudioComponents();
     engine::registerUiComponents();
     Torvek::GameBalance::registerSettingsAssets();
+    Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
 }
 
