@@ -16,7 +16,8 @@ namespace dyno {
 
 using namespace engine;
 
-Rig::Rig(const std::string& carTemplate, float slopeDegrees, std::FILE* trace, const char* testName)
+Rig::Rig(const std::string& carTemplate, float slopeDegrees, std::FILE* trace, const char* testName,
+         bool parked)
     : world_(std::make_unique<World>()), trace_(trace), testName_(testName) {
     World& w = *world_;
     PhysicsWorld::of(w);
@@ -47,6 +48,7 @@ Rig::Rig(const std::string& carTemplate, float slopeDegrees, std::FILE* trace, c
         return;
     }
     car_->SetCarControl(&control_);
+    control_.HandBrakeValue = parked;
     // Let the suspension settle before the manoeuvre starts.
     for (int i = 0; i < 50; ++i) w.frame(0.02f);
 }

@@ -23,8 +23,10 @@ namespace dyno {
 
 class Rig {
 public:
-    /// `slopeDegrees` tilts the pad about x so the car faces uphill.
-    Rig(const std::string& carTemplate, float slopeDegrees, std::FILE* trace, const char* testName);
+    /// `slopeDegrees` tilts the pad about x so the car faces uphill; a
+    /// `parked` car settles with its hand brake on.
+    Rig(const std::string& carTemplate, float slopeDegrees, std::FILE* trace, const char* testName,
+        bool parked = false);
     ~Rig();
 
     bool ok() const { return car_ != nullptr; }

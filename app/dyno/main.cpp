@@ -55,7 +55,8 @@ std::string fmt1(float v, const char* unit) {
 }
 
 nlohmann::json num(float v) {
-    return std::isnan(v) ? nlohmann::json(nullptr) : nlohmann::json(std::round(v * 1000) / 1000);
+    return std::isnan(v) ? nlohmann::json(nullptr)
+                         : nlohmann::json(std::round(double(v) * 1000) / 1000);
 }
 
 }  // namespace

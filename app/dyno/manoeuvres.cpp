@@ -50,21 +50,27 @@ bool runTopSpeed(const std::string& name, Results& out, std::FILE* trace, std::s
         error = rig.error();
         return false;
     }
+    Torvek::CarController& car = rig.car();
+    out.shift_rpm.clear();
+    auto sub = car.OnChangeGearAction.subscribe([&](int gear) {
+        if (gear >= 2) out.shift_rpm.push_back(car.EngineRPM());
+    });
     rig.control().AccelerationValue = 1;
     float best = 0;
-    double bestAt = 0;
-    // Flat out until the speed has not grown by 0.5 km/h for 10 s.
-    while (rig.time() < 240) {
+    float reference = 0;
+    double referenceAt = 0;
+    // Flat out until the speed has not grown by 0.5 km/h in 10 s.
+    while (rig.time() < 300) {
         rig.step();
         const float kmh = rig.speed() * kKmh;
-        if (kmh > best + 0.5f) {
-            best = kmh;
-            bestAt = rig.time();
-        } else {
-            best = std::max(best, kmh);
+        best = std::max(best, kmh);
+        if (kmh > reference + 0.5f) {
+            reference = kmh;
+            referenceAt = rig.time();
         }
-        if (rig.time() - bestAt > 10) break;
+        if (rig.time() - referenceAt > 10) break;
     }
+    car.OnChangeGearAction.unsubscribe(sub);
     out.top_speed_kmh = best;
     out.nan = out.nan || rig.sawNaN();
     return true;
@@ -108,7 +114,7 @@ bool runSkidpad(const std::string& name, Results& out, std::FILE* trace, std::st
     float bestG = 0;
     double heldSince = -1;
     float steerIntegral = 0;
-    while (rig.time() < 240) {
+    while (rig.time() < 600) {
         const Vec3 p = rig.position();
         Vec3 toCentre = centre - p;
         toCentre.y = 0;
@@ -124,11 +130,11 @@ bool runSkidpad(const std::string& name, Results& out, std::FILE* trace, std::st
             std::atan2(local.x, std::max(local.z, 0.1f)) / (car.Steer.MaxSteerAngle * kDeg2Rad);
         rig.control().HorizontalValue = std::clamp(steer + steerIntegral, -1.0f, 1.0f);
         const float v = rig.speed();
-        rig.control().AccelerationValue = std::clamp((targetSpeed - v) * 0.5f, 0.0f, 1.0f);
+        rig.control().AccelerationValue = std::clamp((targetSpeed - v) * 2.0f, 0.0f, 1.0f);
         rig.step();
         // Raise the speed slowly; the best g is the fastest lap held on the line.
-        targetSpeed += 0.02f * 0.1f;
-        if (std::abs(error_m) < 1.5f && std::abs(v - targetSpeed) < 0.6f) {
+        targetSpeed += 0.02f * 0.05f;
+        if (std::abs(error_m) < 1.5f && std::abs(v - targetSpeed) < 1.0f) {
             if (heldSince < 0) heldSince = rig.time();
             if (rig.time() - heldSince > 2) bestG = std::max(bestG, v * v / (radius * kG));
         } else {
@@ -142,7 +148,7 @@ bool runSkidpad(const std::string& name, Results& out, std::FILE* trace, std::st
 }
 
 bool runSlope(const std::string& name, Results& out, std::FILE* trace, std::string& error) {
-    Rig rig(name, 10, trace, "slope");
+    Rig rig(name, 10, trace, "slope", true);
     if (!rig.ok()) {
         error = rig.error();
         return false;
