@@ -343,6 +343,14 @@ public:
         externals.push_back(const_cast<Asset*>(target));
         return Json{{"$ext", static_cast<int>(externals.size() - 1)}};
     }
+    Json referenceTo(const Component* target) override {
+        // Inside the tree the object's path finds the copy's component; outside
+        // it the component itself is kept, so a second one of a type stays second.
+        if (!forCopy || paths.count(&target->gameObject()))
+            return referenceTo(&target->gameObject());
+        externals.push_back(const_cast<Component*>(target));
+        return Json{{"$ext", static_cast<int>(externals.size() - 1)}};
+    }
 };
 
 void collectPaths(const GameObject& o, const std::string& path, SaveContext& ctx) {
@@ -435,8 +443,13 @@ bool loadSceneJson(World& world, const Json& scene, const std::string& fileLabel
         if (b.errors.empty()) fillPending(pending);
         if (!b.errors.empty()) {
             // Nothing of a broken file stays in the world, and no hook ran for it.
+            // Roots are picked first: destroying one frees its children, which
+            // are in the same list.
+            std::vector<Ref<GameObject>> roots;
             for (GameObject* o : b.created_)
-                if (!o->transform().parent()) world.destroyImmediate(o);
+                if (!o->transform().parent()) roots.emplace_back(o);
+            for (auto& r : roots)
+                if (r) world.destroyImmediate(r.get());
         }
         world.endBatch();
     }
@@ -465,6 +478,15 @@ GameObject* clone(World& world, const GameObject& original, Transform* parent, s
     SaveContext save;
     collectPaths(original, "", save);
     Json entry = saveEntry(original, save);
+    if (!parent) {
+        // A copy at the top stands where the original stands in the world,
+        // not at the original's values relative to its parent.
+        Reflector w(entry, save);
+        const Transform& t = original.transform();
+        entry["position"] = w.write(t.position());
+        entry["rotation"] = w.write(t.rotation());
+        entry["scale"] = w.write(t.lossyScale());
+    }
 
     TreeBuilder b(&world, "copy of " + original.name(), true);
     std::vector<TreeBuilder::Pending> pending;

@@ -104,16 +104,16 @@ Vec3 eulerAngles(const Quat& qIn) {
     Vec3 f = q * vec::forward;
     Vec3 u = q * vec::up;
     Vec3 r = q * vec::right;
-    float x = std::asin(std::clamp(-f.y, -1.0f, 1.0f));
-    float y, z;
-    if (std::abs(f.y) < 0.99999f) {
-        y = std::atan2(f.x, f.z);
-        z = std::atan2(r.y, u.y);
-    } else {
-        // Looking straight up or down: roll and yaw are the same axis; put it all in yaw.
-        z = 0.0f;
-        y = std::atan2(-r.z, r.x);
-    }
+    // Pitch from atan2, not asin: asin loses most of its precision near ±90°.
+    float cosPitch = std::sqrt(r.y * r.y + u.y * u.y);
+    float x = std::atan2(-f.y, cosPitch);
+    // Roll from how far right and up tilt out of level. Looking straight up
+    // or down it is undefined; it is read as 0 and the yaw takes it all.
+    float z = cosPitch > 1e-5f ? std::atan2(r.y, u.y) : 0.0f;
+    // Yaw from the frame with that roll taken out: (cos y, 0, -sin y). This
+    // stays exact near ±90° pitch, where yaw and roll turn about one axis.
+    float cz = std::cos(z), sz = std::sin(z);
+    float y = std::atan2(-(cz * r.z - sz * u.z), cz * r.x - sz * u.x);
     return {wrap360(x * kRad2Deg), wrap360(y * kRad2Deg), wrap360(z * kRad2Deg)};
 }
 

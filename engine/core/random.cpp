@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -39,18 +41,28 @@ float Random::value() {
 }
 
 float Random::range(float min, float max) {
-    return min + (max - min) * value();
+    float v = min + (max - min) * value();
+    // Rounding can carry the top of the range one step past an end.
+    return std::clamp(v, std::min(min, max), std::max(min, max));
 }
+
+namespace {
+// min + a number in 0..span − 1 (span up to 2^32), in 64 bits so that no
+// step overflows whatever the ends.
+int offset(int min, uint64_t span, uint32_t bits) {
+    return static_cast<int>(static_cast<int64_t>(min) +
+                            static_cast<int64_t>((static_cast<uint64_t>(bits) * span) >> 32));
+}
+}  // namespace
 
 int Random::range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
-    uint32_t span = static_cast<uint32_t>(maxExclusive - min);
-    return min + static_cast<int>(static_cast<uint64_t>(nextU32()) * span >> 32);
+    return offset(min, static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min), nextU32());
 }
 
 int Random::rangeInclusive(int min, int max) {
     if (max < min) return min;
-    return range(min, max + 1);
+    return offset(min, static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1, nextU32());
 }
 
 Random& Random::global() {

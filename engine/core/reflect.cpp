@@ -38,6 +38,10 @@ Json ReflectContext::referenceTo(const Asset* target) {
     return target ? Json{{"asset", target->name()}} : Json(nullptr);
 }
 
+Json ReflectContext::referenceTo(const Component* target) {
+    return target ? referenceTo(&target->gameObject()) : Json(nullptr);
+}
+
 void Reflector::expected(const std::string& ptr, std::string_view what) {
     ctx_.error(ptr, "expected " + std::string(what));
 }

@@ -21,6 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +89,9 @@ public:
     // Saving: the JSON that stands for a reference.
     virtual Json referenceTo(const GameObject* target);
     virtual Json referenceTo(const Asset* target);
+    /// By default the component's object; a copy keeps the exact component
+    /// when it lies outside the copied tree.
+    virtual Json referenceTo(const Component* target);
 };
 
 class Reflector {
@@ -183,9 +188,11 @@ void Reflector::read(const Json& j, T& v, const std::string& ptr) {
     } else if constexpr (std::is_integral_v<T>) {
         double d;
         if (!readFloat(j, d, ptr)) return;
-        if (d != static_cast<double>(static_cast<long long>(d)) ||
-            d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
-            d > static_cast<double>(std::numeric_limits<T>::max())) {
+        // Both bounds are powers of two, exact as doubles; the test comes
+        // before the cast, which is undefined for values out of range.
+        constexpr double lo = static_cast<double>(std::numeric_limits<T>::lowest());
+        constexpr double hi = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+        if (!(d >= lo && d < hi) || d != std::trunc(d)) {
             expected(ptr, "a whole number in range");
             return;
         }
@@ -326,7 +333,7 @@ Json Reflector::write(const T& cv) {
         if constexpr (std::is_same_v<Target, GameObject>)
             return ctx_.referenceTo(p);
         else if constexpr (std::is_base_of_v<Component, Target>)
-            return ctx_.referenceTo(&p->gameObject());
+            return ctx_.referenceTo(static_cast<const Component*>(p));
         else
             return ctx_.referenceTo(static_cast<const Asset*>(p));
     } else if constexpr (IsPrefabRef<T>::value) {

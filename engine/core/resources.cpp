@@ -12,8 +12,10 @@ namespace {
 struct Store {
     std::filesystem::path root;
     bool indexed = false;
-    // name → file, for "dir/stem" and for a unique bare "stem".
+    // "dir/stem" + extension → file.
     std::map<std::string, std::filesystem::path, std::less<>> files;
+    // A bare "stem" + extension → file, when only one file in a folder has that stem.
+    std::map<std::string, std::filesystem::path, std::less<>> stems;
     std::map<std::string, int, std::less<>> stemCount;
     std::unordered_map<std::string, Resources::AssetFactory> factories;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> loaded;
@@ -44,6 +46,7 @@ void index() {
     if (s.indexed) return;
     s.indexed = true;
     s.files.clear();
+    s.stems.clear();
     s.stemCount.clear();
     std::error_code ec;
     if (s.root.empty() || !std::filesystem::is_directory(s.root, ec)) return;
@@ -56,12 +59,21 @@ void index() {
         s.files[name + ext] = it->path();
         std::string stem = name.substr(name.find_last_of('/') + 1);
         if (stem != name) {
-            s.files[stem + ext] = it->path();
+            s.stems[stem + ext] = it->path();
             s.stemCount[stem + ext]++;
         }
     }
     for (auto& [key, count] : s.stemCount)
-        if (count > 1) s.files.erase(key);  // ambiguous: the full name is needed
+        if (count > 1) s.stems.erase(key);  // ambiguous: the full name is needed
+}
+
+// The full resource name of a file found by find(): its path under the root
+// without the extension. Loaded assets are kept under it, so every name that
+// reaches a file reaches the same asset.
+std::string fullName(const std::filesystem::path& file) {
+    std::string name, ext;
+    splitName(std::filesystem::relative(file, store().root), name, ext);
+    return name;
 }
 
 }  // namespace
@@ -84,8 +96,9 @@ std::filesystem::path Resources::find(std::string_view name, std::string_view ex
     index();
     Store& s = store();
     std::string key = std::string(name) + std::string(extension);
-    auto it = s.files.find(key);
-    if (it != s.files.end()) return it->second;
+    // A full name wins over a bare one: "Thing" is the file at the top, not "sub/Thing".
+    if (auto it = s.files.find(key); it != s.files.end()) return it->second;
+    if (auto it = s.stems.find(key); it != s.stems.end()) return it->second;
     if (s.stemCount.count(key) && s.stemCount.at(key) > 1)
         why = "resource name \"" + std::string(name) + "\" is ambiguous; give its folder too";
     else
@@ -106,6 +119,8 @@ Asset* Resources::loadAsset(std::string_view name, std::string& why) {
     if (auto it = s.loaded.find(name); it != s.loaded.end()) return it->second.get();
     std::filesystem::path file = find(name, ".asset.json", why);
     if (file.empty()) return nullptr;
+    const std::string key = fullName(file);
+    if (auto it = s.loaded.find(key); it != s.loaded.end()) return it->second.get();
     Json j;
     if (!content::readJsonFile(file, j, why)) return nullptr;
     ReflectContext ctx;
@@ -120,22 +135,26 @@ Asset* Resources::loadAsset(std::string_view name, std::string& why) {
         return nullptr;
     }
     std::unique_ptr<Asset> asset = f->second();
-    asset->setName(std::string(name));
+    asset->setName(key);
     // Registered first, so assets that refer to each other in a cycle terminate.
     Asset* raw = asset.get();
-    s.loaded[std::string(name)] = std::move(asset);
+    s.loaded[key] = std::move(asset);
     static const Json kEmpty = Json::object();
     const Json& fields = j.contains("fields") ? j["fields"] : kEmpty;
-    Reflector r(fields, "/fields", ctx);
-    raw->reflect(r);
-    r.rejectUnknown();
+    if (fields.is_object()) {
+        Reflector r(fields, "/fields", ctx);
+        raw->reflect(r);
+        r.rejectUnknown();
+    } else {
+        ctx.error("/fields", "expected an object of field values");
+    }
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "fields")
             ctx.error("/" + it.key(), "unknown field \"" + it.key() + "\"");
     if (!ctx.errors.empty()) {
         why = ctx.errors.front();
         for (size_t i = 1; i < ctx.errors.size(); ++i) why += "\n" + ctx.errors[i];
-        s.loaded.erase(std::string(name));
+        s.loaded.erase(key);
         return nullptr;
     }
     return raw;
@@ -148,10 +167,13 @@ GameObject* Resources::loadTemplate(std::string_view name, std::string& why) {
         return static_cast<Template*>(it->second.get())->root();
     std::filesystem::path file = find(name, ".template.json", why);
     if (file.empty()) return nullptr;
+    key = fullName(file) + ".template";
+    if (auto it = s.loaded.find(key); it != s.loaded.end())
+        return static_cast<Template*>(it->second.get())->root();
     auto t = std::make_unique<Template>();
     t->file = file.string();
     if (!content::readJsonFile(file, t->source, why)) return nullptr;
-    t->setName(std::string(name));
+    t->setName(fullName(file));
     Template* raw = t.get();
     s.loaded[key] = std::move(t);
     if (!content::buildTemplate(*raw, raw->source, raw->file, why)) {
@@ -171,6 +193,12 @@ Template* Resources::templateOf(const GameObject& root) {
 void Resources::unload(std::string_view name) {
     Store& s = store();
     auto it = s.loaded.find(name);
+    if (it == s.loaded.end()) {
+        // Loaded under its full name, perhaps reached by a bare one.
+        std::string why;
+        std::filesystem::path file = find(name, ".asset.json", why);
+        if (!file.empty()) it = s.loaded.find(fullName(file));
+    }
     if (it == s.loaded.end()) return;
     if (auto* t = dynamic_cast<Template*>(it->second.get())) s.templateRoots.erase(t->root());
     s.loaded.erase(it);

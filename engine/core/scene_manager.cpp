@@ -49,9 +49,21 @@ void SceneManager::load(int index) {
         Log::error("Scene {0} is not in the build list", index);
         return;
     }
+    supersedePending();
     pendingIndex_ = index;
     pendingFramesLeft_ = 0;
     pendingLoad_ = std::make_shared<SceneLoad>();
+}
+
+void SceneManager::supersedePending() {
+    // A newer request replaces a pending one; whoever waits on the old one
+    // learns that it will not happen instead of waiting for ever.
+    if (pendingLoad_ && !pendingLoad_->done) {
+        pendingLoad_->done = true;
+        pendingLoad_->failed = true;
+    }
+    pendingLoad_.reset();
+    pendingIndex_ = -1;
 }
 
 void SceneManager::load(std::string_view name) {
@@ -71,6 +83,7 @@ std::shared_ptr<const SceneLoad> SceneManager::loadAsync(int index) {
         progress->done = true;
         return progress;
     }
+    supersedePending();
     pendingIndex_ = index;
     // Reported over a few frames, as a streaming load would, then switched.
     pendingFramesLeft_ = 3;

@@ -59,6 +59,7 @@ public:
 
 private:
     bool build(int index, std::string* error);
+    void supersedePending();
 
     World& world_;
     std::vector<std::string> buildList_;

@@ -48,6 +48,7 @@ RoutineId Scheduler::start(Routine routine, const Component* owner) {
 }
 
 void Scheduler::runSegment(uint64_t rootId, std::coroutine_handle<> h) {
+    if (Root* r = findRoot(rootId)) r->running = true;
     Scheduler* outer = current.scheduler;
     uint64_t outerRoot = runningRoot_;
     current.scheduler = this;
@@ -57,7 +58,9 @@ void Scheduler::runSegment(uint64_t rootId, std::coroutine_handle<> h) {
     current.scheduler = outer;
 
     Root* root = findRoot(rootId);
-    if (root && (root->cancelled || root->routine.finished())) {
+    if (!root) return;
+    root->running = false;
+    if (root->cancelled || root->routine.finished()) {
         dropWaiters(rootId);
         eraseRoot(rootId);
     }
@@ -67,7 +70,20 @@ void Scheduler::suspend(std::coroutine_handle<> h, WaitKind kind, double seconds
     double until = 0;
     if (kind == WaitKind::GameTime) until = gameTime_ + seconds;
     if (kind == WaitKind::RealTime) until = realTime_ + seconds;
-    waiters_.push_back(Waiter{h, kind, until, runningRoot_});
+    uint64_t tick = kind == WaitKind::NextPhysicsStep ? step_ : frame_;
+    waiters_.push_back(Waiter{h, kind, until, tick, runningRoot_});
+}
+
+void Scheduler::beginPhysicsStep(double gameTime, double realTime) {
+    gameTime_ = gameTime;
+    realTime_ = realTime;
+    ++step_;
+}
+
+void Scheduler::beginFrame(double gameTime, double realTime) {
+    gameTime_ = gameTime;
+    realTime_ = realTime;
+    ++frame_;
 }
 
 void Scheduler::resume(WaitKind kind, double gameTime, double realTime) {
@@ -78,6 +94,8 @@ void Scheduler::resume(WaitKind kind, double gameTime, double realTime) {
         if (w.kind != kind) return false;
         if (kind == WaitKind::GameTime) return gameTime + 1e-6 >= w.until;
         if (kind == WaitKind::RealTime) return realTime + 1e-6 >= w.until;
+        if (kind == WaitKind::NextFrame) return w.tick < frame_;
+        if (kind == WaitKind::NextPhysicsStep) return w.tick < step_;
         return true;
     };
     // Take the due waiters out first: a routine resumed now that waits again
@@ -99,8 +117,10 @@ void Scheduler::resume(WaitKind kind, double gameTime, double realTime) {
 void Scheduler::stop(RoutineId id) {
     Root* root = findRoot(id.value);
     if (!root) return;
-    if (id.value == runningRoot_) {
-        root->cancelled = true;  // ended after the running segment returns
+    if (root->running) {
+        // Its frame is on the stack (it may have started the routine that
+        // stops it); it ends when its stretch returns.
+        root->cancelled = true;
         return;
     }
     dropWaiters(id.value);

@@ -26,6 +26,12 @@ public:
     bool running(RoutineId id) const;
     size_t count() const { return roots_.size(); }
 
+    /// The world's clock, set before the hooks of each physics step and of the
+    /// frame run, so a wait started inside a hook counts from the current time
+    /// and a routine waiting for the next frame or step never resumes in this one.
+    void beginPhysicsStep(double gameTime, double realTime);
+    void beginFrame(double gameTime, double realTime);
+
     /// Resumes every routine waiting on `kind` whose time has come.
     void resume(WaitKind kind, double gameTime, double realTime);
 
@@ -38,11 +44,13 @@ private:
         Routine routine;
         const Component* owner;
         bool cancelled;
+        bool running = false;  ///< inside one of its stretches, maybe under another routine
     };
     struct Waiter {
         std::coroutine_handle<> handle;
         WaitKind kind;
-        double until;
+        double until;   ///< s, for timed waits
+        uint64_t tick;  ///< the frame or step it began waiting in
         uint64_t root;
     };
 
@@ -58,6 +66,8 @@ private:
     uint64_t runningRoot_ = 0;
     double gameTime_ = 0;
     double realTime_ = 0;
+    uint64_t frame_ = 0;
+    uint64_t step_ = 0;
 };
 
 }  // namespace engine

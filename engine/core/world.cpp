@@ -43,6 +43,13 @@ void World::registerObject(GameObject& o) {
 
 void World::componentAttached(Component& c) {
     c.order_ = nextOrder_++;
+    if (c.gameObject().destroyPending_) {
+        // Added to an object on its way out (from a removal hook): it goes
+        // with the object and never runs.
+        c.destroyPending_ = true;
+        anyDestroyed_ = true;
+        return;
+    }
     if (c.hookMask_ & kHookFrame) frameList_.push_back(&c);
     if (c.hookMask_ & kHookPhysicsStep) physicsList_.push_back(&c);
     if (c.hookMask_ & kHookFrameEnd) frameEndList_.push_back(&c);
@@ -150,6 +157,7 @@ void World::frame(float realDeltaTime) {
         time_.fixedTime += fixed;
         time_.time = time_.fixedTime;
         time_.deltaTime = fixed;
+        scheduler_.beginPhysicsStep(time_.time, time_.realtimeSinceStartup);
         startPending();
         dispatch(physicsList_, &Component::onPhysicsStep);
         scheduler_.resume(WaitKind::NextPhysicsStep, time_.time, time_.realtimeSinceStartup);
@@ -161,6 +169,7 @@ void World::frame(float realDeltaTime) {
     time_.frameTime += dt;
     time_.time = time_.frameTime;
     time_.deltaTime = dt;
+    scheduler_.beginFrame(time_.time, time_.realtimeSinceStartup);
 
     startPending();
     dispatch(frameList_, &Component::onFrame);
@@ -299,14 +308,17 @@ void World::destroyImmediate(GameObject* object) {
 }
 
 void World::flushDestroyed() {
-    // onRemoved may destroy more; repeat until nothing new is pending.
+    // onRemoved may destroy more; repeat until nothing new is pending. It
+    // may also make objects and components, so walk by index.
     while (anyDestroyed_) {
         anyDestroyed_ = false;
-        for (GameObject* o : order_) {
-            for (auto& c : o->components_) {
+        for (size_t i = 0; i < order_.size(); ++i) {
+            GameObject* o = order_[i];
+            for (size_t k = 0; k < o->components_.size(); ++k) {
+                Component* c = o->components_[k].get();
                 if (!c->destroyPending_ || c->removedCalled_) continue;
                 c->removedCalled_ = true;
-                scheduler_.stopOwnedBy(c.get());
+                scheduler_.stopOwnedBy(c);
                 cancelInvoke(*c, {});
                 if (c->created_) c->onRemoved();
             }
