@@ -22,6 +22,7 @@ void registerVehicleComponents() {
     r.add<MoveableDO, DamageableObject>("MoveableDO");
     r.add<Wheel, MoveableDO>("Wheel");
     r.add<BikeWheel, Wheel>("BikeWheel");
+    r.add<GlassDO, DamageableObject>("GlassDO");
     r.add<ObjectGroundEntity>("ObjectGroundEntity");
     r.add<TerrainGroundEntity>("TerrainGroundEntity");
     r.add<GroundDetection>("GroundDetection");

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
 #include "kit/core/action_extentions.h"
 #include "kit/core/extensions.h"
 #include "kit/core/settings.h"
@@ -95,6 +96,7 @@ void VehicleController::reflect(engine::Reflector& r) {
     r("VehicleName", VehicleName);
     r("Wheels", Wheels);
     r("COM", COM);
+    r("BaseViews", BaseViews);
 }
 
 }  // namespace Torvek
