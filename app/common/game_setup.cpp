@@ -15,6 +15,7 @@
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
+#include "kit/vehicle/vehicle_components.h"
 
 #include <cstdlib>
 
@@ -36,6 +37,7 @@ void registerAll() {
     engine::registerPlatformComponents();
     engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
     Torvek::GameBalance::registerSettingsAssets();
+    Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
 }
 

@@ -1,0 +1,57 @@
+#include "kit/vehicle/glass_do.h"
+
+#include "engine/audio/audio_clip_asset.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/reflect.h"
+#include "engine/core/world.h"
+#include "engine/render/material_asset.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+
+namespace Torvek {
+
+void GlassDO::InitDamageObject() {
+    if (IsInited()) return;
+    DamageableObject::InitDamageObject();
+    if (ShardsParticles) ShardsParticles->gameObject().setActive(false);
+    _Renderer.reset(gameObject().getComponent<engine::MeshRenderer>());
+    if (engine::MeshRenderer* r = _Renderer.get()) {
+        Materials = r->materials;
+        // A slot past the renderer's list has no glass to swap; it stays empty.
+        if (GlassMaterialIndex >= 0 && size_t(GlassMaterialIndex) < Materials.size())
+            _DefaultGlassMaterial = Materials[size_t(GlassMaterialIndex)];
+    }
+}
+
+void GlassDO::DoDeath() {
+    DamageableObject::DoDeath();
+    if (engine::MeshRenderer* r = _Renderer.get()) {
+        if (BrokenGlassMaterial && GlassMaterialIndex >= 0) {
+            if (size_t(GlassMaterialIndex) >= Materials.size())
+                Materials.resize(size_t(GlassMaterialIndex) + 1);
+            Materials[size_t(GlassMaterialIndex)] = BrokenGlassMaterial;
+            r->materials = Materials;
+        } else {
+            r->setEnabled(false);
+        }
+    }
+    if (engine::ParticleEmitter* shards = ShardsParticles.get()) {
+        shards->gameObject().setActive(true);
+        shards->play();
+    }
+    if (DestroyClip)
+        if (engine::World* w = world())
+            engine::AudioSource::PlayClipAtPoint(*w, DestroyClip.get(), transform().position(),
+                                                 1.0f);
+}
+
+void GlassDO::reflect(engine::Reflector& r) {
+    DamageableObject::reflect(r);
+    r("BrokenGlassMaterial", BrokenGlassMaterial);
+    r("ShardsParticles", ShardsParticles);
+    r("GlassMaterialIndex", GlassMaterialIndex);
+    r("DestroyClip", DestroyClip);
+}
+
+}  // namespace Torvek

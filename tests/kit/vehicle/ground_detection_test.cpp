@@ -1,0 +1,106 @@
+// Ground lookup, its cache, terrain cells and the default surface.
+
+#include "kit/vehicle/ground_detection.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/terrain_collider.h"
+#include "kit/vehicle/object_ground_entity.h"
+#include "kit/vehicle/terrain_ground_entity.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+using namespace Torvek;
+
+TEST(GroundDetection, WithoutAnInstanceTheLookupIsEmptyAndSaysSo) {
+    World world;
+    LogCapture log;
+    Log::setStderr(false);
+    GameObject* road = world.createObject("Road");
+    EXPECT_EQ(GroundDetection::GetGroundEntity(road), nullptr);
+    EXPECT_TRUE(log.contains("Scene without GroundDetection"));
+}
+
+TEST(GroundDetection, ObjectsAreSearchedOncePerScene) {
+    World world;
+    world.createObject("GroundDetection")->addComponent<GroundDetection>();
+    GameObject* bare = world.createObject("Bare");
+    EXPECT_EQ(GroundDetection::GetGroundEntity(bare), nullptr);
+    // An entity added later is not seen: the empty answer was cached.
+    auto* late = bare->addComponent<ObjectGroundEntity>();
+    late->GroundConfig.WheelStiffness = 0.5f;
+    EXPECT_EQ(GroundDetection::GetGroundEntity(bare), nullptr);
+
+    GameObject* grass = world.createObject("Grass");
+    auto* entity = grass->addComponent<ObjectGroundEntity>();
+    entity->GroundConfig.WheelStiffness = 0.6f;
+    EXPECT_EQ(GroundDetection::GetGroundEntity(grass), entity);
+    EXPECT_FLOAT_EQ(entity->GetGroundConfig(Vec3(5, 0, 5))->WheelStiffness, 0.6f);
+    // An entity left unset keeps the wheel's current friction.
+    auto* unset = world.createObject("Unset")->addComponent<ObjectGroundEntity>();
+    EXPECT_EQ(unset->GetGroundConfig(Vec3(0)), nullptr);
+}
+
+struct TerrainRig {
+    World world;
+    TerrainGroundEntity* entity = nullptr;
+    TerrainRig(int R, float size, const std::vector<TerrainGroundConfig>& configs) {
+        world.beginBatch();
+        GameObject* t = world.createObject("Terrain");
+        auto* terrain = t->addComponent<TerrainCollider>();
+        terrain->setHeights(2, 2, {0, 0, 0, 0}, Vec3(size, 0, size));
+        std::vector<float> weights(size_t(R) * R * 3, 0.0f);
+        // Layer 2 dominates the cell x = 5, z = 1; cell (0, 0) ties layers 0 and 1.
+        weights[(size_t(1) * R + 5) * 3 + 2] = 0.9f;
+        weights[(size_t(1) * R + 5) * 3 + 1] = 0.1f;
+        weights[0] = 0.5f;
+        weights[1] = 0.5f;
+        terrain->setAlphamap(R, R, 3, std::move(weights));
+        entity = t->addComponent<TerrainGroundEntity>();
+        entity->DefaultConfig.Caption = "Default";
+        entity->DefaultConfig.WheelStiffness = 1;
+        entity->GroundConfigs = configs;
+        world.endBatch();
+    }
+};
+
+TerrainGroundConfig layer(uint8_t index, float stiffness) {
+    TerrainGroundConfig c;
+    c.TextureIndex = index;
+    c.GroundConfig.WheelStiffness = stiffness;
+    return c;
+}
+
+TEST(TerrainGroundEntity, CellIndexAndDominantLayer) {
+    TerrainRig rig(512, 1000, {layer(2, 0.45f), layer(0, 0.8f)});
+    LogCapture log;
+    rig.entity->CacheDominantTextures();
+    EXPECT_TRUE(log.contains("Dominant textures cached"));
+    EXPECT_FLOAT_EQ(rig.entity->StepX, 1.953125f);
+    ASSERT_EQ(rig.entity->DominateTextures.size(), 512u * 512u);
+    EXPECT_EQ(rig.entity->DominateTextures[2561], 2);
+    EXPECT_EQ(rig.entity->DominateTextures[0], 0);  // a tie goes to the lower layer
+    EXPECT_FLOAT_EQ(rig.entity->GetGroundConfig(Vec3(10, 0, 3))->WheelStiffness, 0.45f);
+    // Layer 1 has no configuration; points off the map read the default.
+    rig.entity->DominateTextures[2562] = 1;
+    EXPECT_EQ(rig.entity->GetGroundConfig(Vec3(10, 0, 5))->Caption, "Default");
+    for (Vec3 p : {Vec3(-5, 0, 3), Vec3(10, 0, 1200), Vec3(1e12f, 0, 0)})
+        EXPECT_EQ(rig.entity->GetGroundConfig(p)->Caption, "Default") << p.x << " " << p.z;
+}
+
+TEST(TerrainGroundEntity, DuplicateLayersLogAndTheFirstWins) {
+    LogCapture log;
+    Log::setStderr(false);
+    TerrainRig rig(8, 80, {layer(2, 0.45f), layer(2, 0.1f), layer(2, 0.2f)});
+    EXPECT_EQ(
+        log.count(
+            "[TerrainGroundDetection.GroundConfigs] The value [2] is already in the dictionary"),
+        2);
+    rig.entity->DominateTextures.assign(64, 2);
+    rig.entity->StepX = rig.entity->StepZ = 10;
+    EXPECT_FLOAT_EQ(rig.entity->GetGroundConfig(Vec3(15, 0, 15))->WheelStiffness, 0.45f);
+}
+
+}  // namespace
