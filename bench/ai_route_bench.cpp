@@ -5,36 +5,17 @@
 //   scripts/bench --benchmark_filter=Route
 //   build-release/bench/ai_route_bench
 
+#include "support/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "kit/ai/ai_path.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// GCC takes the replaced operator new for a mismatch with free(); it is not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -63,15 +44,15 @@ void BM_RouteGetRoutePoint(benchmark::State& state) {
     const float length = path->Length();
     const float stride = length / 997.0f;
     float dist = 0;
-    const long long before = allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) {
         Torvek::AIPath::RoutePoint p = path->GetRoutePoint(dist);
         benchmark::DoNotOptimize(p);
         dist += stride;
         if (dist > length) dist -= length;
     }
-    state.counters["allocations_per_call"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_call"] = static_cast<double>(bench::allocations() - before) /
+                                             static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RouteGetRoutePoint)->Arg(200)->Arg(2000);
 
@@ -82,7 +63,7 @@ void BM_RouteGetRoutePosition(benchmark::State& state) {
     const float length = path->Length();
     const float stride = length / 997.0f;
     float dist = 0;
-    const long long before = allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) {
         float left, right, limit;
         engine::Vec3 p = path->GetRoutePosition(dist, left, right, limit);
@@ -91,8 +72,8 @@ void BM_RouteGetRoutePosition(benchmark::State& state) {
         dist += stride;
         if (dist > length) dist -= length;
     }
-    state.counters["allocations_per_call"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_call"] = static_cast<double>(bench::allocations() - before) /
+                                             static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RouteGetRoutePosition)->Arg(200);
 

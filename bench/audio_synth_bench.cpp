@@ -4,11 +4,11 @@
 //
 //   build-release/bench/audio_synth_bench
 
+#include "support/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -17,35 +17,16 @@
 #include "engine/core/log.h"
 
 namespace {
-std::atomic<long long> allocations{0};
-}
-
-// GCC takes the replaced operator new for a mismatch with free(); it is not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 void BM_MakeDefaultClips(benchmark::State& state) {
     std::uint32_t seed = 1;
-    const long long before = allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) {
         auto clips = engine::makeDefaultClips(seed++);
         benchmark::DoNotOptimize(clips);
     }
-    state.counters["allocations_per_set"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_set"] = static_cast<double>(bench::allocations() - before) /
+                                            static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MakeDefaultClips)->Unit(benchmark::kMillisecond);
 
@@ -68,7 +49,7 @@ void BM_UpdateNullBackend64Sources(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) audio.update(1.0f / 60.0f);
 
     long long frames = 0;
-    const long long before = allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) {
         const float t = static_cast<float>(frames) / 60.0f;
         for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -81,7 +62,7 @@ void BM_UpdateNullBackend64Sources(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocations_per_update"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_UpdateNullBackend64Sources)->Unit(benchmark::kMicrosecond);
 

@@ -5,11 +5,11 @@
 //
 //   build/bench/audio_world_bench
 
+#include "support/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/audio/audio_clip_asset.h"
@@ -19,25 +19,6 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// GCC takes the replaced operator new for a mismatch with free(); it is not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -96,13 +77,13 @@ void BM_AudioWorldEndFrame64Sources(benchmark::State& state) {
     Scene scene;
     engine::AudioWorld& audio = engine::AudioWorld::of(scene.world);
     long long frame = 120;
-    const long long before = allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) {
         scene.move(frame++);
         audio.endFrame(scene.world);
     }
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = static_cast<double>(bench::allocations() - before) /
+                                              static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AudioWorldEndFrame64Sources)->Unit(benchmark::kMicrosecond);
 
@@ -110,10 +91,10 @@ BENCHMARK(BM_AudioWorldEndFrame64Sources)->Unit(benchmark::kMicrosecond);
 void BM_WorldFrameWithAudio64Sources(benchmark::State& state) {
     Scene scene;
     long long frame = 120;
-    const long long before = allocations.load();
+    const long long before = bench::allocations();
     for (auto _ : state) scene.step(frame++);
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = static_cast<double>(bench::allocations() - before) /
+                                              static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WorldFrameWithAudio64Sources)->Unit(benchmark::kMicrosecond);
 

@@ -7,31 +7,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
+#include "support/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// Counts every heap allocation in the program, for allocs/frame.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -59,9 +40,9 @@ void CoreFrameLoop(benchmark::State& state) {
         o->addComponent<Idle>();  // present but never called
     }
     world.runFrames(10);  // first-frame hooks and list growth out of the way
-    long before = allocations.load();
+    long before = bench::allocations();
     for (auto _ : state) world.frame(1.0f / 60.0f);
-    long allocs = allocations.load() - before;
+    long allocs = bench::allocations() - before;
     state.counters["per_component"] = benchmark::Counter(
         static_cast<double>(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -12,41 +12,14 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 
+#include "support/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace engine;
 
@@ -119,9 +92,9 @@ void PhysicsAllocationsPer1000Steps(benchmark::State& state) {
     PhysicsWorld& physics = PhysicsWorld::of(*world);
     long long total = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load();
+        const long long before = bench::allocations();
         for (int i = 0; i < 1000; ++i) physics.physicsStep(*world, 0.02f);
-        total = gAllocations.load() - before;
+        total = bench::allocations() - before;
     }
     state.counters["allocations"] = static_cast<double>(total);
     std::printf("heap allocations in 1,000 steady-state steps of 20 cars: %lld (target 0)\n",

@@ -8,44 +8,14 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/terrain_mesh.h"
 
+#include "support/alloc_counter.h"
+
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator; malloc/free underneath.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -150,7 +120,7 @@ void runFrames(benchmark::State& state, bool submitOnly) {
     const BenchScene scene;
     Renderer& r = off->renderer();
     for (int i = 0; i < 5; ++i) scene.frame(r);  // warm-up: uploads and list growth
-    const long long before = gAllocations.load();
+    const long long before = bench::allocations();
     long long frames = 0;
     for (auto _ : state) {
         if (submitOnly) {
@@ -166,7 +136,7 @@ void runFrames(benchmark::State& state, bool submitOnly) {
         ++frames;
     }
     if (submitOnly) r.endFrame();
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) /
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - before) /
                                          static_cast<double>(std::max(frames, 1LL));
     scene.frame(r);
     state.counters["draw_calls"] = r.stats().drawCalls;

@@ -1,12 +1,15 @@
 #include "common/game_setup.h"
 
+#include "common/showcase_driver.h"
 #include "engine/audio/audio_clip_asset.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/audio_world.h"
+#include "engine/core/component_registry.h"
 #include "engine/core/content.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_components.h"
+#include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
@@ -25,8 +28,10 @@ void registerAll() {
     if (done) return;
     done = true;
     engine::registerPhysicsComponents();
+    engine::registerRenderComponents();
     engine::registerAudioComponents();
     engine::registerUiComponents();
+    engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerAiComponents();
 }

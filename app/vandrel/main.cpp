@@ -1,5 +1,6 @@
-// The game. Until the window lands every run is headless: it loads the
-// scene, runs a fixed number of frames at a fixed frame time and exits.
+// The game: loads the scene and runs it in a window driven by real time, or
+// with --headless at a fixed frame time with no window, then writes the
+// report. The loop itself is engine::GameLoop.
 
 #include "common/game_setup.h"
 #include "options.h"
@@ -10,8 +11,9 @@
 #include "engine/core/prefs_store.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/game_loop.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +33,15 @@ fs::path defaultDataDir() {
     return fs::current_path() / "vandrel-data";
 }
 
+// One line on stderr, whatever the reason: further lines are counted, not shown.
 int fail(const std::string& reason) {
-    std::fprintf(stderr, "vandrel: %s\n", reason.c_str());
+    const size_t cut = reason.find('\n');
+    std::string line = reason.substr(0, cut);
+    if (cut != std::string::npos) {
+        const auto more = std::count(reason.begin() + static_cast<long>(cut), reason.end(), '\n');
+        line += " (and " + std::to_string(more) + " more)";
+    }
+    std::fprintf(stderr, "vandrel: %s\n", line.c_str());
     return 2;
 }
 
@@ -64,7 +73,6 @@ int main(int argc, char** argv) {
             f->flush();
         });
     }
-    if (!o.headless) engine::Log::info("No window yet: running headless");
 
     engine::Random::global().setSeed(o.seed);
     fs::path dataDir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
@@ -73,7 +81,7 @@ int main(int argc, char** argv) {
 
     app::registerAll();
     auto world = std::make_unique<engine::World>();
-    app::setUpAudio(*world, /*silent=*/true);
+    app::setUpAudio(*world, /*silent=*/o.headless);
     if (!app::setUpScenes(*world, app::defaultContentDir(), error)) return fail(error);
 
     RunReport run;
@@ -82,13 +90,34 @@ int main(int argc, char** argv) {
                                    : world->scenes().loadNow(o.scene, &error);
     if (!loaded) return fail("scene " + o.scene + " does not load: " + error);
 
-    int frames = o.frames >= 0    ? o.frames
-                 : o.seconds >= 0 ? static_cast<int>(std::ceil(o.seconds / o.frameDt - 1e-9))
-                                  : static_cast<int>(std::ceil(10.0 / o.frameDt));
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) world->frame(static_cast<float>(o.frameDt));
-    run.realSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engine::GameLoopSettings loop;
+    loop.headless = o.headless;
+    loop.frameDt = static_cast<float>(o.frameDt);
+    loop.screenshot = o.screenshot;
+    loop.screenshotFrame = o.atFrame;
+    // Without --frames or --seconds a screenshot run ends on its frame; a
+    // headless run lasts ten seconds of game time, a windowed one until quit.
+    const bool shotEnds = !o.screenshot.empty() && o.frames < 0 && o.seconds < 0;
+    if (o.headless) {
+        loop.frames = o.frames >= 0    ? o.frames
+                      : o.seconds >= 0 ? static_cast<int>(std::ceil(o.seconds / o.frameDt - 1e-9))
+                      : shotEnds       ? o.atFrame + 1
+                                       : static_cast<int>(std::ceil(10.0 / o.frameDt));
+    } else {
+        loop.frames = shotEnds ? o.atFrame + 1 : o.frames;
+        loop.seconds = o.seconds;
+        // A picture of the whole screen: the window fills the display.
+        loop.window.fullscreen = !o.screenshot.empty();
+    }
+    if (!o.screenshot.empty() && loop.frames >= 0 && loop.frames <= o.atFrame)
+        return fail("--at-frame " + std::to_string(o.atFrame) + " is past the end of the run (" +
+                    std::to_string(loop.frames) + " frames)");
+    const engine::GameLoopResult ran = engine::GameLoop::run(*world, loop);
+    run.realSeconds = ran.realSeconds;
+    if (!ran.error.empty()) return fail(ran.error);
+    if (!o.screenshot.empty() && !ran.screenshotTaken)
+        return fail("the run ended before frame " + std::to_string(o.atFrame) +
+                    "; no screenshot was taken");
     engine::Prefs::flushIfDirty();
 
     if (!o.reportFile.empty()) {

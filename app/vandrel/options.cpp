@@ -106,5 +106,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         error = "--screenshot needs --at-frame N";
         return std::nullopt;
     }
+    if (o.screenshot.empty() && o.atFrame >= 0) {
+        error = "--at-frame needs --screenshot FILE";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.frames >= 0 && o.frames <= o.atFrame) {
+        error = "--at-frame " + std::to_string(o.atFrame) + " is past the end of the run (" +
+                std::to_string(o.frames) + " frames)";
+        return std::nullopt;
+    }
     return o;
 }

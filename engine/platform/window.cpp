@@ -41,8 +41,16 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A full-screen window is made at the display's size: without a window
+    // manager (a virtual display) nothing would grow it afterwards.
+    int width = s.width, height = s.height;
+    SDL_DisplayMode mode;
+    if (s.fullscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        width = mode.w;
+        height = mode.h;
+    }
     impl->window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    s.width, s.height, flags);
+                                    width, height, flags);
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

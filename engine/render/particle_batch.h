@@ -16,7 +16,7 @@ class Texture;
 struct Particle {
     glm::vec3 position{0.0f};  ///< m, world
     float size = 1.0f;         ///< m, quad edge
-    Color color{1.0f};
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
     float rotation = 0.0f;  ///< rad, about the view direction
 };
 

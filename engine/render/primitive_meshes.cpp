@@ -179,8 +179,7 @@ Mesh makeTree(const TreeParams& p) {
         const float h = t + 1 == tiers ? p.height - y0 : span * 0.55f;
         // Alternate shades make the tiers read apart.
         const float shade = t % 2 == 0 ? 1.0f : 1.12f;
-        addCone(b, radius, y0, h, n, 0.4f * static_cast<float>(t),
-                Color(glm::vec3(p.crownColor) * shade, p.crownColor.a));
+        addCone(b, radius, y0, h, n, 0.4f * static_cast<float>(t), scaledRgb(p.crownColor, shade));
     }
     b.finish();
     return mesh;
@@ -227,8 +226,7 @@ Mesh makeRock(float radius, uint32_t seed, const Color& color) {
     for (const auto& f : kFaces) {
         const glm::vec3 mid = (v[f[0]] + v[f[1]] + v[f[2]]) / 3.0f;
         const float shade = 0.9f + 0.2f * next();
-        b.triangle(v[f[0]], v[f[1]], v[f[2]], mid - centre,
-                   Color(glm::vec3(color) * shade, color.a));
+        b.triangle(v[f[0]], v[f[1]], v[f[2]], mid - centre, scaledRgb(color, shade));
     }
     b.finish();
     return mesh;

@@ -10,7 +10,7 @@ struct PropertyBlock {
     bool overrideEmission = false;
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};  ///< replaces Material::emission
     bool overrideColor = false;
-    Color color{1.0f};  ///< replaces Material::baseColor
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};  ///< replaces Material::baseColor
 
     void setEmission(const Color& c) {
         overrideEmission = true;

@@ -215,7 +215,8 @@ void Renderer::submitTrail(const TrailRibbon& trail) {
         // Keep the last good side where the points bunch up or line up with the eye.
         if (glm::dot(across, across) > 1e-12f) side = glm::normalize(across);
         const float t = std::clamp(p.age / life, 0.0f, 1.0f);
-        const uint32_t color = packColor(glm::mix(trail.startColor, trail.endColor, t));
+        const uint32_t color =
+            packColor(toColor(glm::mix(toVec4(trail.startColor), toVec4(trail.endColor), t)));
         const float v = static_cast<float>(i) / static_cast<float>(n - 1);
         const glm::vec3 half = side * (p.width * 0.5f);
         m.trailVertices.push_back({p.position - half, color, {0.0f, v}});

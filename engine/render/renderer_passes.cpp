@@ -157,15 +157,15 @@ void Renderer::Impl::scenePass() {
     glUniform3fv(u.cameraPos, 1, glm::value_ptr(camera.position));
     const glm::vec3 toSun = towardsSun(sun);
     glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
-    const glm::vec3 sunColor = glm::vec3(sun.color) * sun.intensity;
+    const glm::vec3 sunColor = rgbOf(sun.color) * sun.intensity;
     glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(u.ambientSky, 1, glm::value_ptr(glm::vec3(sun.ambientSky)));
-    glUniform3fv(u.ambientGround, 1, glm::value_ptr(glm::vec3(sun.ambientGround)));
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(rgbOf(sun.ambientSky)));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(rgbOf(sun.ambientGround)));
     glUniform1f(u.shadowStrength,
                 shadowsThisFrame ? std::clamp(sun.shadowStrength, 0.0f, 1.0f) : 0.0f);
     glUniform2f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize),
                 1.0f / static_cast<float>(shadowSize));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(fog.color)));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(rgbOf(fog.color)));
     glUniform2f(u.fogRange, fog.start, fog.end);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -185,9 +185,9 @@ void Renderer::Impl::scenePass() {
         const glm::mat4 inv = glm::inverse(viewProjection);
         glUniformMatrix4fv(sky.uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inv));
         glUniform3fv(sky.uniform("uCameraPos"), 1, glm::value_ptr(camera.position));
-        glUniform3fv(sky.uniform("uSkyTop"), 1, glm::value_ptr(glm::vec3(s.top)));
-        glUniform3fv(sky.uniform("uSkyHorizon"), 1, glm::value_ptr(glm::vec3(s.horizon)));
-        glUniform3fv(sky.uniform("uSkyBottom"), 1, glm::value_ptr(glm::vec3(s.bottom)));
+        glUniform3fv(sky.uniform("uSkyTop"), 1, glm::value_ptr(rgbOf(s.top)));
+        glUniform3fv(sky.uniform("uSkyHorizon"), 1, glm::value_ptr(rgbOf(s.horizon)));
+        glUniform3fv(sky.uniform("uSkyBottom"), 1, glm::value_ptr(rgbOf(s.bottom)));
         glUniform3fv(sky.uniform("uSunDir"), 1, glm::value_ptr(toSun));
         glUniform3fv(sky.uniform("uSunColor"), 1, glm::value_ptr(sunColor));
         glUniform1f(sky.uniform("uSunDisc"), s.sunDiscSize);
@@ -234,8 +234,8 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
             const PropertyBlock* pb = cmd.properties;
             const Color base = pb && pb->overrideColor ? pb->color : mat.baseColor;
             const Color emission = pb && pb->overrideEmission ? pb->emission : mat.emission;
-            glUniform4fv(u.baseColor, 1, glm::value_ptr(base));
-            glUniform3fv(u.emission, 1, glm::value_ptr(glm::vec3(emission)));
+            glUniform4f(u.baseColor, base.r, base.g, base.b, base.a);
+            glUniform3fv(u.emission, 1, glm::value_ptr(rgbOf(emission)));
             glUniform1f(u.useVertexColor, mat.useVertexColor ? 1.0f : 0.0f);
             glUniform1f(u.unlit, mat.unlit ? 1.0f : 0.0f);
             glUniform1f(u.specular, mat.specular);
@@ -261,8 +261,8 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
             const bool spot = l.type == LightType::Spot;
             const float halfAngle = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
             // The cone's soft edge spans its outer fifth.
-            color[i] = glm::vec4(glm::vec3(l.color) * l.intensity,
-                                 spot ? std::cos(halfAngle * 0.8f) : 2.0f);
+            color[i] =
+                glm::vec4(rgbOf(l.color) * l.intensity, spot ? std::cos(halfAngle * 0.8f) : 2.0f);
             const float len = glm::length(l.direction);
             dir[i] = glm::vec4(len > 1e-6f ? l.direction / len : glm::vec3(0, 0, 1),
                                std::cos(halfAngle));
@@ -293,8 +293,7 @@ void Renderer::Impl::drawParticles() {
     glUniformMatrix4fv(particle.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(particle.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     glUniform3fv(particle.uniform("uCurvature"), 1, glm::value_ptr(curvature));
-    glUniform3fv(particle.uniform("uFogColor"), 1,
-                 glm::value_ptr(glm::vec3(environment.fog.color)));
+    glUniform3fv(particle.uniform("uFogColor"), 1, glm::value_ptr(rgbOf(environment.fog.color)));
     glUniform2f(particle.uniform("uFogRange"), environment.fog.start, environment.fog.end);
     const int useTexture = particle.uniform("uUseTexture");
     const int additive = particle.uniform("uAdditive");
@@ -324,7 +323,7 @@ void Renderer::Impl::drawTrails() {
     glUniformMatrix4fv(trail.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(trail.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
     glUniform3fv(trail.uniform("uCurvature"), 1, glm::value_ptr(curvature));
-    glUniform3fv(trail.uniform("uFogColor"), 1, glm::value_ptr(glm::vec3(environment.fog.color)));
+    glUniform3fv(trail.uniform("uFogColor"), 1, glm::value_ptr(rgbOf(environment.fog.color)));
     glUniform2f(trail.uniform("uFogRange"), environment.fog.start, environment.fog.end);
     const int additive = trail.uniform("uAdditive");
     const int soft = trail.uniform("uSoftEdges");

@@ -72,8 +72,8 @@ Mesh makeTerrain(const Heightmap& hm, const TerrainParams& params) {
         const float sum = w.x + w.y + w.z + w.w;
         if (sum <= 0.0f) return params.layerColors[0];
         w /= sum;
-        return params.layerColors[0] * w.x + params.layerColors[1] * w.y +
-               params.layerColors[2] * w.z + params.layerColors[3] * w.w;
+        return toColor(toVec4(params.layerColors[0]) * w.x + toVec4(params.layerColors[1]) * w.y +
+                       toVec4(params.layerColors[2]) * w.z + toVec4(params.layerColors[3]) * w.w);
     };
     auto jitter = [&](int ix, int iz, int k, const Color& c) {
         uint32_t h = static_cast<uint32_t>(ix) * 73856093u ^ static_cast<uint32_t>(iz) * 19349663u ^
@@ -83,7 +83,7 @@ Mesh makeTerrain(const Heightmap& hm, const TerrainParams& params) {
         h ^= h >> 15;
         const float f =
             1.0f + params.shadeJitter * (static_cast<float>(h & 0xffff) / 65535.0f * 2.0f - 1.0f);
-        return Color(glm::vec3(c) * f, c.a);
+        return scaledRgb(c, f);
     };
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     for (int iz = 0; iz < hm.cellsZ; ++iz) {

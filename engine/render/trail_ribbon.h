@@ -21,10 +21,10 @@ struct TrailPoint {
 };
 
 struct TrailRibbon {
-    std::span<const TrailPoint> points;      ///< oldest first or newest first, either works
-    float lifetime = 1.0f;                   ///< s; a point this old is invisible
-    Color startColor{1.0f};                  ///< at age 0
-    Color endColor{1.0f, 1.0f, 1.0f, 0.0f};  ///< at age = lifetime
+    std::span<const TrailPoint> points;        ///< oldest first or newest first, either works
+    float lifetime = 1.0f;                     ///< s; a point this old is invisible
+    Color startColor{1.0f, 1.0f, 1.0f, 1.0f};  ///< at age 0
+    Color endColor{1.0f, 1.0f, 1.0f, 0.0f};    ///< at age = lifetime
     bool faceCamera = true;  ///< false lays the ribbon flat, across `normal` (skid marks)
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     BlendMode blend = BlendMode::Alpha;

@@ -16,7 +16,7 @@ struct UiQuad {
     glm::vec2 position{0.0f};              ///< px, top-left corner
     glm::vec2 size{0.0f};                  ///< px
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  ///< u0, v0, u1, v1 in the texture (an atlas cell)
-    Color color{1.0f};
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
     const Texture* texture = nullptr;  ///< nullptr is white
 };
 

@@ -26,7 +26,7 @@ TEST(Mesh, ValidateNamesTheFault) {
          "submesh"},
     };
     for (const Case& c : cases) {
-        Mesh m = makeBox({1, 1, 1}, Color(1.0f));
+        Mesh m = makeBox({1, 1, 1}, Color::white());
         EXPECT_EQ(m.validate(), "") << c.name;
         c.breakIt(m);
         EXPECT_NE(m.validate().find(c.expect), std::string::npos) << c.name << ": " << m.validate();
@@ -34,7 +34,7 @@ TEST(Mesh, ValidateNamesTheFault) {
 }
 
 TEST(Mesh, MarkChangedUpdatesBoundsAndRevision) {
-    Mesh m = makeBox({2, 2, 2}, Color(1.0f));
+    Mesh m = makeBox({2, 2, 2}, Color::white());
     const uint64_t rev = m.revision();
     for (glm::vec3& p : m.positions) {
         if (p.z > 0.0f) p.z = 0.4f;  // dent the front in
@@ -45,7 +45,7 @@ TEST(Mesh, MarkChangedUpdatesBoundsAndRevision) {
 }
 
 TEST(Mesh, CopiesAreNewMeshesAndMovesKeepTheId) {
-    Mesh a = makeBox({1, 1, 1}, Color(1.0f));
+    Mesh a = makeBox({1, 1, 1}, Color::white());
     const uint64_t id = a.id();
     Mesh copy = a;
     EXPECT_NE(copy.id(), id);
@@ -58,7 +58,7 @@ TEST(Mesh, CopiesAreNewMeshesAndMovesKeepTheId) {
 }
 
 TEST(Mesh, DefaultSubmeshCoversAllIndices) {
-    const Mesh m = makeBox({1, 1, 1}, Color(1.0f));
+    const Mesh m = makeBox({1, 1, 1}, Color::white());
     EXPECT_EQ(m.submeshCount(), 1u);
     EXPECT_EQ(m.submesh(0).indexCount, 36u);
     EXPECT_EQ(m.submesh(1).indexCount, 0u);

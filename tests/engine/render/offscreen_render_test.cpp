@@ -284,8 +284,8 @@ TEST(OffscreenRenderWorld, ParticlesTrailsAndUiCostOneDrawEach) {
             TrailRibbon t;
             t.points = points;
             r.submitTrail(t);
-            r.submitUi({{0, 0}, {20, 10}, {0, 0, 1, 1}, Color(1.0f), tex.get()});
-            r.submitUi({{20, 0}, {20, 10}, {0, 0, 1, 1}, Color(1.0f), tex.get()});
+            r.submitUi({{0, 0}, {20, 10}, {0, 0, 1, 1}, Color::white(), tex.get()});
+            r.submitUi({{20, 0}, {20, 10}, {0, 0, 1, 1}, Color::white(), tex.get()});
             r.submitUi({{40, 0}, {20, 10}, {0, 0, 1, 1}, Color(0, 1, 0, 1), nullptr});
         }
         r.endFrame();

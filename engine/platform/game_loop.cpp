@@ -1,0 +1,125 @@
+#include "engine/platform/game_loop.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/image.h"
+#include "engine/render/offscreen_renderer.h"
+#include "engine/render/render_world.h"
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+RendererConfig rendererConfig(const GameLoopSettings& s) {
+    RendererConfig c;
+    if (s.qualityIndex >= 0) c.qualityIndex = s.qualityIndex;
+    return c;
+}
+
+std::string saveShot(Renderer& renderer, const std::string& path) {
+    Image image;
+    if (std::string why = renderer.readPixels(image); !why.empty()) return why;
+    if (std::string why = image.savePng(path); !why.empty()) return why;
+    Log::info("Screenshot {0}x{1} saved to {2}", image.width(), image.height(), path);
+    return {};
+}
+
+}  // namespace
+
+GameLoopResult GameLoop::run(World& world, const GameLoopSettings& settings) {
+    return settings.headless ? runHeadless(world, settings) : runWindowed(world, settings);
+}
+
+GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
+    GameLoopResult result;
+    const int frames = s.frames >= 0 ? s.frames : 600;
+    RenderWorld& render = RenderWorld::of(world);
+    render.setViewSize(s.headlessWidth, s.headlessHeight);
+    std::unique_ptr<OffscreenRenderer> offscreen;
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        const bool shoot = !s.screenshot.empty() && i == s.screenshotFrame;
+        if (shoot) {
+            offscreen = OffscreenRenderer::create(s.headlessWidth, s.headlessHeight,
+                                                  rendererConfig(s), result.error);
+            if (!offscreen) {
+                result.error = "cannot render the screenshot offscreen: " + result.error;
+                break;
+            }
+            render.attachRenderer(&offscreen->renderer());
+        }
+        world.frame(s.frameDt);
+        ++result.frames;
+        if (shoot) {
+            render.attachRenderer(nullptr);
+            result.error = saveShot(offscreen->renderer(), s.screenshot);
+            if (!result.error.empty()) break;
+            result.screenshotTaken = true;
+        }
+    }
+    result.realSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
+GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
+    GameLoopResult result;
+    std::unique_ptr<Window> window = Window::open(s.window, result.error);
+    if (!window) return result;
+    std::unique_ptr<Renderer> renderer = Renderer::create(rendererConfig(s), result.error);
+    if (!renderer) {
+        result.error = "the renderer cannot start: " + result.error;
+        return result;
+    }
+    renderer->setOutputFramebuffer(0, window->drawableWidth(), window->drawableHeight());
+    RenderWorld& render = RenderWorld::of(world);
+    render.attachRenderer(renderer.get());
+
+    bool open = true;
+    WindowEvents events;
+    events.quit = [&open] { open = false; };
+    events.resized = [&renderer](int w, int h) { renderer->setOutputFramebuffer(0, w, h); };
+
+    const auto start = Clock::now();
+    const auto framePeriod = s.maxFps > 0 ? std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(1.0 / s.maxFps))
+                                          : Clock::duration::zero();
+    auto last = start;
+    auto nextFrame = start;
+    while (open && (s.frames < 0 || result.frames < s.frames)) {
+        if (!window->pumpEvents(events)) break;
+        // Fullscreen switches and some window managers resize without an event.
+        const int w = window->drawableWidth(), h = window->drawableHeight();
+        if (w != renderer->outputWidth() || h != renderer->outputHeight())
+            renderer->setOutputFramebuffer(0, w, h);
+        const auto now = Clock::now();
+        if (s.seconds >= 0 && std::chrono::duration<double>(now - start).count() >= s.seconds)
+            break;
+        // A frame longer than the world's step budget is cut there by the world.
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.frame(result.frames == 0 ? 1.0f / 60.0f : std::max(dt, 1e-4f));
+        const bool shoot = !s.screenshot.empty() && result.frames == s.screenshotFrame;
+        ++result.frames;
+        if (shoot) {
+            result.error = saveShot(*renderer, s.screenshot);
+            if (!result.error.empty()) break;
+            result.screenshotTaken = true;
+        }
+        window->swapBuffers();
+        if (framePeriod > Clock::duration::zero()) {
+            nextFrame = std::max(nextFrame + framePeriod, Clock::now() - framePeriod);
+            std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    render.attachRenderer(nullptr);
+    result.realSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Runs a world until the run ends: windowed from real time, or headless at
+// a fixed frame time. The world does the fixed physics stepping inside each
+// frame; the loop only decides how long a frame was.
+//
+// Windowed, a frame is: pump the window's events (quit, resize), measure the
+// real time since the last frame, World::frame(dt) (which draws through the
+// RenderWorld), take the screenshot if this is its frame, swap, and sleep
+// off what is left of the frame-rate cap.
+// Headless, no window opens; the screenshot frame alone is drawn through an
+// offscreen context, so screenshots work without a display.
+
+#include "engine/platform/window.h"
+
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct GameLoopSettings {
+    bool headless = false;
+    float frameDt = 1.0f / 60.0f;  ///< s, headless frame time
+    int frames = -1;               ///< frames to run; -1 until quit (windowed) or 600 (headless)
+    double seconds = -1;           ///< s of real time (windowed) or game time (headless); -1: unset
+    std::string screenshot;        ///< PNG path; empty for none
+    int screenshotFrame = -1;      ///< 0-based frame to capture
+    int maxFps = 60;               ///< frame-rate cap; 0 for none
+    int qualityIndex = -1;         ///< -1: the default level
+    int headlessWidth = 1920;      ///< px, the headless screenshot's size
+    int headlessHeight = 1080;
+    WindowSettings window;
+};
+
+struct GameLoopResult {
+    int frames = 0;
+    double realSeconds = 0;
+    bool screenshotTaken = false;
+    std::string error;  ///< empty on a normal end
+};
+
+class GameLoop {
+public:
+    static GameLoopResult run(World& world, const GameLoopSettings& settings);
+
+private:
+    static GameLoopResult runHeadless(World& world, const GameLoopSettings& settings);
+    static GameLoopResult runWindowed(World& world, const GameLoopSettings& settings);
+};
+
+}  // namespace engine

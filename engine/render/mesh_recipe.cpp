@@ -1,0 +1,200 @@
+#include "engine/render/mesh_recipe.h"
+
+#include "engine/core/noise.h"
+#include "engine/core/random.h"
+#include "engine/core/reflect.h"
+#include "engine/render/car_body_mesh.h"
+#include "engine/render/mesh_asset.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/road_mesh.h"
+#include "engine/render/terrain_mesh.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Appends `part` to `out`, moved by `model`, as one more piece of a single part.
+void appendMesh(Mesh& out, const Mesh& part, const glm::mat4& model) {
+    const auto base = static_cast<uint32_t>(out.positions.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const bool colours = !part.colors.empty();
+    for (size_t i = 0; i < part.positions.size(); ++i) {
+        out.positions.push_back(glm::vec3(model * glm::vec4(part.positions[i], 1.0f)));
+        out.normals.push_back(glm::normalize(normalMatrix * part.normals[i]));
+        out.colors.push_back(colours ? part.colors[i] : Color::white());
+        out.uvs.push_back(part.uvs.empty() ? glm::vec2(0.0f) : part.uvs[i]);
+    }
+    for (uint32_t index : part.indices) out.indices.push_back(base + index);
+}
+
+float smooth01(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+}  // namespace
+
+void CarSectionRecord::reflect(Reflector& r) {
+    r("z", z)("bottom", bottom)("belt", belt)("top", top)("width", width)("topWidth", topWidth);
+}
+
+void MeshRecipe::reflect(Reflector& r) {
+    r("generator", generator);
+    r("size", size)("bevel", bevel)("radius", radius)("height", height)("width", width);
+    r("segments", segments)("tiers", tiers)("seed", seed)("rimRadius", rimRadius);
+    r("color", color)("accentColor", accentColor)("underColor", underColor);
+    r("sections", sections);
+    r("cells", cells)("cellSize", cellSize)("origin", origin)("hillHeight", hillHeight);
+    r("hillSize", hillSize)("swell", swell)("path", path)("closed", closed);
+    r("flatWidth", flatWidth)("layerColors", layerColors)("kerbWidth", kerbWidth);
+    r("ground", ground);
+    r("parts", parts)("count", count)("areaMin", areaMin)("areaMax", areaMax);
+    r("avoid", avoid)("clearance", clearance)("scaleMin", scaleMin)("scaleMax", scaleMax);
+}
+
+float distanceToPath(const std::vector<Vec3>& path, bool closed, float x, float z) {
+    if (path.empty()) return 1e9f;
+    const glm::vec2 p(x, z);
+    float best = glm::length(p - glm::vec2(path[0].x, path[0].z));
+    const size_t legs = closed ? path.size() : path.size() - 1;
+    for (size_t i = 0; i < legs; ++i) {
+        const glm::vec2 a(path[i].x, path[i].z);
+        const glm::vec2 b(path[(i + 1) % path.size()].x, path[(i + 1) % path.size()].z);
+        const glm::vec2 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(p - (a + ab * t)));
+    }
+    return best;
+}
+
+float MeshRecipe::terrainHeight(float x, float z) const {
+    const float s = std::max(hillSize, 1.0f);
+    const float gentle = swell * std::sin(x * 0.021f + 0.7f) * std::cos(z * 0.017f);
+    const float off = static_cast<float>(seed % 997) * 13.1f;
+    const float hills =
+        hillHeight * (noise::perlin(x / s + off, z / s) * 1.4f - 0.25f +
+                      0.35f * noise::perlin(x / (s * 0.35f) + off, z / (s * 0.35f) + 5.3f));
+    // Level ground along the road, rising into the hills past its shoulders.
+    const float d = distanceToPath(path, closed, x, z);
+    const float away = smooth01((d - flatWidth * 0.5f) / std::max(flatWidth, 1.0f));
+    return gentle + std::max(hills, 0.0f) * away;
+}
+
+std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
+    out.clear();
+    const auto segs = std::max(segments, 3);
+    if (generator == "box") {
+        out = makeBox(size, color);
+    } else if (generator == "roundedBox") {
+        out = makeRoundedBox(size, bevel, color);
+    } else if (generator == "cylinder") {
+        out = makeCylinder(radius, height, segs, color);
+    } else if (generator == "cone") {
+        out = makeCone(radius, height, segs, color);
+    } else if (generator == "wheel") {
+        WheelParams p;
+        p.radius = radius;
+        p.width = width;
+        p.segments = segs;
+        p.rimRadius = std::min(rimRadius, radius * 0.9f);
+        p.tyreColor = color;
+        p.rimColor = accentColor;
+        out = makeWheel(p);
+    } else if (generator == "tree") {
+        TreeParams p;
+        p.height = height;
+        p.radius = radius;
+        p.tiers = std::max(tiers, 1);
+        p.segments = segs;
+        p.crownColor = color;
+        p.trunkColor = accentColor;
+        out = makeTree(p);
+    } else if (generator == "rock") {
+        out = makeRock(radius, static_cast<uint32_t>(seed), color);
+    } else if (generator == "carBody") {
+        CarBodyParams p = hatchbackProfile();
+        if (!sections.empty()) {
+            p.sections.clear();
+            for (const CarSectionRecord& s : sections)
+                p.sections.push_back({s.z, s.bottom, s.belt, s.top, s.width, s.topWidth});
+        }
+        if (bevel > 0.0f) p.bevel = bevel;
+        p.bodyColor = color;
+        p.windowColor = accentColor;
+        p.underColor = underColor;
+        out = makeCarBody(p);
+    } else if (generator == "terrain") {
+        const int cx = static_cast<int>(cells.x), cz = static_cast<int>(cells.y);
+        if (cx < 1 || cz < 1 || cx > 1024 || cz > 1024 || cellSize <= 0.0f)
+            return "terrain needs 1..1024 cells each way and a positive cell size";
+        heightmap = Heightmap::fromFunction(
+            cx, cz, cellSize, origin, [this](float x, float z) { return terrainHeight(x, z); });
+        TerrainParams tp;
+        for (size_t i = 0; i < std::min<size_t>(layerColors.size(), 4); ++i)
+            tp.layerColors[i] = layerColors[i];
+        tp.layerWeights = [this](const glm::vec3& p, const glm::vec3& n) {
+            const float d = distanceToPath(path, closed, p.x, p.z);
+            const float shoulder = d < 8.5f ? 3.0f : d < 11.0f ? 0.6f : 0.0f;
+            const float patch = noise::perlin(p.x * 0.045f + 3.0f, p.z * 0.045f);
+            const float grass = 1.0f + 0.3f * patch;
+            const float mud = std::max(0.0f, 0.72f - n.y) * 9.0f + (patch > 0.72f ? 0.6f : 0.0f);
+            const float rock = std::max(0.0f, 0.55f - n.y) * 14.0f;
+            return glm::vec4(grass, shoulder, mud, rock);
+        };
+        out = makeTerrain(heightmap, tp);
+    } else if (generator == "road") {
+        if (path.size() < 2) return "a road needs at least two path points";
+        RoadParams p;
+        p.waypoints.assign(path.begin(), path.end());
+        p.closed = closed;
+        p.width = width;
+        p.kerbWidth = kerbWidth;
+        p.asphaltColor = color;
+        if (const MeshAsset* g = ground.get(); g && g->heightmap().valid()) {
+            const Heightmap* hm = &g->heightmap();
+            p.height = [hm](float x, float z) { return hm->heightAt(x, z); };
+        }
+        out = makeRoad(p);
+    } else if (generator == "scatter") {
+        if (parts.empty()) return "scatter needs at least one part";
+        for (const auto& part : parts)
+            if (!part) return "a scatter part is missing";
+        if (count < 0 || count > 20000) return "scatter count must be 0..20000";
+        Random random(static_cast<uint64_t>(seed));
+        const MeshAsset* g = ground.get();
+        const MeshAsset* a = avoid.get();
+        int placed = 0;
+        for (int attempt = 0; placed < count && attempt < count * 20; ++attempt) {
+            const float x = random.range(areaMin.x, areaMax.x);
+            const float z = random.range(areaMin.y, areaMax.y);
+            if (a && distanceToPath(a->recipe.path, a->recipe.closed, x, z) < clearance) continue;
+            const float y = g && g->heightmap().valid() ? g->heightmap().heightAt(x, z) : 0.0f;
+            const Mesh& m = parts[static_cast<size_t>(placed) % parts.size()]->mesh();
+            const float s = random.range(scaleMin, scaleMax);
+            const glm::mat4 model =
+                glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), {x, y - 0.1f * s, z}),
+                                       random.range(0.0f, 6.2831853f), glm::vec3(0, 1, 0)),
+                           glm::vec3(s));
+            appendMesh(out, m, model);
+            ++placed;
+        }
+        out.markChanged();
+    } else {
+        return "unknown generator \"" + generator +
+               "\" (expected box, roundedBox, cylinder, cone, wheel, tree, rock, carBody, "
+               "terrain, road or scatter)";
+    }
+    if (std::string why = out.validate(); !why.empty()) {
+        out.clear();
+        return why;
+    }
+    return {};
+}
+
+}  // namespace engine

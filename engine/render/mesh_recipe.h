@@ -1,0 +1,100 @@
+#pragma once
+// How a mesh asset is made: a generator name and its parameters, authored in
+// a ".asset.json" file:
+//
+//   { "type": "Mesh", "fields": { "generator": "roundedBox",
+//                                 "size": [1.8, 0.5, 4], "bevel": 0.08 } }
+//
+// Generators and the fields they read:
+//   box          size, color
+//   roundedBox   size, bevel, color
+//   cylinder     radius, height, segments, color (along y, base at 0)
+//   cone         radius, height, segments, color
+//   wheel        radius, width, segments, rimRadius, color (tyre), accentColor (rim)
+//   tree         height, radius, tiers, segments, color (crown), accentColor (trunk)
+//   rock         radius, seed, color
+//   carBody      sections (empty: the hatchback), bevel, color (paint), accentColor
+//                (glass), underColor; submeshes: paint, glass, underside
+//   terrain      cells, cellSize, origin, hillHeight, hillSize, swell, seed, path,
+//                closed, flatWidth, layerColors (grass, sand, mud, rock)
+//   road         path, closed, width, kerbWidth, ground (a terrain mesh), color
+//   scatter      parts, count, seed, areaMin, areaMax, ground, avoid (a road or
+//                terrain mesh whose path stays clear), clearance, scaleMin, scaleMax:
+//                copies of the parts merged into one mesh, so a forest is one draw
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Reflector;
+class Mesh;
+class MeshAsset;
+struct Heightmap;
+
+struct CarSectionRecord {
+    float z = 0.0f;         ///< m, along the car; front is +z
+    float bottom = 0.25f;   ///< m, underside height
+    float belt = 0.9f;      ///< m, bonnet, boot lid or the bottom of the side glass
+    float top = 0.9f;       ///< m, roof; equal to belt where there is no cabin
+    float width = 1.75f;    ///< m, full width of the body side
+    float topWidth = 1.3f;  ///< m, full width of the roof or bonnet flat
+    void reflect(Reflector& r);
+};
+
+struct MeshRecipe {
+    std::string generator;
+    Vec3 size{1, 1, 1};   ///< m
+    float bevel = 0.0f;   ///< m
+    float radius = 0.5f;  ///< m
+    float height = 1.0f;  ///< m
+    float width = 0.25f;  ///< m
+    int segments = 12;
+    int tiers = 3;
+    int seed = 1;
+    float rimRadius = 0.2f;  ///< m
+    Color color{0.8f, 0.8f, 0.8f, 1.0f};
+    Color accentColor{0.3f, 0.3f, 0.3f, 1.0f};
+    Color underColor{0.17f, 0.17f, 0.17f, 1.0f};
+    std::vector<CarSectionRecord> sections;
+
+    // Terrain and road.
+    Vec2 cells{64, 64};
+    float cellSize = 4.0f;    ///< m
+    Vec3 origin{0, 0, 0};     ///< m, world position of the grid's first corner
+    float hillHeight = 6.0f;  ///< m, hills away from the path
+    float hillSize = 60.0f;   ///< m, typical hill width
+    float swell = 1.5f;       ///< m, gentle rise and fall that the path follows too
+    std::vector<Vec3> path;   ///< m, the road's waypoints (y ignored on terrain)
+    bool closed = false;
+    float flatWidth = 16.0f;  ///< m, ground kept level along the path
+    std::vector<Color> layerColors;
+    float kerbWidth = 0.6f;  ///< m
+    Ref<MeshAsset> ground;
+
+    // Scatter.
+    std::vector<Ref<MeshAsset>> parts;
+    int count = 40;
+    Vec2 areaMin{-100, -100};  ///< m, x and z
+    Vec2 areaMax{100, 100};    ///< m
+    Ref<MeshAsset> avoid;
+    float clearance = 10.0f;  ///< m from the avoided path's centre line
+    float scaleMin = 0.8f;
+    float scaleMax = 1.2f;
+
+    void reflect(Reflector& r);
+
+    /// Builds the mesh (and, for terrain, the heightmap). Empty on success,
+    /// otherwise the reason; `out` is then left empty.
+    std::string build(Mesh& out, Heightmap& heightmap) const;
+    /// The ground height under a point by the terrain generator's formula.
+    float terrainHeight(float x, float z) const;
+};
+
+/// m, distance in the xz plane from a point to a polyline.
+float distanceToPath(const std::vector<Vec3>& path, bool closed, float x, float z);
+
+}  // namespace engine

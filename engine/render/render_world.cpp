@@ -1,0 +1,194 @@
+#include "engine/render/render_world.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_asset.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_environment.h"
+#include "engine/render/trail_renderer.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+struct Global {
+    std::string name;
+    float value;
+};
+std::vector<Global>& globals() {
+    static std::vector<Global> g;
+    return g;
+}
+
+template <class T>
+void dropDead(std::vector<Ref<T>>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const Ref<T>& r) { return !r || r->destroyed(); }),
+               list.end());
+}
+
+}  // namespace
+
+RenderWorld& RenderWorld::of(World& world) {
+    if (RenderWorld* r = world.system<RenderWorld>()) return *r;
+    RenderWorld& r = world.addSystem<RenderWorld>();
+    r.renderers_.reserve(256);
+    r.cameras_.reserve(8);
+    r.lights_.reserve(64);
+    r.emitters_.reserve(32);
+    r.trails_.reserve(32);
+    r.frusta_.reserve(8);
+    return r;
+}
+
+void RenderWorld::add(MeshRenderer& r) {
+    renderers_.emplace_back(&r);
+}
+void RenderWorld::add(Camera& c) {
+    cameras_.emplace_back(&c);
+}
+void RenderWorld::add(Light& l) {
+    lights_.emplace_back(&l);
+}
+void RenderWorld::add(SceneEnvironment& e) {
+    environments_.emplace_back(&e);
+}
+void RenderWorld::add(ParticleEmitter& e) {
+    emitters_.emplace_back(&e);
+}
+void RenderWorld::add(TrailRenderer& t) {
+    trails_.emplace_back(&t);
+}
+
+void RenderWorld::setViewSize(int width, int height) {
+    viewWidth_ = std::max(width, 1);
+    viewHeight_ = std::max(height, 1);
+}
+
+float RenderWorld::aspect() const {
+    return static_cast<float>(viewWidth_) / static_cast<float>(viewHeight_);
+}
+
+void RenderWorld::setGlobalFloat(std::string_view name, float value) {
+    for (Global& g : globals())
+        if (g.name == name) {
+            g.value = value;
+            return;
+        }
+    globals().push_back({std::string(name), value});
+}
+
+float RenderWorld::globalFloat(std::string_view name) {
+    for (const Global& g : globals())
+        if (g.name == name) return g.value;
+    return 0.0f;
+}
+
+Camera* RenderWorld::mainCamera() const {
+    for (const Ref<Camera>& c : cameras_)
+        if (Camera* cam = c.get();
+            cam && cam->isActiveAndEnabled() && cam->gameObject().compareTag("MainCamera"))
+            return cam;
+    return nullptr;
+}
+
+Camera* RenderWorld::drawingCamera() const {
+    if (Camera* m = mainCamera()) return m;
+    Camera* best = nullptr;
+    for (const Ref<Camera>& c : cameras_)
+        if (Camera* cam = c.get();
+            cam && cam->isActiveAndEnabled() && (!best || cam->depth > best->depth))
+            best = cam;
+    return best;
+}
+
+void RenderWorld::prune() {
+    dropDead(renderers_);
+    dropDead(cameras_);
+    dropDead(lights_);
+    dropDead(environments_);
+    dropDead(emitters_);
+    dropDead(trails_);
+}
+
+void RenderWorld::cull() {
+    prune();
+    if (renderer_) setViewSize(renderer_->outputWidth(), renderer_->outputHeight());
+    frusta_.clear();
+    for (const Ref<Camera>& c : cameras_)
+        if (Camera* cam = c.get(); cam->isActiveAndEnabled())
+            frusta_.emplace_back(cam->frustum(aspect()), cam->cullingMask.value);
+    visibleCount_ = 0;
+    for (const Ref<MeshRenderer>& ref : renderers_) {
+        MeshRenderer& r = *ref;
+        bool seen = false;
+        if (r.isActiveAndEnabled() && r.mesh) {
+            const Aabb box = r.worldBounds();
+            const uint32_t layerBit = 1u << (r.gameObject().layer() & 31);
+            for (const auto& [frustum, mask] : frusta_)
+                if ((mask & layerBit) != 0 && !box.empty() && frustum.isVisible(box)) {
+                    seen = true;
+                    break;
+                }
+        }
+        r.setVisibleFromCulling(seen);
+        visibleCount_ += seen ? 1 : 0;
+    }
+    ++culledFrames_;
+}
+
+void RenderWorld::draw() {
+    Renderer& out = *renderer_;
+    // With no camera the frame still shows the sky rather than an old picture.
+    const Camera* camera = drawingCamera();
+    static const CameraSettings kNoCamera;
+    static const Environment kDefaultEnvironment;
+    const Environment* environment = &kDefaultEnvironment;
+    for (const Ref<SceneEnvironment>& e : environments_)
+        if (e->isActiveAndEnabled()) {
+            environment = &e->environment;
+            break;
+        }
+    for (const Global& g : globals()) out.setGlobalFloat(g.name, g.value);
+
+    out.beginFrame(camera ? camera->settings() : kNoCamera, *environment);
+    for (const Ref<MeshRenderer>& ref : renderers_) {
+        const MeshRenderer& r = *ref;
+        const MeshAsset* asset = r.mesh.get();
+        if (!asset || !r.isActiveAndEnabled()) continue;
+        DrawCommand d;
+        d.mesh = &asset->mesh();
+        d.model = r.transform().localToWorld();
+        d.properties = r.hasProperties() ? &r.properties() : nullptr;
+        d.layer = static_cast<uint32_t>(r.gameObject().layer());
+        d.castShadows = r.castShadows;
+        d.receiveShadows = r.receiveShadows;
+        for (uint32_t s = 0; s < d.mesh->submeshCount(); ++s) {
+            d.submesh = s;
+            d.material = r.materialFor(s);
+            out.submit(d);
+        }
+    }
+    for (const Ref<Light>& l : lights_)
+        if (l->isActiveAndEnabled()) out.submitLight(l->toLocalLight());
+    for (const Ref<ParticleEmitter>& e : emitters_)
+        if (e->isActiveAndEnabled()) out.submitParticles(e->batch());
+    for (const Ref<TrailRenderer>& t : trails_)
+        if (t->isActiveAndEnabled()) out.submitTrail(t->ribbon());
+    if (overlay_) overlay_(out);
+    out.endFrame();
+    stats_ = out.stats();
+}
+
+void RenderWorld::render(World&) {
+    cull();
+    if (renderer_) draw();
+}
+
+}  // namespace engine

@@ -1,0 +1,301 @@
+// The render components in a headless world: bounds, culling into
+// isVisible, material slots, particles, trails, and loading from a file.
+
+#include "engine/render/render_components.h"
+#include "engine/core/content.h"
+#include "engine/core/game_object.h"
+#include "engine/core/resources.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material_asset.h"
+#include "engine/render/mesh_asset.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/render_world.h"
+#include "engine/render/trail_renderer.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+class RenderComponents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerRenderComponents();
+        box = std::make_unique<MeshAsset>(makeBox({2, 2, 2}, Color::white()));
+    }
+    MeshRenderer* addBox(const Vec3& at) {
+        GameObject* o = world.createObject("Box");
+        o->transform().setPosition(at);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh.reset(box.get());
+        return r;
+    }
+    Camera* addCamera(const Vec3& at, const Vec3& euler, const char* tag = "MainCamera") {
+        GameObject* o = world.createObject("Camera");
+        o->setTag(tag);
+        o->transform().setPosition(at);
+        o->transform().setEulerAngles(euler);
+        return o->addComponent<Camera>();
+    }
+    World world;
+    std::unique_ptr<MeshAsset> box;
+};
+
+TEST_F(RenderComponents, BoundsFollowTheTransform) {
+    MeshRenderer* r = addBox({0, 0, 0});
+    EXPECT_NEAR(r->worldBounds().center().x, 0.0f, 1e-5f);
+    r->transform().setPosition({10, 2, -3});
+    r->transform().setLocalScale({2, 1, 1});
+    const Aabb b = r->worldBounds();
+    EXPECT_NEAR(b.center().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(b.center().y, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.center().z, -3.0f, 1e-4f);
+    EXPECT_NEAR(b.extents().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.extents().y, 1.0f, 1e-4f);
+    // Turned a quarter about y, the long side lies along z.
+    r->transform().setEulerAngles({0, 90, 0});
+    EXPECT_NEAR(r->worldBounds().extents().z, 2.0f, 1e-4f);
+    EXPECT_NEAR(r->worldBounds().extents().x, 1.0f, 1e-4f);
+}
+
+TEST_F(RenderComponents, VisibilityComesFromCullingAgainstEveryCamera) {
+    addCamera({0, 0, 0}, {0, 0, 0});
+    MeshRenderer* ahead = addBox({0, 0, 20});
+    MeshRenderer* behind = addBox({0, 0, -20});
+    MeshRenderer* far = addBox({0, 0, 5000});
+    MeshRenderer* off = addBox({0, 0, 10});
+    off->setEnabled(false);
+    EXPECT_FALSE(ahead->isVisible()) << "nothing is visible before a frame has been culled";
+    world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(ahead->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_FALSE(far->isVisible()) << "beyond the far clip";
+    EXPECT_FALSE(off->isVisible()) << "a disabled renderer is not seen";
+
+    // A second camera looking back sees the box behind; the first still sees the one ahead.
+    addCamera({0, 0, 0}, {0, 180, 0}, "Untagged");
+    world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(ahead->isVisible());
+    EXPECT_TRUE(behind->isVisible());
+
+    // Moving a box out of view is seen at the next cull.
+    ahead->transform().setPosition({500, 0, 20});
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(ahead->isVisible());
+}
+
+TEST_F(RenderComponents, CameraMaskAndDisabledCamerasLeaveObjectsUnseen) {
+    Camera* cam = addCamera({0, 0, 0}, {0, 0, 0});
+    MeshRenderer* r = addBox({0, 0, 20});
+    r->gameObject().setLayer(5);
+    cam->cullingMask = LayerMask(~(1u << 5));
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(r->isVisible());
+    cam->cullingMask = LayerMask::all();
+    cam->setEnabled(false);
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(r->isVisible());
+    EXPECT_EQ(Camera::main(world), nullptr);
+    cam->setEnabled(true);
+    world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(Camera::main(world), cam);
+}
+
+TEST_F(RenderComponents, OneSlotsMaterialIsSwappedAndTheOthersStay) {
+    MaterialAsset red, glass, blue;
+    red.color = {1, 0, 0, 1};
+    red.apply();
+    blue.color = {0, 0, 1, 1};
+    blue.apply();
+    MeshRenderer* r = addBox({0, 0, 0});
+    r->setMaterial(0, &red);
+    r->setMaterial(1, &glass);
+    EXPECT_EQ(r->materialFor(0), &red.material());
+    EXPECT_EQ(r->materialFor(1), &glass.material());
+    EXPECT_EQ(r->materialFor(7), &glass.material()) << "extra submeshes take the last slot";
+    r->setMaterial(0, &blue);
+    EXPECT_EQ(r->materialFor(0), &blue.material());
+    EXPECT_EQ(r->materialFor(1), &glass.material());
+    EXPECT_EQ(red.material().baseColor, Color(1, 0, 0, 1)) << "the shared material is untouched";
+    // Emission goes through the renderer's own block.
+    r->setEmission({2, 0, 0, 1});
+    EXPECT_TRUE(r->hasProperties());
+    EXPECT_EQ(red.material().emission, Color(0, 0, 0, 1));
+}
+
+TEST_F(RenderComponents, ParticlesAreCountedExpireAndNeverGrowTheStore) {
+    GameObject* o = world.createObject("Smoke");
+    auto* e = o->addComponent<ParticleEmitter>();
+    e->maxParticles = 50;
+    e->startLifetime = {1.0f, 1.0f};
+    e->seed = 4;
+    e->playOnCreated = false;
+    e->emit(10);
+    EXPECT_EQ(e->particleCount(), 10);
+    const int capacity = e->capacity();
+    e->emit({0, 1, 0}, {0, 0, 0}, 0.5f, 0.25f, Color::white());
+    EXPECT_EQ(e->particleCount(), 11);
+    e->simulate(0.5f);
+    EXPECT_EQ(e->particleCount(), 10) << "the quarter-second particle is gone";
+    e->emit(1000);
+    EXPECT_EQ(e->particleCount(), 50) << "emitting past the maximum stops at it";
+    EXPECT_EQ(e->capacity(), capacity);
+    e->simulate(0.6f);
+    EXPECT_EQ(e->particleCount(), 40) << "the first ten reached their one-second life";
+    e->simulate(1.0f);
+    EXPECT_EQ(e->particleCount(), 0);
+    EXPECT_EQ(e->batch().particles.size(), 0u);
+}
+
+TEST_F(RenderComponents, PlayingEmitterFollowsItsRateAndStopLetsParticlesRunOut) {
+    GameObject* o = world.createObject("Exhaust");
+    auto* e = o->addComponent<ParticleEmitter>();
+    e->rate = 30.0f;
+    e->startLifetime = {10.0f, 10.0f};
+    e->gravity = 1.0f;
+    e->startSpeed = {0.0f, 0.0f};
+    e->seed = 2;
+    EXPECT_TRUE(e->isPlaying());
+    world.runFrames(60, 1.0f / 60.0f);
+    EXPECT_NEAR(e->particleCount(), 30, 1);
+    // Gravity pulled the first ones down.
+    float lowest = 0.0f;
+    for (const Particle& p : e->batch().particles) lowest = std::min(lowest, p.position.y);
+    EXPECT_LT(lowest, -3.0f);
+    e->stop();
+    const int before = e->particleCount();
+    world.runFrames(30, 1.0f / 60.0f);
+    EXPECT_EQ(e->particleCount(), before);
+}
+
+TEST_F(RenderComponents, TrailPointsExpireAndStretchesStayApart) {
+    GameObject* o = world.createObject("Skid");
+    auto* t = o->addComponent<TrailRenderer>();
+    t->time = 1.0f;
+    t->minVertexDistance = 0.5f;
+    t->maxPoints = 16;
+    for (int i = 0; i < 10; ++i) {
+        o->transform().setPosition({0, 0, static_cast<float>(i)});
+        t->advance(0.1f);
+    }
+    EXPECT_EQ(t->pointCount(), 10);
+    // Standing still adds nothing; a second later the laid points have faded
+    // and only a fresh one where the object stands is left.
+    for (int i = 0; i < 10; ++i) t->advance(0.11f);
+    ASSERT_EQ(t->pointCount(), 1);
+    EXPECT_FLOAT_EQ(t->point(0).position.z, 9.0f);
+    EXPECT_LT(t->point(0).age, 1.0f);
+
+    for (int i = 0; i < 40; ++i) {
+        o->transform().setPosition({0, 0, static_cast<float>(i)});
+        t->advance(0.01f);
+    }
+    EXPECT_EQ(t->pointCount(), 16) << "a full store drops its oldest point";
+    EXPECT_EQ(t->capacity(), 16);
+    EXPECT_FLOAT_EQ(t->point(15).position.z, 39.0f);
+
+    t->clear();
+    o->transform().setPosition({0, 0, 0});
+    t->advance(0.01f);
+    t->emitting = false;
+    o->transform().setPosition({0, 0, 5});
+    t->advance(0.01f);
+    EXPECT_EQ(t->pointCount(), 1);
+    t->emitting = true;
+    o->transform().setPosition({0, 0, 10});
+    t->advance(0.01f);
+    // The gap is bridged by two zero-width points: nothing is drawn across it.
+    ASSERT_EQ(t->pointCount(), 4);
+    EXPECT_FLOAT_EQ(t->point(1).width, 0.0f);
+    EXPECT_FLOAT_EQ(t->point(2).width, 0.0f);
+    EXPECT_FLOAT_EQ(t->point(2).position.z, 10.0f);
+    EXPECT_GT(t->point(3).width, 0.0f);
+}
+
+TEST_F(RenderComponents, SceneFileWithRenderComponentsLoads) {
+    const char* text = R"({
+      "name": "T",
+      "objects": [
+        { "name": "Cam", "tag": "MainCamera", "components": [ { "type": "Camera", "fieldOfView": 40 } ] },
+        { "name": "Sun", "components": [ { "type": "SceneEnvironment", "fog": false, "sunIntensity": 0.5 } ] },
+        { "name": "Lamp", "position": [0, 2, 5],
+          "components": [ { "type": "Light", "lightType": "Spot", "range": 12, "spotAngle": 40 } ] },
+        { "name": "Smoke", "components": [ { "type": "ParticleEmitter", "maxParticles": 12, "shape": "Sphere" } ] },
+        { "name": "Skid", "components": [ { "type": "TrailRenderer", "flatOnGround": true, "time": 3 } ] },
+        { "name": "Box", "position": [0, 0, 8],
+          "components": [ { "type": "MeshRenderer", "mesh": { "asset": "TestBoxMesh" },
+                            "materials": [ { "asset": "TestRedMaterial" } ], "castShadows": false } ] }
+      ] })";
+    Resources::add("TestBoxMesh", std::make_unique<MeshAsset>(makeBox({1, 1, 1}, Color::white())));
+    auto mat = std::make_unique<MaterialAsset>();
+    mat->color = {1, 0, 0, 1};
+    mat->apply();
+    Resources::add("TestRedMaterial", std::move(mat));
+    std::string error;
+    ASSERT_TRUE(content::loadSceneJson(world, Json::parse(text), "test.scene.json", error))
+        << error;
+    world.frame(1.0f / 60.0f);
+    Camera* cam = Camera::main(world);
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40.0f);
+    auto* r = world.find("Box")->getComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->castShadows);
+    EXPECT_EQ(r->materialFor(0)->baseColor, Color(1, 0, 0, 1));
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(world.find("Smoke")->getComponent<ParticleEmitter>()->capacity(), 12);
+    EXPECT_TRUE(world.find("Skid")->getComponent<TrailRenderer>()->flatOnGround);
+
+    // A bad enum value and an unknown generator are load errors naming the place.
+    World other;
+    const char* bad = R"({ "name": "B", "objects": [
+        { "name": "L", "components": [ { "type": "Light", "lightType": "Laser" } ] } ] })";
+    EXPECT_FALSE(content::loadSceneJson(other, Json::parse(bad), "bad.scene.json", error));
+    EXPECT_NE(error.find("Laser"), std::string::npos) << error;
+}
+
+TEST(MeshRecipe, GeneratorsBuildAndBadRecipesSayWhy) {
+    struct Case {
+        const char* json;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"generator": "roundedBox", "size": [1, 2, 3], "bevel": 0.1})", true},
+        {R"({"generator": "wheel", "radius": 0.3})", true},
+        {R"({"generator": "carBody"})", true},
+        {R"({"generator": "tree", "tiers": 2})", true},
+        {R"({"generator": "terrain", "cells": [8, 8], "cellSize": 2,
+             "path": [[0, 0, 0], [10, 0, 10]]})",
+         true},
+        {R"({"generator": "teapot"})", false},
+        {R"({"generator": "terrain", "cells": [0, 8]})", false},
+        {R"({"generator": "road", "path": [[0, 0, 0]]})", false},
+    };
+    for (const Case& c : cases) {
+        MeshAsset asset;
+        ReflectContext ctx;
+        const Json j = Json::parse(c.json);
+        Reflector r(j, "/fields", ctx);
+        asset.reflect(r);
+        EXPECT_EQ(ctx.errors.empty(), c.ok) << c.json;
+        EXPECT_EQ(asset.mesh().triangleCount() > 0, c.ok) << c.json;
+    }
+}
+
+TEST(RenderWorldGlobals, CurvatureValuesAreKeptByName) {
+    RenderWorld::setGlobalFloat("_CurvatureX", 0.002f);
+    RenderWorld::setGlobalFloat("_Dist", 30.0f);
+    RenderWorld::setGlobalFloat("_CurvatureX", 0.004f);
+    EXPECT_FLOAT_EQ(RenderWorld::globalFloat("_CurvatureX"), 0.004f);
+    EXPECT_FLOAT_EQ(RenderWorld::globalFloat("_Dist"), 30.0f);
+    EXPECT_FLOAT_EQ(RenderWorld::globalFloat("_Unknown"), 0.0f);
+    RenderWorld::setGlobalFloat("_CurvatureX", 0.0f);
+    RenderWorld::setGlobalFloat("_Dist", 0.0f);
+}
+
+}  // namespace
+}  // namespace engine
