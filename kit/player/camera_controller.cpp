@@ -17,7 +17,6 @@
 #include "kit/player/mobile_ui.h"
 #include "kit/player/user_input.h"
 #include "kit/vehicle/car_controller.h"
-#include "kit/vehicle/trailer_controller.h"
 #include "kit/vehicle/vehicle_controller.h"
 
 #include <string>
@@ -132,9 +131,9 @@ engine::Routine CameraController::StartRoutine() {
 float CameraController::TargetSize() const {
     const CarController* car = Car();
     if (!car) return 0;
-    float size = car->Size();
-    if (const TrailerController* t = car->ConnectedTrailer()) size += t->Size();
-    return size;
+    // The trailer class is not in the vehicle kit yet, so a coupled trailer
+    // does not add its size here until it is.
+    return car->Size();
 }
 
 Vec3 CameraController::TargetPoint() {

@@ -38,13 +38,13 @@ class UserInput;
 
 class CameraController : public InitializePlayer {
 public:
-    std::vector<CameraPreset> CameraPresets;  ///< at least one
+    std::vector<CameraPreset> CameraPresets;              ///< at least one
     engine::Ref<engine::Transform> HorizontalRotation;    ///< yaw pivot, turned in world space
     engine::Ref<engine::Transform> VerticalRotation;      ///< pitch pivot, about local x
     engine::Ref<engine::Transform> CameraViewTransform;   ///< carries the preset's pose
     engine::Ref<engine::Transform> CameraShakeTransform;  ///< carries the shake offset
     engine::Ref<engine::Camera> MainCamera;               ///< its field of view follows boost
-    float ChangeCameraSpeed = 5;       ///< 1/s, soft move between presets
+    float ChangeCameraSpeed = 5;                          ///< 1/s, soft move between presets
     float DistanceAfterMouseMove = 5;  ///< m to travel after a drag before following again
     engine::LayerMask ObstacleMask;    ///< layers that block the view
     float DistanceToObstacle = 0.1f;   ///< m kept clear of a blocking surface

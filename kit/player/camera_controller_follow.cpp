@@ -45,9 +45,8 @@ void CameraController::UpdateRotationTargets(float dt) {
     if (ManualRotation) {
         if (CurrentDistanceAfterMouseMove <= 0) TargetVerticalRotation = 0;  // a new drag
         TargetManualRotationAngle += d.x;
-        TargetVerticalRotation = MathExtentions::Clamp(TargetVerticalRotation - d.y,
-                                                       preset.MinVerticalAngle,
-                                                       preset.MaxVerticalAngle);
+        TargetVerticalRotation = MathExtentions::Clamp(
+            TargetVerticalRotation - d.y, preset.MinVerticalAngle, preset.MaxVerticalAngle);
         CurrentDistanceAfterMouseMove = DistanceAfterMouseMove;
         return;
     }
@@ -60,9 +59,9 @@ void CameraController::UpdateRotationTargets(float dt) {
     const Vec3 root = transform().position();
     const Vec3 g = VectorExtentions::ZeroHeight(target) - VectorExtentions::ZeroHeight(root);
     if (engine::vec::sqrMagnitude(g) >= SqrMinDistance) {
-        TargetVerticalRotation = MathExtentions::Clamp(CameraMath::DownwardTilt(target - root),
-                                                       preset.MinVerticalAngle,
-                                                       preset.MaxVerticalAngle);
+        TargetVerticalRotation =
+            MathExtentions::Clamp(CameraMath::DownwardTilt(target - root), preset.MinVerticalAngle,
+                                  preset.MaxVerticalAngle);
         TargetHorizontalRotation = engine::rot::lookRotation(g, engine::vec::up);
         const VehicleController* v = Vehicle();
         const float lookIn = CameraMath::SlideLookIn(v->VelocityAngle(), v->VehicleIsGrounded(),
@@ -88,8 +87,8 @@ void CameraController::onFrameEnd() {
 
     if (engine::Transform* h = HorizontalRotation.get()) {
         if (CurrentDistanceAfterMouseMove > 0) {
-            CurrentManualRotationAngle +=
-                (TargetManualRotationAngle - CurrentManualRotationAngle) * MathExtentions::Clamp(turn);
+            CurrentManualRotationAngle += (TargetManualRotationAngle - CurrentManualRotationAngle) *
+                                          MathExtentions::Clamp(turn);
             h->setRotation(engine::rot::angleAxis(CurrentManualRotationAngle, engine::vec::up));
         } else if (glm::dot(TargetHorizontalRotation, TargetHorizontalRotation) > 0) {
             h->setRotation(engine::rot::lerp(h->rotation(), TargetHorizontalRotation, turn));
@@ -148,8 +147,8 @@ void CameraController::ApplyGForce() {
     const CameraPreset* preset = ActivePreset();
     engine::Transform* view = CameraViewTransform.get();
     if (!preset || !view || !preset->EnableGForceOffset) return;
-    const float m = CarSpeedDelta > 0 ? preset->AccelerationGForceMultiplier
-                                      : preset->BrakeGForceMultiplier;
+    const float m =
+        CarSpeedDelta > 0 ? preset->AccelerationGForceMultiplier : preset->BrakeGForceMultiplier;
     Vec3 p = view->localPosition();
     p.z -= CarSpeedDelta * m;
     view->setLocalPosition(p);
@@ -175,8 +174,8 @@ void CameraController::UpdateShake(float dt) {
         return;
     }
     const float speed = Vehicle()->CurrentSpeed();
-    float k = CameraMath::ShakeFactor(speed, preset.MinSpeedForStartShake,
-                                      preset.MaxSpeedForMaxShake);
+    float k =
+        CameraMath::ShakeFactor(speed, preset.MinSpeedForStartShake, preset.MaxSpeedForMaxShake);
     const Vec3 local = shake->localPosition();
     if (speed < preset.MinSpeedForStartShake) {
         TargetShakeCameraPos = engine::vec::zero;

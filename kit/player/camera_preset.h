@@ -16,28 +16,28 @@ class Transform;
 namespace Torvek {
 
 struct CameraPreset {
-    std::string PresetName;                                ///< label for the editor
+    std::string PresetName;                                 ///< label for the editor
     engine::Ref<engine::Transform> MinCameraLocalPosition;  ///< view pose for small vehicles
     engine::Ref<engine::Transform> MaxCameraLocalPosition;  ///< optional, for large vehicles
     float MinTargetVehicleSize = 5;                         ///< m, at or below: minimum pose
     float MaxTargetVehicleSize = 40;                        ///< m, at or above: maximum pose
     bool EnableGForceOffset = false;
-    float AccelerationGForceMultiplier = 20;  ///< m of pull-back per m/s gained per step
-    float BrakeGForceMultiplier = 10;         ///< m of push-in per m/s lost per step
-    float GForceLerp = 0.01f;                 ///< smoothing of the speed change, per step
-    bool EnableVelocityOffset = true;         ///< lead by velocity, follow with lag
-    float SetPositionSpeed = 10;              ///< 1/s, follow rate
+    float AccelerationGForceMultiplier = 20;     ///< m of pull-back per m/s gained per step
+    float BrakeGForceMultiplier = 10;            ///< m of push-in per m/s lost per step
+    float GForceLerp = 0.01f;                    ///< smoothing of the speed change, per step
+    bool EnableVelocityOffset = true;            ///< lead by velocity, follow with lag
+    float SetPositionSpeed = 10;                 ///< 1/s, follow rate
     float RotatedManuallySetPositionSpeed = 50;  ///< 1/s, follow rate after a drag
     float VelocityMultiplier = 0;                ///< s, lead along the velocity
-    bool EnableRotation = false;  ///< turn with the direction of travel, allow drags
-    float MinVerticalAngle = -15;        ///< degrees, lowest pitch target
-    float MaxVerticalAngle = 40;         ///< degrees, highest pitch target
-    float MinDistanceForRotation = 0.1f;  ///< m, ground distance needed to re-aim
-    float SetRotationSpeed = 5;           ///< 1/s, easing of yaw and pitch
-    float AdditionalRotationMultiplier = 0.5f;  ///< look-in per degree of slide
-    float StandardFOV = 60;                     ///< degrees, vertical
-    float BoostFOV = 75;                        ///< degrees, at full boost
-    float ChangeFovSpeed = 5;                   ///< 1/s
+    bool EnableRotation = false;                 ///< turn with the direction of travel, allow drags
+    float MinVerticalAngle = -15;                ///< degrees, lowest pitch target
+    float MaxVerticalAngle = 40;                 ///< degrees, highest pitch target
+    float MinDistanceForRotation = 0.1f;         ///< m, ground distance needed to re-aim
+    float SetRotationSpeed = 5;                  ///< 1/s, easing of yaw and pitch
+    float AdditionalRotationMultiplier = 0.5f;   ///< look-in per degree of slide
+    float StandardFOV = 60;                      ///< degrees, vertical
+    float BoostFOV = 75;                         ///< degrees, at full boost
+    float ChangeFovSpeed = 5;                    ///< 1/s
     bool EnableShake = true;
     engine::Vec2 ShakeCameraRadius{0.08f, 0.08f};  ///< m, largest offset in x and y
     float ShakeSpeed = 1;                          ///< m/s of the shake offset

@@ -18,8 +18,8 @@
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/vehicle_controller.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 namespace Torvek {
 
@@ -34,10 +34,6 @@ int indexOf(const std::vector<engine::Ref<T>>& list, const T* item) {
 }
 
 }  // namespace
-
-bool GameController::IsMobilePlatform(engine::World& world) {
-    return engine::Input::of(world).isMobilePlatform();
-}
 
 void GameController::onFirstFrame() {
     engine::World& w = *world();
@@ -146,7 +142,8 @@ InitializePlayer* GameController::UpdateSelectedCar(InitializePlayer* player, Ca
         engine::GameObject* spawned = w.instantiate(*templ);
         player = spawned ? spawned->getComponent<InitializePlayer>() : nullptr;
         if (!player) {
-            engine::Log::error("[GameController] Player controller template without PlayerController");
+            engine::Log::error(
+                "[GameController] Player controller template without PlayerController");
             if (spawned) w.destroy(spawned);
             return nullptr;
         }
@@ -175,8 +172,8 @@ void GameController::SetNextCar() {
     // An empty list has nothing to switch to.
     if (AllCars.empty()) return;
     const int at = indexOf(AllCars, PlayerCar1_.get());
-    const int n = MathExtentions::Repeat(PlayerCar1_ ? at + 1 : 1, 0,
-                                         static_cast<int>(AllCars.size()) - 1);
+    const int n =
+        MathExtentions::Repeat(PlayerCar1_ ? at + 1 : 1, 0, static_cast<int>(AllCars.size()) - 1);
     PlayerCar1_ = AllCars[static_cast<size_t>(n)];
     UpdateSelectedCars();
 }

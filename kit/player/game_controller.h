@@ -9,6 +9,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/input/input.h"
 #include "kit/core/singleton.h"
 
 #include <vector>
@@ -16,7 +17,6 @@
 namespace engine {
 class Transform;
 class UIText;
-class World;
 }  // namespace engine
 
 namespace Torvek {
@@ -40,7 +40,9 @@ public:
     }
 
     /// The platform is a handheld device.
-    static bool IsMobilePlatform(engine::World& world);
+    static bool IsMobilePlatform(engine::World& world) {
+        return engine::Input::of(world).isMobilePlatform();
+    }
 
     void SetNextCar();
     void TryResetCar();

@@ -16,9 +16,9 @@ namespace Torvek {
 
 class MobileButtonsPanel : public engine::Component {
 public:
-    float CloseY = 0;             ///< UI units, anchored y of the closed panel
-    float OpenY = 0;              ///< UI units, anchored y of the open panel
-    float OpenCloseSpeed = 1000;  ///< UI units per second
+    float CloseY = 0;                           ///< UI units, anchored y of the closed panel
+    float OpenY = 0;                            ///< UI units, anchored y of the open panel
+    float OpenCloseSpeed = 1000;                ///< UI units per second
     engine::Ref<engine::UIButton> OpenButton;   ///< shown while closed
     engine::Ref<engine::UIButton> CloseButton;  ///< shown while open
     engine::Ref<engine::RectTransform> RectTR;  ///< the element's own, from the first frame

@@ -6,7 +6,6 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_system.h"
-#include "kit/ai/positioning_ai_control.h"
 #include "kit/core/action_extentions.h"
 #include "kit/core/extensions.h"
 #include "kit/player/custom_button.h"
@@ -47,14 +46,9 @@ bool UserInput::Initialize(VehicleController* car) {
                 CarLighting_.reset(comp.get());
                 break;
             }
-        ICarControl* current = nullptr;
-        for (const auto& comp : c->gameObject().components())
-            if (auto* control = dynamic_cast<ICarControl*>(comp.get()); control && !comp->destroyed()) {
-                current = control;
-                break;
-            }
-        // A computer driver keeps its car; this input still sends it commands.
-        if (!dynamic_cast<PositioningAIControl*>(current)) c->CarControl = this;
+        // A computer driver would keep its car, but the AI controls are not in
+        // the kit yet: every other control source is replaced.
+        c->SetCarControl(this);
     }
     return IsInitialized();
 }
@@ -154,8 +148,9 @@ void UserInput::onFrame() {
 
     const float v = input.getAxis("Vertical");
     Acceleration_ = ui && pressed(ui->AccelerometrButton) ? 1.0f : MathExtentions::Clamp(v, 0, 1);
-    BrakeReverse_ =
-        ui && pressed(ui->BrakeButton) ? 1.0f : MathExtentions::Abs(MathExtentions::Clamp(v, -1, 0));
+    BrakeReverse_ = ui && pressed(ui->BrakeButton)
+                        ? 1.0f
+                        : MathExtentions::Abs(MathExtentions::Clamp(v, -1, 0));
 
     if (ui && pressed(ui->LeftButton))
         TargetHorizontal_ = -1;

@@ -1,6 +1,6 @@
+#include "kit/player/camera_math.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "kit/player/camera_math.h"
 #include "kit/player/camera_preset.h"
 
 #include <gtest/gtest.h>
