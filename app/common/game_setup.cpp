@@ -13,6 +13,8 @@
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
+#include "kit/player/player_components.h"
+#include "kit/vehicle/vehicle_components.h"
 
 #include <cstdlib>
 
@@ -33,7 +35,9 @@ void registerAll() {
     engine::registerUiComponents();
     engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
     Torvek::GameBalance::registerSettingsAssets();
+    Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
+    Torvek::registerPlayerComponents();
 }
 
 void setUpAudio(engine::World& world, bool silent) {
