@@ -15,6 +15,7 @@
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
+#include "kit/player/player_components.h"
 #include "kit/vehicle/vehicle_components.h"
 
 #include <cstdlib>
@@ -39,6 +40,7 @@ void registerAll() {
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
+    Torvek::registerPlayerComponents();
 }
 
 void setUpAudio(engine::World& world, bool silent) {

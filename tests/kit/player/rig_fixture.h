@@ -1,0 +1,91 @@
+#pragma once
+// A headless world for the player rig: the real settings and rig templates
+// from content/, the input map, and test cars whose body state the test
+// sets by hand (they skip the car's own physics step).
+
+#include "engine/audio/audio_clip_asset.h"
+#include "engine/audio/audio_components.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/resources.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/aabb.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/ui_components.h"
+#include "kit/core/settings.h"
+#include "kit/player/player_components.h"
+#include "kit/vehicle/car_controller.h"
+#include "kit/vehicle/vehicle_components.h"
+#include "ui_fixture.h"
+
+namespace playertest {
+
+class TestCar : public Torvek::CarController {
+public:
+    void onPhysicsStep() override {}  // the test sets the state
+    void ResetVehicle() override {
+        ++resets;
+        CarController::ResetVehicle();
+    }
+    void TryConnectDisconnectTrailer() override { ++trailerToggles; }
+
+    void setMotion(float speed, float velocityAngle = 0) {
+        _CurrentSpeed = speed;
+        _VelocityAngle = velocityAngle;
+    }
+    void setBoost(bool on, float acceleration) {
+        _InBoost = on;
+        _CurrentAcceleration = acceleration;
+    }
+    void setShape(engine::Vec3 centre, float size) {
+        _Bounds = engine::Aabb::fromCenterExtents(centre, {0.9f, 0.7f, 2.0f});
+        _Size = size;
+    }
+
+    int resets = 0;
+    int trailerToggles = 0;
+};
+
+inline void registerForRigTests() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::registerPhysicsComponents();
+    engine::registerAudioComponents();
+    engine::registerUiComponents();
+    engine::registerRenderComponents();
+    Torvek::GameBalance::registerSettingsAssets();
+    Torvek::registerVehicleComponents();
+    Torvek::registerPlayerComponents();
+    engine::ComponentRegistry::instance().add<TestCar>("TestCar");
+    engine::Resources::setContentRoot(VANDREL_CONTENT_DIR);
+    engine::registerDefaultClips(1);
+}
+
+class RigWorld : public UIWorld {
+protected:
+    void SetUp() override {
+        registerForRigTests();
+        UIWorld::SetUp();
+        std::string error;
+        ASSERT_TRUE(input.loadMap(std::string(VANDREL_CONTENT_DIR) + "/input.json", error))
+            << error;
+    }
+
+    /// A car standing at `position`, facing +z, 4.5 m long.
+    TestCar* car(const std::string& name, engine::Vec3 position = {0, 0, 0}) {
+        GameObject* o = w.createObject(name);
+        o->transform().setPosition(position);
+        w.beginBatch();
+        auto* rb = o->addComponent<engine::RigidBody>();
+        rb->setKinematic(true);
+        rb->setUseGravity(false);
+        TestCar* c = o->addComponent<TestCar>();
+        c->VehicleName = name;
+        w.endBatch();
+        c->setShape({0, 0.6f, 0}, 4.5f);
+        return c;
+    }
+};
+
+}  // namespace playertest
