@@ -1,0 +1,97 @@
+#pragma once
+// One wheel of a vehicle. Wraps the wheel contact model on the same object:
+// passes on the torques and steer angle the car computes, smooths the tyre
+// slip, tracks a tyre temperature, picks up the surface friction under the
+// tyre, places the visible wheel model, and as a damageable part bends when
+// hit and falls off the car when destroyed.
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/physics/wheel_collider.h"
+#include "kit/vehicle/moveable_do.h"
+
+#include <vector>
+
+namespace Torvek {
+
+struct GroundConfig;
+class VehicleController;
+
+class Wheel : public MoveableDO {
+public:
+    Wheel() { MaxDamage = std::numeric_limits<float>::infinity(); }
+
+    float SteerPercent = 0;    ///< share of the car's steer angle; negative steers the other way
+    bool DriveWheel = false;   ///< receives engine torque
+    float MaxBrakeTorque = 0;  ///< N·m at full brake and at hand brake
+    bool HandBrakeWheel = false;
+    engine::Ref<engine::Transform> WheelView;     ///< the visible wheel model
+    engine::Ref<engine::Transform> BrakeSupport;  ///< optional caliper: steers, does not spin
+    float MaxVisualDamageAngle = 5;  ///< degrees of misalignment per full initial health of damage
+    bool StopEmitFX = false;         ///< request to the wheel effects; never set by the wheel
+
+    static constexpr float TemperatureChangeSpeed = 0.1f;  ///< 1/s
+
+    float CurrentForwardSlip() const { return _CurrentForwardSlip; }    ///< smoothed |slip|
+    float CurrentSidewaysSlip() const { return _CurrentSidewaysSlip; }  ///< smoothed |slip|, rad
+    float SlipNormalized() const { return _SlipNormalized; }            ///< 0..1 past the grip peak
+    float WheelTemperature() const { return _WheelTemperature; }        ///< 0..1
+    const engine::Vec3& HitPoint() const { return _HitPoint; }
+    const engine::Vec3& LocalPositionOnAwake() const { return _LocalPositionOnAwake; }
+    const engine::Vec3& Position() const { return _Position; }
+    const engine::Quat& Rotation() const { return _Rotation; }
+    VehicleController* Vehicle() const { return _Vehicle.get(); }
+    engine::WheelCollider* WheelContact() const { return _WheelContact.get(); }
+
+    float RPM() const;     ///< signed
+    float Radius() const;  ///< m
+    bool IsGrounded() const;
+    bool HasForwardSlip() const;
+    bool HasSideSlip() const;
+    float CurrentMaxSlip() const;
+    engine::WheelHit GetHit() const { return _Hit; }
+    bool IsSteeringWheel() const;
+
+    const GroundConfig* CurrentGroundConfig() const { return _CurrentGroundConfig; }
+    /// Applies the surface's stiffness to both friction curves; null keeps the friction.
+    void SetCurrentGroundConfig(const GroundConfig* config);
+
+    void SetMotorTorque(float motorTorque, bool forceSetTroque = false);
+    void SetBrakeTorque(float brakeTorque);  ///< 0..1 of MaxBrakeTorque
+    void SetHandBrake(bool handBrake);
+    void SetSteerAngle(float steerAngle);  ///< degrees, before SteerPercent
+
+    void onCreated() override;
+    void SetDamage(float damage) override;
+    void onPhysicsStep() override;
+    void onFrame() override;
+    void onRemoved() override;
+
+    void reflect(engine::Reflector& r) override;
+
+protected:
+    void DoDeath() override;
+    const GroundConfig* DefaultGroundConfig() const;
+    void OnResetVehicle();
+    /// The slip smoothing, normalisation and temperature of one step with a hit.
+    void UpdateSlip(float forwardSlip, float sidewaysSlip);
+
+    float _CurrentForwardSlip = 0;
+    float _CurrentSidewaysSlip = 0;
+    float _SlipNormalized = 0;
+    float _WheelTemperature = 0;
+    engine::Vec3 _HitPoint{0, 0, 0};
+    engine::Vec3 _LocalPositionOnAwake{0, 0, 0};
+    const GroundConfig* _CurrentGroundConfig = nullptr;
+    std::vector<engine::Ref<engine::Transform>> ViewChilds;
+    engine::Ref<engine::WheelCollider> _WheelContact;
+    engine::Vec3 _Position{0, 0, 0};
+    engine::Quat _Rotation{1, 0, 0, 0};
+    engine::Ref<VehicleController> _Vehicle;
+    engine::WheelHit _Hit;
+    engine::Subscription resetSubscription_;
+
+    friend class WheelTestAccess;
+};
+
+}  // namespace Torvek
