@@ -13,6 +13,7 @@
 #include "engine/ui/ui_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
+#include "kit/vehicle/vehicle_components.h"
 
 #include <cstdlib>
 
@@ -33,6 +34,7 @@ void registerAll() {
     engine::registerUiComponents();
     engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
     Torvek::GameBalance::registerSettingsAssets();
+    Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
 }
 

@@ -15,8 +15,9 @@ class GroundDetection : public Singleton<GroundDetection> {
 public:
     GroundConfig DefaultGroundConfig;
 
-    /// Spawns the settings' template when the scene has no instance yet.
-    static const GroundConfig* GetDefaultGroundConfig();
+    /// Spawns the settings' template into `world` when it has no instance
+    /// yet; null when none can be had.
+    static const GroundConfig* GetDefaultGroundConfig(engine::World* world);
     /// The object's ground entity, searched once per object; null without one.
     static IGroundEntity* GetGroundEntity(engine::GameObject* go);
 

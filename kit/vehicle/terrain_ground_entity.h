@@ -38,7 +38,8 @@ private:
     std::unordered_map<uint8_t, const GroundConfig*> GroundConfigsDictionary;
     engine::Ref<engine::TerrainCollider> _Terrain;
     engine::Vec3 _TerrainPos{0, 0, 0};
-    int resolution_ = 0;  ///< paint-map cells per side
+    int columns_ = 0;     ///< paint-map cells along x
+    int resolution_ = 0;  ///< paint-map cells along z, the row length of DominateTextures
 };
 
 }  // namespace Torvek

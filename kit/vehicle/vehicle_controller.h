@@ -78,7 +78,10 @@ protected:
     float _VelocityAngle = 0;  ///< degrees
 
 private:
+    // The parts that read the renderers.
+    void AssignBaseViews();
     void ComputeBounds();
+    bool AnyBaseViewVisible() const;
 };
 
 /// Unsigned angle between two ground-plane vectors in degrees, 0 for a zero vector.
