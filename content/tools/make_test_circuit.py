@@ -16,7 +16,7 @@ import math
 import os
 
 SPACING = 12.0       # m between waypoints
-GRIP = 0.9           # lateral grip the speed limits assume, in g
+GRIP = 0.8           # lateral grip the speed limits assume, in g
 BRAKING = 4.5        # m/s², deceleration the braking zones assume
 TOP = 60.0           # m/s, limit on straights
 WIDE, NARROW = 4.0, 1.5  # m of overtaking room each side
