@@ -104,8 +104,10 @@ int main(int argc, char** argv) {
     mean /= std::max<size_t>(stepMs.size(), 1);
     std::vector<double> sorted = stepMs;
     std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1,
-                                                           static_cast<size_t>(0.99 * sorted.size()))];
+    const double p99 =
+        sorted.empty()
+            ? 0
+            : sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * sorted.size()))];
     const double sim = steps * static_cast<double>(dt);
     const double carSecondsPerSecond = wall > 0 ? sim * cars / wall : 0;
 
@@ -140,8 +142,8 @@ int main(int argc, char** argv) {
     std::printf("  car-seconds per second  %.0f\n", carSecondsPerSecond);
     std::printf("  step time               mean %.3f ms, p99 %.3f ms\n", mean, p99);
     std::printf("  allocations per step    %.3f (after %d warm-up steps)\n", allocPerStep, warmUp);
-    std::printf("  %-8s %-12s %5s %7s %10s %11s\n", "car", "template", "laps", "resets", "reversals",
-                "route m");
+    std::printf("  %-8s %-12s %5s %7s %10s %11s\n", "car", "template", "laps", "resets",
+                "reversals", "route m");
     for (size_t i = 0; i < field.drivers.size(); ++i)
         std::printf("  %-8s %-12s %5d %7d %10d %11.0f\n",
                     field.drivers[i]->gameObject().name().c_str(),

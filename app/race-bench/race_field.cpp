@@ -55,8 +55,8 @@ bool RaceField::build(engine::World& world, const std::string& scene, int cars,
             error = std::string(name) + ": " + why;
             return false;
         }
-        engine::GameObject* car = world.instantiate(*root, slot->transform().position(),
-                                                    slot->transform().rotation());
+        engine::GameObject* car =
+            world.instantiate(*root, slot->transform().position(), slot->transform().rotation());
         car->setName("Car_" + std::to_string(i));
         auto* ai = car->addComponent<Torvek::RaceAIControl>();
         ai->AIPath.reset(route);
@@ -70,8 +70,8 @@ bool RaceField::build(engine::World& world, const std::string& scene, int cars,
 int RaceField::laps(size_t car) const {
     const Torvek::RaceAIControl* d = drivers[car];
     if (!route || route->Length() <= 0) return 0;
-    return static_cast<int>(std::floor((d->ProgressDistance() - d->StartDistance()) /
-                                       route->Length()));
+    return static_cast<int>(
+        std::floor((d->ProgressDistance() - d->StartDistance()) / route->Length()));
 }
 
 uint64_t RaceField::hash() const {

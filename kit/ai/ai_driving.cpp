@@ -25,17 +25,16 @@ float AIDriving::TargetSpeed(float turnFactor, float minSpeed, float topSpeed, f
     return MathExtentions::Clamp(minSpeed + turnFactor * (topSpeed - minSpeed), minSpeed, maxSpeed);
 }
 
-float AIDriving::RaceAheadAim(float target, float aheadSpeed, float aggressiveness,
-                              float distance, float hitDistance) {
+float AIDriving::RaceAheadAim(float target, float aheadSpeed, float aggressiveness, float distance,
+                              float hitDistance) {
     const float h1 = aheadSpeed + (target - aheadSpeed) * MathExtentions::Clamp(aggressiveness);
     const float h2 = h1 + (target - h1) * MathExtentions::Clamp((distance - 2) / hitDistance);
     return std::min(target, h2);
 }
 
-float AIDriving::DriftAheadAim(float target, float aheadSpeed, float distance,
-                               float hitDistance) {
-    return std::min(target, aheadSpeed + (target - aheadSpeed) *
-                                             MathExtentions::Clamp(distance / hitDistance));
+float AIDriving::DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance) {
+    return std::min(
+        target, aheadSpeed + (target - aheadSpeed) * MathExtentions::Clamp(distance / hitDistance));
 }
 
 float AIDriving::SpeedRatio(float aim, float speed) {

@@ -20,8 +20,8 @@ struct AIDriving {
 
     /// The race driver's aim behind a car moving at `aheadSpeed`, `distance` m ahead:
     /// close to its speed when near, the own target once `hitDistance` + 2 m away.
-    static float RaceAheadAim(float target, float aheadSpeed, float aggressiveness,
-                              float distance, float hitDistance);
+    static float RaceAheadAim(float target, float aheadSpeed, float aggressiveness, float distance,
+                              float hitDistance);
     /// The drift driver's aim behind a car ahead.
     static float DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance);
 

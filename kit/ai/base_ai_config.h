@@ -9,12 +9,12 @@ class Reflector;
 namespace Torvek {
 
 struct BaseAIConfig {
-    float MaxSpeed = 80;                    ///< m/s, upper bound of the target speed
-    float MinSpeed = 6;                     ///< m/s, speed kept in the sharpest turn
-    float SetSteerAngleMultiplayer = 2;     ///< gain from target angle to steering input
-    float OffsetToTargetPoint = 5;          ///< m, steering target ahead at standstill
-    float SpeedFactorToTargetPoint = 0.5f;  ///< s, extra steering look-ahead per m/s
-    float OffsetTurnPrediction = 11;        ///< m, turn-prediction point ahead at standstill
+    float MaxSpeed = 80;                       ///< m/s, upper bound of the target speed
+    float MinSpeed = 6;                        ///< m/s, speed kept in the sharpest turn
+    float SetSteerAngleMultiplayer = 2;        ///< gain from target angle to steering input
+    float OffsetToTargetPoint = 5;             ///< m, steering target ahead at standstill
+    float SpeedFactorToTargetPoint = 0.5f;     ///< s, extra steering look-ahead per m/s
+    float OffsetTurnPrediction = 11;           ///< m, turn-prediction point ahead at standstill
     float SpeedFactorToTurnPrediction = 0.6f;  ///< s, extra turn look-ahead per m/s
     float LookAngleSppedFactor = 30;           ///< degrees, turn angle that slows to MinSpeed
     float ReverceWaitTime = 2;                 ///< s stuck before reversing

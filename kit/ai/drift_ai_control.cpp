@@ -63,7 +63,8 @@ void DriftAIControl::ForwardMove() {
                                                  SpeedFactorToTurnPrediction() * v);
     _TargetPointResult = (_TargetPoint.Position + _TurnPredictionPoint.Position) * 0.5f;
 
-    const float a = AIDriving::SignedAngleFlat(transform().inverseTransformPoint(_TargetPointResult));
+    const float a =
+        AIDriving::SignedAngleFlat(transform().inverseTransformPoint(_TargetPointResult));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
     if (engine::RigidBody* ahead = AheadRB.get())
@@ -97,8 +98,8 @@ void DriftAIControl::UpdateHit() {
     const Vec3 direction = engine::vec::normalized(d);
     // Heading and motion exactly opposed leave no direction to look along.
     if (engine::vec::sqrMagnitude(direction) > 0 &&
-        engine::PhysicsWorld::of(*world())
-            .raycast(origin, direction, ObstacleHitDistance(), MainHit, ObstacleHitMask())) {
+        engine::PhysicsWorld::of(*world()).raycast(origin, direction, ObstacleHitDistance(),
+                                                   MainHit, ObstacleHitMask())) {
         DistanceToAheadRB = MainHit.distance;
         AheadRB.reset(MainHit.rigidBody);
     } else {

@@ -68,8 +68,7 @@ float PositioningAIControl::NearestStart(const engine::Vec3& position) {
     const int samples = static_cast<int>(std::ceil(std::max(length, 0.0f) / 0.5f));
     for (int i = 1; i <= samples; ++i) {
         const float d = static_cast<float>(i) * 0.5f;
-        const float sq =
-            engine::vec::sqrMagnitude(path.GetRoutePosition(d, dl, dr, ds) - position);
+        const float sq = engine::vec::sqrMagnitude(path.GetRoutePosition(d, dl, dr, ds) - position);
         if (sq < bestSq) {
             best = d;
             bestSq = sq;

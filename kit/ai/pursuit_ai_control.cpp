@@ -26,7 +26,8 @@ void PursuitAIControl::onFirstFrame() {
     if (!Car()) return;
     auto* asset = dynamic_cast<GameBalance::PursuitAIConfigAsset*>(AIConfigAsset.get());
     PursuitAIConfig = asset ? asset->PursuitAIConfig : ::Torvek::PursuitAIConfig{};
-    VisibilityAreaIgnoreObstacleSqr = VisibilityAreaIgnoreObstacle() * VisibilityAreaIgnoreObstacle();
+    VisibilityAreaIgnoreObstacleSqr =
+        VisibilityAreaIgnoreObstacle() * VisibilityAreaIgnoreObstacle();
     const engine::Aabb& bounds = Car()->Bounds();
     const Vec3 s = bounds.empty() ? Vec3(0) : bounds.size();
     StartHitPointDistance = std::max({s.x, s.y, s.z}) * 0.5f + 0.1f;
@@ -89,8 +90,8 @@ void PursuitAIControl::UpdateSight() {
     LastHitTime = now;
     const Vec3 d = engine::vec::normalized(toTarget);
     const Vec3 origin = own + d * StartHitPointDistance + Vec3(0, HitPointHeight(), 0);
-    if (!engine::PhysicsWorld::of(*world())
-             .raycast(origin, d, VisibilityArea(), Hit, ObstacleHitMask()))
+    if (!engine::PhysicsWorld::of(*world()).raycast(origin, d, VisibilityArea(), Hit,
+                                                    ObstacleHitMask()))
         Hit = engine::RaycastHit{};
     _InPursuit = glm::dot(d, t.forward()) > 0 && Hit.rigidBody == target;
 }

@@ -62,7 +62,8 @@ void RaceAIControl::ForwardMove() {
     _TurnPredictionPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
                                                  SpeedFactorToTurnPrediction() * v);
 
-    const float a = AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint.Position));
+    const float a =
+        AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), SpeedLimit, MaxSpeed());
     if (engine::RigidBody* ahead = AheadRB.get())
@@ -91,10 +92,10 @@ void RaceAIControl::ForwardMove() {
     const Vec3 d = engine::vec::normalized(_TargetPoint.Direction);
     HorizontalOffset = glm::cross(d, engine::vec::up) * -CurrentHorizontalOffset;
 
-    const float a2 =
-        AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TargetPoint.Position + HorizontalOffset));
-    _Horizontal = MathExtentions::Clamp(a2 / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(),
-                                        -1, 1);
+    const float a2 = AIDriving::SignedAngleFlat(
+        t.inverseTransformPoint(_TargetPoint.Position + HorizontalOffset));
+    _Horizontal =
+        MathExtentions::Clamp(a2 / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1, 1);
 
     StuckStep(v, false);
 }
@@ -110,9 +111,8 @@ void RaceAIControl::UpdateMainHits() {
     for (int i = 0; i < 3; ++i) {
         const Vec3& p = MainHitPoints[i];
         const Vec3 origin = t.transformPoint(p);
-        const Vec3 direction = t.transformDirection(
-            engine::vec::normalized(Vec3(-p.x * OffsetForMainHitDirections(), 0,
-                                         ObstacleHitDistance())));
+        const Vec3 direction = t.transformDirection(engine::vec::normalized(
+            Vec3(-p.x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())));
         const float length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
         engine::RaycastHit& hit = MainHits[i];
         if (!physics.raycast(origin, direction, length, hit, ObstacleHitMask())) {

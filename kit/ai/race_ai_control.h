@@ -47,9 +47,7 @@ protected:
     float ChangeHorizontalOffsetSpeed() const { return RaceAIConfig.ChangeHorizontalOffsetSpeed; }
     float OffsetForMainHitPoints() const { return RaceAIConfig.OffsetForMainHitPoints; }
     float OffsetForMainHitDirections() const { return RaceAIConfig.OffsetForMainHitDirections; }
-    float OffsetForAdditionalHitPoints() const {
-        return RaceAIConfig.OffsetForAdditionalHitPoints;
-    }
+    float OffsetForAdditionalHitPoints() const { return RaceAIConfig.OffsetForAdditionalHitPoints; }
     float MainHitDellayTime() const { return RaceAIConfig.MainHitDellayTime; }
     float AdditionalHitDellayTime() const { return RaceAIConfig.AdditionalHitDellayTime; }
 
@@ -58,13 +56,13 @@ protected:
     AIPath::RoutePoint _TurnPredictionPoint;
     engine::Vec3 HorizontalOffset{0, 0, 0};  ///< m, world
     engine::Ref<engine::RigidBody> AheadRB;
-    float DistanceToAheadCollider = 3.4028235e38f;  ///< m
+    float DistanceToAheadCollider = 3.4028235e38f;       ///< m
     std::array<engine::RaycastHit, 3> MainHits{};        ///< left corner, right corner, centre
     std::array<engine::RaycastHit, 2> AdditionalHits{};  ///< left flank, right flank
     std::array<engine::Vec3, 3> MainHitPoints{};         ///< m, car's local space
     std::array<engine::Vec3, 2> AdditionalHitPoints{};   ///< m, car's local space
-    float LastMainHitsTime = 0;        ///< s of game time
-    float LastAdditionalHitsTime = 0;  ///< s of game time
+    float LastMainHitsTime = 0;                          ///< s of game time
+    float LastAdditionalHitsTime = 0;                    ///< s of game time
     bool setUp_ = false;
 };
 

@@ -21,17 +21,17 @@ class AIPath;
 
 class RouteRoadBuilder : public engine::Component {
 public:
-    engine::Ref<AIPath> Path;      ///< the route; the AIPath on this object when empty
-    float RoadWidth = 12;          ///< m, asphalt from edge to edge
-    float RunOff = 4;              ///< m from the road's edge to the barriers' inner face
-    float BarrierHeight = 1.2f;    ///< m
-    float BarrierThickness = 0.6f; ///< m
-    float BarrierPiece = 4;        ///< m, length of one barrier box along the route
-    int BarrierLayer = 8;          ///< the obstacle layer the race drivers' rays see
+    engine::Ref<AIPath> Path;       ///< the route; the AIPath on this object when empty
+    float RoadWidth = 12;           ///< m, asphalt from edge to edge
+    float RunOff = 4;               ///< m from the road's edge to the barriers' inner face
+    float BarrierHeight = 1.2f;     ///< m
+    float BarrierThickness = 0.6f;  ///< m
+    float BarrierPiece = 4;         ///< m, length of one barrier box along the route
+    int BarrierLayer = 8;           ///< the obstacle layer the race drivers' rays see
     bool Barriers = true;
     bool Ground = true;
-    float GroundMargin = 60;        ///< m of flat ground beyond the route's extent
-    bool RoadMesh = true;           ///< the visible strip (skipped when nothing draws)
+    float GroundMargin = 60;  ///< m of flat ground beyond the route's extent
+    bool RoadMesh = true;     ///< the visible strip (skipped when nothing draws)
     engine::Ref<engine::MaterialAsset> RoadMaterial;
 
     int BarrierCount() const { return barrierCount_; }

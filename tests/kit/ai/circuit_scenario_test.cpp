@@ -35,8 +35,8 @@ TEST_F(CircuitScenario, EightRaceCarsOfThreeKindsRunFiveLaps) {
     for (int i = 0; i < 8; ++i) {
         engine::GameObject* slot = world.find("Grid" + std::to_string(i));
         ASSERT_NE(slot, nullptr);
-        auto* ai = spawn<Torvek::RaceAIControl>(templates[i % 3], slot->transform().position(),
-                                                0, configs[(i / 3) % 2]);
+        auto* ai = spawn<Torvek::RaceAIControl>(templates[i % 3], slot->transform().position(), 0,
+                                                configs[(i / 3) % 2]);
         ASSERT_NE(ai, nullptr);
         ai->AIPath.reset(circuit);
         cars.push_back(ai);
@@ -127,8 +127,8 @@ TEST_F(CircuitScenario, PursuitCarCatchesATargetDrivingTheSprintRoute) {
     target->AIPath.reset(sprint);
     // The chaser waits 45 m back, facing up the road: out of the close
     // radius, so it has to see the target leave.
-    auto* chaser = spawn<Torvek::PursuitAIControl>(
-        "cars/SportsCar", start + Vec3(0, 0.6f, -45), 0, "ai/PursuitAI_Default");
+    auto* chaser = spawn<Torvek::PursuitAIControl>("cars/SportsCar", start + Vec3(0, 0.6f, -45), 0,
+                                                   "ai/PursuitAI_Default");
     chaser->TargetRB.reset(target->gameObject().getComponent<engine::RigidBody>());
     step();
     float closest = 1e9f;
@@ -136,8 +136,8 @@ TEST_F(CircuitScenario, PursuitCarCatchesATargetDrivingTheSprintRoute) {
     for (int s = 0; s < static_cast<int>(150 / kStep); ++s) {
         step();
         if (noticedAt < 0 && chaser->InPursuit()) noticedAt = s * kStep;
-        const float gap = engine::vec::distance(chaser->transform().position(),
-                                                target->transform().position());
+        const float gap =
+            engine::vec::distance(chaser->transform().position(), target->transform().position());
         closest = std::min(closest, gap);
         if (gap < 8) {
             caughtAt = s * kStep;
