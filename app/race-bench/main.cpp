@@ -1,0 +1,155 @@
+// The headless race bench: K race-AI cars of mixed templates start on the
+// grid of a circuit scene and race for T simulated seconds at the fixed
+// 0.02 s physics step, with no rendering and no sound.
+//
+//   vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]
+
+#include "race_field.h"
+#include "support/alloc_counter.h"
+
+#include "common/game_setup.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/world.h"
+#include "kit/ai/race_ai_control.h"
+#include "kit/vehicle/car_controller.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]\n";
+
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "vandrel-race-bench: %s\n%s", reason.c_str(), kUsage);
+    return 2;
+}
+
+bool parseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && *end == '\0' && end != text && std::isfinite(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scene = "TestCircuit";
+    double cars = 10, seconds = 120, seed = 1;
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto number = [&](double& out, double lo, double hi) {
+            return i + 1 < argc && parseNumber(argv[++i], out) && out >= lo && out <= hi &&
+                   out == std::floor(out);
+        };
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--scene") {
+            if (i + 1 >= argc) return fail("--scene needs a name");
+            scene = argv[++i];
+        } else if (a == "--cars") {
+            if (!number(cars, 1, 64)) return fail("--cars needs a whole number 1..64");
+        } else if (a == "--seconds") {
+            if (!number(seconds, 1, 36000)) return fail("--seconds needs whole seconds 1..36000");
+        } else if (a == "--seed") {
+            if (!number(seed, 0, 4294967295.0)) return fail("--seed needs a whole number");
+        } else {
+            return fail("unknown argument \"" + a + "\"");
+        }
+    }
+
+    engine::Log::setStderr(!json);
+    app::registerAll();
+    engine::Resources::setContentRoot(app::defaultContentDir());
+    engine::Random::global().setSeed(static_cast<uint64_t>(seed));
+
+    engine::World world;
+    bench::RaceField field;
+    std::string error;
+    if (!field.build(world, scene, static_cast<int>(cars), error)) return fail(error);
+
+    const float dt = engine::Time::kFixedDeltaTime;
+    const int steps = static_cast<int>(std::lround(seconds / dt));
+    const int warmUp = std::min(steps / 4, 100);  // set-up and first contacts allocate
+    std::vector<double> stepMs;
+    stepMs.reserve(static_cast<size_t>(steps));
+    long long allocationsAfterWarmUp = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (int s = 0; s < steps; ++s) {
+        if (s == warmUp) allocationsAfterWarmUp = bench::allocations();
+        const auto t0 = Clock::now();
+        world.frame(dt);  // one physics step per frame
+        stepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const long long allocations = bench::allocations() - allocationsAfterWarmUp;
+    const double allocPerStep =
+        steps > warmUp ? static_cast<double>(allocations) / (steps - warmUp) : 0.0;
+
+    double mean = 0;
+    for (double v : stepMs) mean += v;
+    mean /= std::max<size_t>(stepMs.size(), 1);
+    std::vector<double> sorted = stepMs;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 =
+        sorted.empty()
+            ? 0
+            : sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * sorted.size()))];
+    const double sim = steps * static_cast<double>(dt);
+    const double carSecondsPerSecond = wall > 0 ? sim * cars / wall : 0;
+
+    nlohmann::json laps = nlohmann::json::array(), resets = nlohmann::json::array(),
+                   reversals = nlohmann::json::array();
+    for (size_t i = 0; i < field.drivers.size(); ++i) {
+        laps.push_back(field.laps(i));
+        resets.push_back(field.drivers[i]->ResetCount());
+        reversals.push_back(field.drivers[i]->ReverseCount());
+    }
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(field.hash()));
+
+    if (json) {
+        nlohmann::json out = {{"scene", scene},
+                              {"cars", static_cast<int>(cars)},
+                              {"sim_seconds", sim},
+                              {"wall_seconds", wall},
+                              {"car_seconds_per_second", carSecondsPerSecond},
+                              {"step_ms_mean", mean},
+                              {"step_ms_p99", p99},
+                              {"allocations_per_step", allocPerStep},
+                              {"laps", laps},
+                              {"resets", resets},
+                              {"reversals", reversals},
+                              {"hash", hash}};
+        std::printf("%s\n", out.dump(1).c_str());
+        return 0;
+    }
+    std::printf("scene %s, %d cars, %.0f s simulated in %.2f s wall\n", scene.c_str(),
+                static_cast<int>(cars), sim, wall);
+    std::printf("  car-seconds per second  %.0f\n", carSecondsPerSecond);
+    std::printf("  step time               mean %.3f ms, p99 %.3f ms\n", mean, p99);
+    std::printf("  allocations per step    %.3f (after %d warm-up steps)\n", allocPerStep, warmUp);
+    std::printf("  %-8s %-12s %5s %7s %10s %11s\n", "car", "template", "laps", "resets",
+                "reversals", "route m");
+    for (size_t i = 0; i < field.drivers.size(); ++i)
+        std::printf("  %-8s %-12s %5d %7d %10d %11.0f\n",
+                    field.drivers[i]->gameObject().name().c_str(),
+                    field.drivers[i]->Car() ? field.drivers[i]->Car()->VehicleName.c_str() : "-",
+                    field.laps(i), field.drivers[i]->ResetCount(), field.drivers[i]->ReverseCount(),
+                    field.drivers[i]->ProgressDistance() - field.drivers[i]->StartDistance());
+    std::printf("  final state hash        %s\n", hash);
+    return 0;
+}

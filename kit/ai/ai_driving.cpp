@@ -1,0 +1,70 @@
+#include "kit/ai/ai_driving.h"
+
+#include "kit/core/extensions.h"
+
+#include <cmath>
+
+namespace Torvek {
+
+float AIDriving::SignedAngleFlat(const engine::Vec3& localPoint) {
+    const engine::Vec3 p(localPoint.x, 0, localPoint.z);
+    const engine::Vec3 f = engine::vec::forward;
+    const float denom = std::sqrt(engine::vec::sqrMagnitude(f) * engine::vec::sqrMagnitude(p));
+    if (denom < 1e-15f) return 0;
+    const float cosine = MathExtentions::Clamp(glm::dot(f, p) / denom, -1, 1);
+    const float a = std::acos(cosine) * 57.29578f;
+    const float side = glm::dot(engine::vec::up, glm::cross(f, p));
+    return side < 0 ? -a : a;
+}
+
+float AIDriving::TurnFactor(float angle, float lookAngle) {
+    return MathExtentions::AbsClamp(1 - MathExtentions::Abs(angle) / lookAngle);
+}
+
+float AIDriving::TargetSpeed(float turnFactor, float minSpeed, float topSpeed, float maxSpeed) {
+    return MathExtentions::Clamp(minSpeed + turnFactor * (topSpeed - minSpeed), minSpeed, maxSpeed);
+}
+
+float AIDriving::RaceAheadAim(float target, float aheadSpeed, float aggressiveness, float distance,
+                              float hitDistance) {
+    const float h1 = aheadSpeed + (target - aheadSpeed) * MathExtentions::Clamp(aggressiveness);
+    const float h2 = h1 + (target - h1) * MathExtentions::Clamp((distance - 2) / hitDistance);
+    return std::min(target, h2);
+}
+
+float AIDriving::DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance) {
+    return std::min(
+        target, aheadSpeed + (target - aheadSpeed) * MathExtentions::Clamp(distance / hitDistance));
+}
+
+float AIDriving::SpeedRatio(float aim, float speed) {
+    if (aim <= 0 && speed <= 0) return 0;
+    // At standstill the quotient is +inf: full throttle, as authored.
+    return aim / speed - 1;
+}
+
+float AIDriving::Pedal(float aim, float speed) {
+    return MathExtentions::Clamp(SpeedRatio(aim, speed), -1, 1);
+}
+
+float AIDriving::DesiredOffset(const Rays& rays, float current, float offsetToTargetPoint,
+                               float zoneLeft, float zoneRight) {
+    if (rays.LeftCorner && rays.RightCorner) {
+        if (offsetToTargetPoint != 0)
+            return rays.LeftCornerDistance < rays.RightCornerDistance ? zoneRight : -zoneLeft;
+        return -zoneLeft;
+    }
+    if (rays.LeftCorner) return zoneRight;
+    if (rays.RightCorner) return -zoneLeft;
+    if (rays.Centre) return current > 0 ? zoneRight : -zoneLeft;
+    if ((!rays.LeftFlank && current > 0) || (!rays.RightFlank && current < 0)) return 0;
+    return current;
+}
+
+float AIDriving::StepOffset(float current, float desired, float step, float zoneLeft,
+                            float zoneRight) {
+    const float moved = engine::mathf::moveTowards(current, desired, step);
+    return MathExtentions::Clamp(moved, -zoneLeft, zoneRight);
+}
+
+}  // namespace Torvek

@@ -1,0 +1,49 @@
+#pragma once
+// The arithmetic of the AI drivers' decisions, apart from the components so
+// that each rule can be checked on its own: turn angle, target speed, the
+// aim behind a car ahead, the pedal law and the overtaking line.
+
+#include "engine/core/math.h"
+
+namespace Torvek {
+
+struct AIDriving {
+    /// Degrees from local forward to a local point with its height dropped,
+    /// positive to the right; 0 for a point at the origin.
+    static float SignedAngleFlat(const engine::Vec3& localPoint);
+
+    /// 1 straight ahead, 0 at `lookAngle`, back to 1 at twice that.
+    static float TurnFactor(float angle, float lookAngle);
+
+    /// From `minSpeed` in the sharpest turn up to `topSpeed`, kept in minSpeed..maxSpeed.
+    static float TargetSpeed(float turnFactor, float minSpeed, float topSpeed, float maxSpeed);
+
+    /// The race driver's aim behind a car moving at `aheadSpeed`, `distance` m ahead:
+    /// close to its speed when near, the own target once `hitDistance` + 2 m away.
+    static float RaceAheadAim(float target, float aheadSpeed, float aggressiveness, float distance,
+                              float hitDistance);
+    /// The drift driver's aim behind a car ahead.
+    static float DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance);
+
+    /// Speed error as a pedal, aim / speed − 1, before clamping. A car
+    /// standing with an aim of 0 wants neither pedal (0 instead of 0/0).
+    static float SpeedRatio(float aim, float speed);
+    /// The combined pedal: −1 full brake .. 1 full throttle.
+    static float Pedal(float aim, float speed);
+
+    /// Whether each ray saw something at its last cast.
+    struct Rays {
+        bool LeftCorner = false, RightCorner = false, Centre = false;
+        float LeftCornerDistance = 0, RightCornerDistance = 0;  ///< m
+        bool LeftFlank = false, RightFlank = false;
+    };
+    /// The sideways shift the race driver wants (m, positive right); the
+    /// first matching rule wins, otherwise the current shift stays.
+    static float DesiredOffset(const Rays& rays, float current, float offsetToTargetPoint,
+                               float zoneLeft, float zoneRight);
+    /// The shift after one step towards `desired`, at most `step`, kept in the zones.
+    static float StepOffset(float current, float desired, float step, float zoneLeft,
+                            float zoneRight);
+};
+
+}  // namespace Torvek

@@ -1,0 +1,119 @@
+#include "kit/ai/base_ai_control.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/reflect.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "kit/ai/ai_trigger.h"
+#include "kit/ai/base_ai_config_asset.h"
+#include "kit/vehicle/car_controller.h"
+
+namespace Torvek {
+
+void BaseAIControl::reflect(engine::Reflector& r) {
+    r("AIConfigAsset", AIConfigAsset);
+}
+
+void BaseAIControl::SetRandom(engine::Random* random) {
+    random_ = random;
+}
+
+bool BaseAIControl::BindCar() {
+    _Car.reset(gameObject().getComponent<CarController>());
+    if (!_Car) return false;
+    _Car->SetCarControl(this);
+    return true;
+}
+
+void BaseAIControl::onFirstFrame() {
+    BaseSetUp();
+}
+
+void BaseAIControl::BaseSetUp() {
+    if (!BindCar()) {
+        engine::Log::error("[{0}] AI control without CarController", gameObject().name());
+        setEnabled(false);
+        return;
+    }
+    if (AIConfigAsset) {
+        BaseAIConfig = AIConfigAsset->AIConfig;
+    } else {
+        engine::Log::error("AIConfig not found");
+        BaseAIConfig = ::Torvek::BaseAIConfig{};
+    }
+}
+
+void BaseAIControl::SetVertical(float v) {
+    _Acceleration = std::max(v, 0.0f);
+    _BrakeReverse = std::max(-v, 0.0f);
+}
+
+float BaseAIControl::StepTime() const {
+    const engine::World* w = world();
+    return w ? w->time().fixedDeltaTime : engine::Time::kFixedDeltaTime;
+}
+
+float BaseAIControl::GameTime() const {
+    const engine::World* w = world();
+    return w ? static_cast<float>(w->time().time) : 0.0f;
+}
+
+void BaseAIControl::StuckStep(float speed, bool fullReverse) {
+    const bool stuck = speed < 1 && Vertical() > 0.1f;
+    if (!stuck) {
+        ReverseTimer = 0;
+    } else if (ReverseTimer < ReverceWaitTime()) {
+        ReverseTimer += StepTime();
+    } else if (GameTime() - LastReverceTime > BetweenReverceTimeForReset()) {
+        _Horizontal = -_Horizontal;
+        if (fullReverse) {
+            _Acceleration = 0;
+            _BrakeReverse = 1;
+        } else {
+            SetVertical(-(_Acceleration + _BrakeReverse));
+        }
+        ReverseTimer = 0;
+        _Reverse = true;
+        ++_ReverseCount;
+    } else {
+        _Horizontal = 0;
+        SetVertical(0);
+        if (CarController* car = _Car.get()) car->ResetVehicle();
+        ReverseTimer = 0;
+        ++_ResetCount;
+    }
+}
+
+void BaseAIControl::ReverseMove() {
+    if (ReverseTimer < ReverceTime()) {
+        ReverseTimer += StepTime();
+    } else {
+        LastReverceTime = GameTime();
+        ReverseTimer = 0;
+        _Reverse = false;
+    }
+}
+
+void BaseAIControl::onVolumeEntered(engine::Collider& other) {
+    AITrigger* trigger = other.gameObject().getComponent<AITrigger>();
+    if (trigger && ActiveTrigger.get() != trigger) SetActiveTrigger(trigger);
+}
+
+void BaseAIControl::onVolumeLeft(engine::Collider& other) {
+    AITrigger* active = ActiveTrigger.get();
+    if (active && &other.gameObject() == &active->gameObject()) SetActiveTrigger(nullptr);
+}
+
+void BaseAIControl::SetActiveTrigger(AITrigger* trigger) {
+    AITrigger* old = ActiveTrigger.get();
+    if (old && _Boost && old->BoostProbability > 0) _Boost = false;
+    ActiveTrigger.reset(trigger);
+    if (trigger && trigger->BoostProbability > 0) {
+        engine::Random& rng = random_ ? *random_ : engine::Random::global();
+        if (rng.value() < trigger->BoostProbability) _Boost = true;
+    }
+}
+
+}  // namespace Torvek

@@ -1,0 +1,109 @@
+#pragma once
+// What every computer driver shares: it is the car's control source
+// (ICarControl) with the six values as plain state its subclass writes each
+// physics step, it binds itself to the CarController on its object, holds
+// the driving tuning, and may switch the boost on inside AITrigger volumes.
+//
+// It also keeps the common way out of a jam: a car that stands with a pedal
+// pressed for ReverceWaitTime reverses for ReverceTime with the steering
+// turned round; stuck again within BetweenReverceTimeForReset of that, it is
+// put back on the road by CarController::ResetVehicle instead.
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "kit/ai/base_ai_config.h"
+#include "kit/vehicle/i_car_control.h"
+
+namespace engine {
+class Random;
+}
+
+namespace Torvek {
+
+namespace GameBalance {
+class BaseAIConfigAsset;
+}
+class AITrigger;
+class CarController;
+
+class BaseAIControl : public engine::Component, public ICarControl {
+public:
+    engine::Ref<GameBalance::BaseAIConfigAsset> AIConfigAsset;  ///< this car's tuning; may be empty
+
+    float Acceleration() const override { return _Acceleration; }
+    float BrakeReverse() const override { return _BrakeReverse; }
+    float Horizontal() const override { return _Horizontal; }
+    float Pitch() const override { return _Pitch; }
+    bool HandBrake() const override { return _HandBrake; }
+    bool Boost() const override { return _Boost; }
+
+    CarController* Car() const { return _Car.get(); }
+    /// Reversing manoeuvres started and resets made since set-up.
+    int ReverseCount() const { return _ReverseCount; }
+    int ResetCount() const { return _ResetCount; }
+    bool Reverse() const { return _Reverse; }
+
+    /// The stream the boost draws come from; the process-wide one by default.
+    void SetRandom(engine::Random* random);
+
+    void onFirstFrame() override;
+    void onPhysicsStep() override {}
+    void onVolumeEntered(engine::Collider& other) override;
+    void onVolumeLeft(engine::Collider& other) override;
+    void reflect(engine::Reflector& r) override;
+
+protected:
+    /// Binds the car on this object and takes the tuning, or the defaults
+    /// with "AIConfig not found". The pursuit driver's set-up.
+    void BaseSetUp();
+    /// Binds the CarController on this object; false when there is none.
+    bool BindCar();
+    void SetActiveTrigger(AITrigger* trigger);
+
+    /// The combined pedal: writing v sets the throttle to max(v, 0) and the
+    /// brake to max(−v, 0); reading gives the size of the demand.
+    float Vertical() const { return _Acceleration + _BrakeReverse; }
+    void SetVertical(float v);
+
+    /// The stuck test and its outcomes after the driving values of a step
+    /// are set; `fullReverse` reverses at full power instead of with the
+    /// pedal demand of the moment.
+    void StuckStep(float speed, bool fullReverse);
+    /// One step of a reversing manoeuvre: the values set when it began stand.
+    void ReverseMove();
+    float StepTime() const;
+    float GameTime() const;
+
+    float MaxSpeed() const { return BaseAIConfig.MaxSpeed; }
+    float MinSpeed() const { return BaseAIConfig.MinSpeed; }
+    float ReverceWaitTime() const { return BaseAIConfig.ReverceWaitTime; }
+    float ReverceTime() const { return BaseAIConfig.ReverceTime; }
+    float BetweenReverceTimeForReset() const { return BaseAIConfig.BetweenReverceTimeForReset; }
+    float OffsetToTargetPoint() const { return BaseAIConfig.OffsetToTargetPoint; }
+    float SpeedFactorToTargetPoint() const { return BaseAIConfig.SpeedFactorToTargetPoint; }
+    float OffsetTurnPrediction() const { return BaseAIConfig.OffsetTurnPrediction; }
+    float SpeedFactorToTurnPrediction() const { return BaseAIConfig.SpeedFactorToTurnPrediction; }
+    float LookAngleSppedFactor() const { return BaseAIConfig.LookAngleSppedFactor; }
+    float SetSteerAngleMultiplayer() const { return BaseAIConfig.SetSteerAngleMultiplayer; }
+
+    ::Torvek::BaseAIConfig BaseAIConfig;
+    float _Acceleration = 0;  ///< 0..1
+    float _BrakeReverse = 0;  ///< 0..1
+    float _Horizontal = 0;    ///< −1..1, positive right
+    float _Pitch = 0;         ///< never written by a driver
+    bool _HandBrake = false;
+    bool _Boost = false;
+    engine::Ref<CarController> _Car;
+    engine::Ref<AITrigger> ActiveTrigger;
+
+    bool _Reverse = false;
+    float ReverseTimer = 0;     ///< s, while stuck, then while reversing
+    float LastReverceTime = 0;  ///< s of game time when the last reversing ended
+    int _ReverseCount = 0;
+    int _ResetCount = 0;
+
+private:
+    engine::Random* random_ = nullptr;
+};
+
+}  // namespace Torvek

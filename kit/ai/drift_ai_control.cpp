@@ -1,0 +1,110 @@
+#include "kit/ai/drift_ai_control.h"
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "kit/ai/ai_driving.h"
+#include "kit/ai/drift_ai_config_asset.h"
+#include "kit/core/extensions.h"
+#include "kit/vehicle/car_controller.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Torvek {
+
+using engine::Vec3;
+
+void DriftAIControl::onFirstFrame() {
+    if (!PositioningSetUp()) return;
+    auto* asset = dynamic_cast<GameBalance::DriftAIConfigAsset*>(AIConfigAsset.get());
+    DriftAIConfig = asset ? asset->DriftAIConfig : ::Torvek::DriftAIConfig{};
+    const engine::Aabb& bounds = Car()->Bounds();
+    const Vec3 s = bounds.empty() ? Vec3(0) : bounds.size();
+    StartPointDistance = std::max({s.x, s.y, s.z}) * 0.5f + 0.5f;
+    setUp_ = true;
+}
+
+void DriftAIControl::onPhysicsStep() {
+    if (!setUp_ || !Car()) return;
+    if (Finished()) {
+        _HandBrake = true;
+        _Horizontal = 0;
+        SetVertical(0);
+        return;
+    }
+    UpdateProgress();
+    if (_Reverse) {
+        ReverseMove();
+        return;
+    }
+    ForwardMove();
+    UpdateHit();
+}
+
+void DriftAIControl::DriftPedals(float angle, float lookAngle, float q, float& vertical,
+                                 bool& handBrake) {
+    if (MathExtentions::Abs(angle) > lookAngle * 0.5f) {
+        handBrake = q < -0.2f;
+        vertical = MathExtentions::Clamp(q);
+    } else {
+        vertical = MathExtentions::Clamp(q, -1, 1);
+        handBrake = false;
+    }
+}
+
+void DriftAIControl::ForwardMove() {
+    CarController& car = *Car();
+    const float v = car.CurrentSpeed();
+    _TargetPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
+                                         SpeedFactorToTargetPoint() * v);
+    _TurnPredictionPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
+                                                 SpeedFactorToTurnPrediction() * v);
+    _TargetPointResult = (_TargetPoint.Position + _TurnPredictionPoint.Position) * 0.5f;
+
+    const float a =
+        AIDriving::SignedAngleFlat(transform().inverseTransformPoint(_TargetPointResult));
+    const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
+    float target = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
+    if (engine::RigidBody* ahead = AheadRB.get())
+        target = AIDriving::DriftAheadAim(target, engine::vec::magnitude(ahead->velocity()),
+                                          DistanceToAheadRB, ObstacleHitDistance());
+    const float q = AIDriving::SpeedRatio(std::min(target, SpeedLimit), v);
+
+    float vertical = 0;
+    bool handBrake = false;
+    DriftPedals(a, LookAngleSppedFactor(), q, vertical, handBrake);
+    SetVertical(vertical);
+    _HandBrake = handBrake;
+    _Horizontal =
+        MathExtentions::Clamp(a / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1, 1);
+
+    StuckStep(v, true);
+}
+
+void DriftAIControl::UpdateHit() {
+    const float now = GameTime();
+    if (now - LastMainHitTime < HitDellayTime()) return;
+    AheadRB.reset();
+    LastMainHitTime = now;
+    DistanceToAheadRB = std::numeric_limits<float>::max();
+
+    const engine::Transform& t = transform();
+    const engine::RigidBody* body = Car()->RB();
+    const Vec3 velocity = body ? body->velocity() : Vec3(0);
+    const Vec3 d = (t.forward() + engine::vec::normalized(velocity)) * 0.5f;
+    const Vec3 origin = t.transformPoint(Vec3(0, HitPointHeight(), 0)) + d * StartPointDistance;
+    const Vec3 direction = engine::vec::normalized(d);
+    // Heading and motion exactly opposed leave no direction to look along.
+    if (engine::vec::sqrMagnitude(direction) > 0 &&
+        engine::PhysicsWorld::of(*world()).raycast(origin, direction, ObstacleHitDistance(),
+                                                   MainHit, ObstacleHitMask())) {
+        DistanceToAheadRB = MainHit.distance;
+        AheadRB.reset(MainHit.rigidBody);
+    } else {
+        MainHit = engine::RaycastHit{};
+    }
+}
+
+}  // namespace Torvek

@@ -1,0 +1,59 @@
+#pragma once
+// A route driver that throws the car into turns. Each physics step:
+//   1. on a finished open route: hand brake on, no input, nothing else;
+//   2. move the route progress up to the car; while reversing out of a
+//      jam, keep the reversing values;
+//   3. otherwise steer at the midpoint of a near and a far route point; aim
+//      up to MaxSpeed, lower for the turn and behind a car ahead, capped by
+//      the route's speed limit; in a sharp turn keep the throttle open and
+//      pull the hand brake when more than 20 % too fast instead of braking;
+//      then the stuck test, reversing at full power;
+//   4. refresh the look-ahead ray, cast along the mean of heading and motion.
+
+#include "engine/physics/physics_types.h"
+#include "kit/ai/drift_ai_config.h"
+#include "kit/ai/positioning_ai_control.h"
+
+namespace engine {
+class RigidBody;
+}
+
+namespace Torvek {
+
+class DriftAIControl : public PositioningAIControl {
+public:
+    const engine::Vec3& TargetPointResult() const { return _TargetPointResult; }
+    const AIPath::RoutePoint& TargetPoint() const { return _TargetPoint; }
+    const AIPath::RoutePoint& TurnPredictionPoint() const { return _TurnPredictionPoint; }
+    const ::Torvek::DriftAIConfig& Config() const { return DriftAIConfig; }
+
+    /// Throttle and hand brake for a turn `angle` degrees off the nose with
+    /// the speed error `q` (aim / speed − 1).
+    static void DriftPedals(float angle, float lookAngle, float q, float& vertical,
+                            bool& handBrake);
+
+    void onFirstFrame() override;
+    void onPhysicsStep() override;
+
+protected:
+    void ForwardMove();
+    void UpdateHit();
+
+    float ObstacleHitDistance() const { return DriftAIConfig.ObstacleHitDistance; }
+    float HitPointHeight() const { return DriftAIConfig.HitPointHeight; }
+    engine::LayerMask ObstacleHitMask() const { return DriftAIConfig.ObstacleHitMask; }
+    float HitDellayTime() const { return DriftAIConfig.HitDellayTime; }
+
+    ::Torvek::DriftAIConfig DriftAIConfig;
+    engine::Vec3 _TargetPointResult{0, 0, 0};
+    AIPath::RoutePoint _TargetPoint;
+    AIPath::RoutePoint _TurnPredictionPoint;
+    engine::Ref<engine::RigidBody> AheadRB;
+    float DistanceToAheadRB = 3.4028235e38f;  ///< m
+    engine::RaycastHit MainHit{};
+    float LastMainHitTime = 0;     ///< s of game time
+    float StartPointDistance = 0;  ///< m ahead of the car's origin where the ray starts
+    bool setUp_ = false;
+};
+
+}  // namespace Torvek

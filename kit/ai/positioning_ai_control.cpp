@@ -1,0 +1,99 @@
+#include "kit/ai/positioning_ai_control.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflect.h"
+#include "engine/core/transform.h"
+#include "kit/ai/base_ai_config_asset.h"
+#include "kit/vehicle/car_controller.h"
+
+#include <algorithm>
+
+namespace Torvek {
+
+void PositioningAIControl::reflect(engine::Reflector& r) {
+    BaseAIControl::reflect(r);
+    r("AIPath", AIPath);
+}
+
+bool PositioningAIControl::Finished() const {
+    const Torvek::AIPath* path = AIPath.get();
+    return path && !path->LoopedPath && _ProgressDistance >= path->Length();
+}
+
+void PositioningAIControl::onFirstFrame() {
+    PositioningSetUp();
+}
+
+void PositioningAIControl::onPhysicsStep() {
+    UpdateProgress();
+}
+
+bool PositioningAIControl::PositioningSetUp() {
+    if (!AIPath) AIPath.reset(Torvek::AIPath::FirstPath());
+    Torvek::AIPath* path = AIPath.get();
+    if (!path) {
+        engine::Log::error("AIPath not found");
+        setEnabled(false);
+        return false;
+    }
+    if (!AIConfigAsset && !path->AIConfigAsset) {
+        engine::Log::error("AIConfig not found");
+        setEnabled(false);
+        return false;
+    }
+    if (!AIConfigAsset) AIConfigAsset = path->AIConfigAsset;
+    BaseAIConfig = AIConfigAsset->AIConfig;
+    _ProgressPoint = path->GetRoutePoint(0);
+    if (!BindCar()) {
+        // Nothing to drive; without this the first step would use a missing car.
+        engine::Log::error("[{0}] AI control without CarController", gameObject().name());
+        setEnabled(false);
+        return false;
+    }
+
+    _StartDistance = NearestStart(transform().position());
+    _ProgressDistance = _StartDistance;
+    _ProgressPoint = path->GetRoutePoint(_StartDistance);
+    return true;
+}
+
+float PositioningAIControl::NearestStart(const engine::Vec3& position) {
+    Torvek::AIPath& path = *AIPath;
+    float best = 0;
+    float dl, dr, ds;
+    float bestSq = engine::vec::sqrMagnitude(path.GetRoutePosition(0, dl, dr, ds) - position);
+    const float length = path.Length();
+    // Counted in whole samples so a long route cannot stall on float steps.
+    const int samples = static_cast<int>(std::ceil(std::max(length, 0.0f) / 0.5f));
+    for (int i = 1; i <= samples; ++i) {
+        const float d = static_cast<float>(i) * 0.5f;
+        const float sq = engine::vec::sqrMagnitude(path.GetRoutePosition(d, dl, dr, ds) - position);
+        if (sq < bestSq) {
+            best = d;
+            bestSq = sq;
+        }
+    }
+    return best;
+}
+
+void PositioningAIControl::UpdateProgress() {
+    Torvek::AIPath* path = AIPath.get();
+    if (!path) return;
+    const engine::Vec3 position = transform().position();
+    const CarController* car = _Car.get();
+    const float speed = car ? car->CurrentSpeed() : 0.0f;
+    const float stride = std::max(speed * StepTime(), 0.5f);
+    // The progress point is behind the car somewhere on every lap, never
+    // everywhere, so a lap's worth of strides always ends the search; the
+    // bound only guards a route whose points are not numbers.
+    const int maxStrides = static_cast<int>(path->Length() / 0.5f) + 2;
+    for (int i = 0; i < maxStrides; ++i) {
+        if (glm::dot(_ProgressPoint.Position - position, _ProgressPoint.Direction) >= 0) break;
+        _ProgressDistance += stride;
+        _ProgressPoint = path->GetRoutePoint(_ProgressDistance);
+    }
+    SpeedLimit = _ProgressPoint.SpeedLimit;
+}
+
+}  // namespace Torvek

@@ -1,0 +1,45 @@
+#pragma once
+// A computer driver tied to a route. It keeps the car's progress along the
+// route: a distance and the route point there, moved forward every physics
+// step while that point lies behind the car, in strides of the distance the
+// car covers in a step (at least 0.5 m). At set-up the progress starts at the
+// route point nearest the car, sampled every 0.5 m. The race and drift
+// drivers derive from it; the driver input leaves such a car alone.
+
+#include "kit/ai/ai_path.h"
+#include "kit/ai/base_ai_control.h"
+
+namespace Torvek {
+
+class PositioningAIControl : public BaseAIControl {
+public:
+    engine::Ref<Torvek::AIPath> AIPath;  ///< the route; the scene's first route when empty
+
+    float ProgressDistance() const { return _ProgressDistance; }  ///< m, unbounded on a loop
+    const AIPath::RoutePoint& ProgressPoint() const { return _ProgressPoint; }
+    /// Where the progress started at set-up, m along the route.
+    float StartDistance() const { return _StartDistance; }
+    /// An open route driven to its end; never on a loop.
+    bool Finished() const;
+
+    void onFirstFrame() override;
+    void onPhysicsStep() override;
+    void reflect(engine::Reflector& r) override;
+
+protected:
+    /// The route set-up; false when it failed and the component is disabled.
+    bool PositioningSetUp();
+    /// Moves the progress point up to the car and refreshes SpeedLimit.
+    void UpdateProgress();
+    /// The route distance nearest `position`, sampled every 0.5 m from 0.
+    float NearestStart(const engine::Vec3& position);
+
+    float SpeedLimit = 0;  ///< m/s at the progress point
+
+private:
+    float _ProgressDistance = 0;
+    float _StartDistance = 0;
+    Torvek::AIPath::RoutePoint _ProgressPoint;
+};
+
+}  // namespace Torvek

@@ -1,0 +1,99 @@
+#include "kit/ai/pursuit_ai_control.h"
+
+#include "engine/core/reflect.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "kit/ai/ai_driving.h"
+#include "kit/ai/pursuit_ai_config_asset.h"
+#include "kit/core/extensions.h"
+#include "kit/vehicle/car_controller.h"
+
+#include <algorithm>
+
+namespace Torvek {
+
+using engine::Vec3;
+
+void PursuitAIControl::reflect(engine::Reflector& r) {
+    BaseAIControl::reflect(r);
+    r("TargetRB", TargetRB);
+}
+
+void PursuitAIControl::onFirstFrame() {
+    BaseSetUp();
+    if (!Car()) return;
+    auto* asset = dynamic_cast<GameBalance::PursuitAIConfigAsset*>(AIConfigAsset.get());
+    PursuitAIConfig = asset ? asset->PursuitAIConfig : ::Torvek::PursuitAIConfig{};
+    VisibilityAreaIgnoreObstacleSqr =
+        VisibilityAreaIgnoreObstacle() * VisibilityAreaIgnoreObstacle();
+    const engine::Aabb& bounds = Car()->Bounds();
+    const Vec3 s = bounds.empty() ? Vec3(0) : bounds.size();
+    StartHitPointDistance = std::max({s.x, s.y, s.z}) * 0.5f + 0.1f;
+    setUp_ = true;
+}
+
+void PursuitAIControl::onPhysicsStep() {
+    if (!setUp_ || !Car()) return;
+    if (_Reverse) {
+        ReverseMove();
+        return;
+    }
+    ForwardMove();
+    UpdateSight();
+}
+
+void PursuitAIControl::ForwardMove() {
+    engine::RigidBody* target = TargetRB.get();
+    if (!_InPursuit || !target) {
+        // Waiting; a target that is gone leaves the chaser parked as well.
+        _Horizontal = 0;
+        SetVertical(0);
+        _HandBrake = true;
+        return;
+    }
+    CarController& car = *Car();
+    const engine::Transform& t = transform();
+    _HandBrake = false;
+    const Vec3 p = target->transform().position();
+    const Vec3 u = target->velocity();
+    _TargetPoint = p + u * OffsetToTargetPoint() + u * SpeedFactorToTargetPoint();
+    _TurnPredictionPoint = p + u * OffsetTurnPrediction() + u * SpeedFactorToTurnPrediction();
+
+    const float a = AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint));
+    const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
+    float aim = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
+    const Vec3 localTarget = t.inverseTransformPoint(_TargetPoint);
+    if (localTarget.z < 0) aim = MinSpeed();
+    SetVertical(AIDriving::Pedal(aim, car.CurrentSpeed()));
+
+    const float a2 = AIDriving::SignedAngleFlat(localTarget);
+    _Horizontal =
+        MathExtentions::Clamp(a2 / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1, 1);
+
+    StuckStep(car.CurrentSpeed(), false);
+}
+
+void PursuitAIControl::UpdateSight() {
+    engine::RigidBody* target = TargetRB.get();
+    if (_InPursuit || !target) return;
+    const engine::Transform& t = transform();
+    const Vec3 own = t.position();
+    const Vec3 toTarget = target->transform().position() - own;
+    if (engine::vec::sqrMagnitude(toTarget) <= VisibilityAreaIgnoreObstacleSqr) {
+        _InPursuit = true;
+        return;
+    }
+    const float now = GameTime();
+    if (now - LastHitTime < HitDellayTime()) return;
+    LastHitTime = now;
+    const Vec3 d = engine::vec::normalized(toTarget);
+    const Vec3 origin = own + d * StartHitPointDistance + Vec3(0, HitPointHeight(), 0);
+    if (!engine::PhysicsWorld::of(*world()).raycast(origin, d, VisibilityArea(), Hit,
+                                                    ObstacleHitMask()))
+        Hit = engine::RaycastHit{};
+    _InPursuit = glm::dot(d, t.forward()) > 0 && Hit.rigidBody == target;
+}
+
+}  // namespace Torvek

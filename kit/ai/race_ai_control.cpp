@@ -1,0 +1,145 @@
+#include "kit/ai/race_ai_control.h"
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "kit/ai/ai_driving.h"
+#include "kit/ai/race_ai_config_asset.h"
+#include "kit/core/extensions.h"
+#include "kit/vehicle/car_controller.h"
+
+#include <limits>
+
+namespace Torvek {
+
+using engine::Vec3;
+
+void RaceAIControl::onFirstFrame() {
+    if (!PositioningSetUp()) return;
+    auto* asset = dynamic_cast<GameBalance::RaceAIConfigAsset*>(AIConfigAsset.get());
+    RaceAIConfig = asset ? asset->RaceAIConfig : ::Torvek::RaceAIConfig{};
+
+    const CarController* car = Car();
+    const engine::Aabb bounds = car ? car->Bounds() : engine::Aabb{};
+    const Vec3 c = bounds.empty() ? Vec3(0) : bounds.center();
+    const Vec3 s = bounds.empty() ? Vec3(0) : bounds.size();
+    const float h = HitPointHeight();
+    MainHitPoints[0] = Vec3(-(s.x / 2 + OffsetForMainHitPoints()), h, s.z / 2);
+    MainHitPoints[1] = Vec3(s.x / 2 + OffsetForMainHitPoints(), h, s.z / 2);
+    MainHitPoints[2] = Vec3(c.x, h, s.z / 2 + 1);
+    AdditionalHitPoints[0] = Vec3(-(s.x / 2 + OffsetForAdditionalHitPoints()), h, -s.z / 2);
+    AdditionalHitPoints[1] = Vec3(s.x / 2 + OffsetForAdditionalHitPoints(), h, -s.z / 2);
+    setUp_ = true;
+}
+
+void RaceAIControl::onPhysicsStep() {
+    if (!setUp_ || !Car()) return;
+    if (Finished()) {
+        _HandBrake = true;
+        _Horizontal = 0;
+        SetVertical(0);
+        return;
+    }
+    _HandBrake = false;
+    UpdateProgress();
+    if (_Reverse) {
+        ReverseMove();
+        return;
+    }
+    ForwardMove();
+    UpdateMainHits();
+    UpdateAdditionalHits();
+}
+
+void RaceAIControl::ForwardMove() {
+    CarController& car = *Car();
+    const engine::Transform& t = transform();
+    const float v = car.CurrentSpeed();
+
+    _TargetPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
+                                         SpeedFactorToTargetPoint() * v);
+    _TurnPredictionPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
+                                                 SpeedFactorToTurnPrediction() * v);
+
+    const float a =
+        AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint.Position));
+    const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
+    float target = AIDriving::TargetSpeed(k, MinSpeed(), SpeedLimit, MaxSpeed());
+    if (engine::RigidBody* ahead = AheadRB.get())
+        target = AIDriving::RaceAheadAim(target, engine::vec::magnitude(ahead->velocity()),
+                                         Aggressiveness(), DistanceToAheadCollider,
+                                         ObstacleHitDistance());
+    SetVertical(AIDriving::Pedal(std::min(SpeedLimit, target), v));
+
+    AIDriving::Rays rays;
+    rays.LeftCorner = MainHits[0].collider != nullptr;
+    rays.RightCorner = MainHits[1].collider != nullptr;
+    rays.Centre = MainHits[2].collider != nullptr;
+    rays.LeftCornerDistance = MainHits[0].distance;
+    rays.RightCornerDistance = MainHits[1].distance;
+    rays.LeftFlank = AdditionalHits[0].collider != nullptr;
+    rays.RightFlank = AdditionalHits[1].collider != nullptr;
+    const float zoneLeft = _TargetPoint.OvertakeZoneLeft;
+    const float zoneRight = _TargetPoint.OvertakeZoneRight;
+    const float desired = AIDriving::DesiredOffset(rays, CurrentHorizontalOffset,
+                                                   OffsetToTargetPoint(), zoneLeft, zoneRight);
+    const float rate = AheadRB ? 1 - DistanceToAheadCollider / ObstacleHitDistance() : 0.2f;
+    const float step = rate * StepTime() * ChangeHorizontalOffsetSpeed();
+    CurrentHorizontalOffset =
+        AIDriving::StepOffset(CurrentHorizontalOffset, desired, step, zoneLeft, zoneRight);
+
+    const Vec3 d = engine::vec::normalized(_TargetPoint.Direction);
+    HorizontalOffset = glm::cross(d, engine::vec::up) * -CurrentHorizontalOffset;
+
+    const float a2 = AIDriving::SignedAngleFlat(
+        t.inverseTransformPoint(_TargetPoint.Position + HorizontalOffset));
+    _Horizontal =
+        MathExtentions::Clamp(a2 / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1, 1);
+
+    StuckStep(v, false);
+}
+
+void RaceAIControl::UpdateMainHits() {
+    const float now = GameTime();
+    if (now - LastMainHitsTime < MainHitDellayTime()) return;
+    AheadRB.reset();
+    LastMainHitsTime = now;
+    DistanceToAheadCollider = std::numeric_limits<float>::max();
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
+    const engine::Transform& t = transform();
+    for (int i = 0; i < 3; ++i) {
+        const Vec3& p = MainHitPoints[i];
+        const Vec3 origin = t.transformPoint(p);
+        const Vec3 direction = t.transformDirection(engine::vec::normalized(
+            Vec3(-p.x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())));
+        const float length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
+        engine::RaycastHit& hit = MainHits[i];
+        if (!physics.raycast(origin, direction, length, hit, ObstacleHitMask())) {
+            hit = engine::RaycastHit{};
+            continue;
+        }
+        if (hit.distance < DistanceToAheadCollider) {
+            DistanceToAheadCollider = hit.distance;
+            AheadRB.reset(hit.rigidBody);
+        }
+    }
+}
+
+void RaceAIControl::UpdateAdditionalHits() {
+    const float now = GameTime();
+    if (now - LastAdditionalHitsTime < AdditionalHitDellayTime()) return;
+    LastAdditionalHitsTime = now;
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
+    const engine::Transform& t = transform();
+    const CarController* car = Car();
+    const float length = ObstacleHitDistance() + (car ? car->Bounds().size().z : 0.0f);
+    for (int i = 0; i < 2; ++i) {
+        engine::RaycastHit& hit = AdditionalHits[i];
+        if (!physics.raycast(t.transformPoint(AdditionalHitPoints[i]), t.forward(), length, hit,
+                             ObstacleHitMask()))
+            hit = engine::RaycastHit{};
+    }
+}
+
+}  // namespace Torvek
