@@ -41,11 +41,12 @@ void registerAll() {
     Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
     Torvek::registerPlayerComponents();
+    // The game ships no sound files: its clips are made once, before any
+    // template or settings asset that names them is read.
+    engine::registerDefaultClips(1);
 }
 
 void setUpAudio(engine::World& world, bool silent) {
-    // The game ships no sound files: its clips are made once at start-up.
-    engine::registerDefaultClips(1);
     engine::AudioSettings settings;
     settings.backend = silent ? engine::AudioBackendKind::Null : engine::AudioBackendKind::Auto;
     engine::AudioWorld::install(world, settings);

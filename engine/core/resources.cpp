@@ -19,6 +19,12 @@ struct Store {
     std::map<std::string, int, std::less<>> stemCount;
     std::unordered_map<std::string, Resources::AssetFactory> factories;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> loaded;
+    // Names whose load failed, with the reason: content does not change while
+    // the game runs, so a failure is not read and parsed again on every ask.
+    std::map<std::string, std::string, std::less<>> failed;
+    // Assets made in code (synthesised clips, generated meshes): they belong to
+    // no content folder, so pointing the resources elsewhere keeps them.
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> added;
     std::unordered_map<const GameObject*, Template*> templateRoots;
 };
 
@@ -110,11 +116,27 @@ std::filesystem::path Resources::find(std::string_view name, std::string_view ex
 Asset* Resources::add(std::string name, std::unique_ptr<Asset> asset) {
     asset->setName(name);
     Asset* raw = asset.get();
-    store().loaded[std::move(name)] = std::move(asset);
+    Store& s = store();
+    s.failed.erase(name + ".asset");
+    s.loaded.erase(name);
+    s.added[std::move(name)] = std::move(asset);
     return raw;
 }
 
 Asset* Resources::loadAsset(std::string_view name, std::string& why) {
+    Store& s = store();
+    if (auto it = s.added.find(name); it != s.added.end()) return it->second.get();
+    const std::string failKey = std::string(name) + ".asset";
+    if (auto f = s.failed.find(failKey); f != s.failed.end()) {
+        why = f->second;
+        return nullptr;
+    }
+    Asset* a = loadAssetFile(name, why);
+    if (!a) s.failed[failKey] = why;
+    return a;
+}
+
+Asset* Resources::loadAssetFile(std::string_view name, std::string& why) {
     Store& s = store();
     if (auto it = s.loaded.find(name); it != s.loaded.end()) return it->second.get();
     std::filesystem::path file = find(name, ".asset.json", why);
@@ -162,6 +184,18 @@ Asset* Resources::loadAsset(std::string_view name, std::string& why) {
 
 GameObject* Resources::loadTemplate(std::string_view name, std::string& why) {
     Store& s = store();
+    const std::string failKey = std::string(name) + ".template";
+    if (auto f = s.failed.find(failKey); f != s.failed.end()) {
+        why = f->second;
+        return nullptr;
+    }
+    GameObject* root = loadTemplateFile(name, why);
+    if (!root) s.failed[failKey] = why;
+    return root;
+}
+
+GameObject* Resources::loadTemplateFile(std::string_view name, std::string& why) {
+    Store& s = store();
     std::string key = std::string(name) + ".template";
     if (auto it = s.loaded.find(key); it != s.loaded.end())
         return static_cast<Template*>(it->second.get())->root();
@@ -192,6 +226,13 @@ Template* Resources::templateOf(const GameObject& root) {
 
 void Resources::unload(std::string_view name) {
     Store& s = store();
+    if (auto it = s.added.find(name); it != s.added.end()) {
+        s.added.erase(it);
+        return;
+    }
+    // Unloading asks for a fresh read next time, failed or not.
+    s.failed.erase(std::string(name) + ".asset");
+    s.failed.erase(std::string(name) + ".template");
     auto it = s.loaded.find(name);
     if (it == s.loaded.end()) {
         // Loaded under its full name, perhaps reached by a bare one.
@@ -208,6 +249,7 @@ void Resources::clear() {
     Store& s = store();
     s.templateRoots.clear();
     s.loaded.clear();
+    s.failed.clear();
     s.indexed = false;
 }
 

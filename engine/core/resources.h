@@ -41,6 +41,8 @@ public:
     static void registerFactory(std::string typeName, AssetFactory factory);
 
     /// Loads (once) and returns the asset, or null with the reason in `why`.
+    /// A failed load is remembered: asking again gives the same reason without
+    /// reading the file, until unload(name) or clear().
     static Asset* loadAsset(std::string_view name, std::string& why);
     template <class T>
     static T* load(std::string_view name) {
@@ -51,16 +53,21 @@ public:
     static GameObject* loadTemplate(std::string_view name, std::string& why);
     static Template* templateOf(const GameObject& root);
 
-    /// Makes an asset available under a name (generated content).
+    /// Makes an asset available under a name (generated content). It stays
+    /// when the content root changes; unload(name) removes it.
     static Asset* add(std::string name, std::unique_ptr<Asset> asset);
     /// Destroys a loaded asset; the next load reads it again.
     static void unload(std::string_view name);
-    /// Drops every loaded asset and the file index.
+    /// Drops every asset loaded from files and the file index.
     static void clear();
 
     /// The file that a resource name stands for, or empty.
     static std::filesystem::path find(std::string_view name, std::string_view extension,
                                       std::string& why);
+
+private:
+    static Asset* loadAssetFile(std::string_view name, std::string& why);
+    static GameObject* loadTemplateFile(std::string_view name, std::string& why);
 };
 
 }  // namespace engine

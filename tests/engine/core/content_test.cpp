@@ -216,3 +216,24 @@ TEST_F(ContentTest, ABadAssetFileNamesFilePlaceAndReason) {
 }
 
 }  // namespace
+
+namespace ct {
+
+// A reader that asks every physics step for an asset that does not load must
+// not read and parse its file every time; unloading asks for a fresh read.
+TEST_F(ContentTest, AFailedAssetLoadIsNotReadAgainUntilUnloaded) {
+    write("Broken.asset.json", R"({"type": "CtTuning", "fields": {"NoSuchField": 1}})");
+    useContent();
+    std::string first, second;
+    EXPECT_EQ(Resources::loadAsset("Broken", first), nullptr);
+    ASSERT_FALSE(first.empty());
+    // The file is mended on disk, but the failure stands until asked afresh.
+    write("Broken.asset.json", kTuning);
+    EXPECT_EQ(Resources::loadAsset("Broken", second), nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(Tuning::made, 1);
+    Resources::unload("Broken");
+    EXPECT_NE(Resources::load<Tuning>("Broken"), nullptr);
+}
+
+}  // namespace ct
