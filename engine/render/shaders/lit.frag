@@ -86,8 +86,8 @@ void main() {
         if (uSpecular > 0.0) {
             vec3 v = normalize(uCameraPos - vWorldPos);
             vec3 h = normalize(v + uSunDir);
-            float spec = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * shadow;
-            color += uSunColor * spec;
+            float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * shadow;
+            color += uSunColor * highlight;
         }
         for (int i = 0; i < kMaxLights; ++i) {
             if (i >= uLightCount) break;

@@ -50,28 +50,28 @@ struct TestCarSpec {
 /// The chassis origin sits at the wheel mounts (wheel centres at full
 /// compression); at rest it rides 0.48 m above the ground.
 inline TestCar addTestCar(World& w, const Vec3& position, const Quat& rotation = rot::identity,
-                          const TestCarSpec& spec = {}) {
+                          const TestCarSpec& shape = {}) {
     TestCar car;
     w.beginBatch();
     car.root = w.createObject("TestCar");
     car.root->transform().setPositionAndRotation(position, rotation);
     car.body = car.root->addComponent<RigidBody>();
-    car.body->setMass(spec.mass);
+    car.body->setMass(shape.mass);
     car.body->setAngularDrag(0.0f);
     auto* box = car.root->addComponent<BoxCollider>();
     box->setSize(Vec3(1.8f, 0.6f, 4.2f));
     box->setCenter(Vec3(0, 0.5f, 0));
-    const Vec3 at[4] = {{-spec.halfTrack, 0, spec.halfWheelbase},
-                        {spec.halfTrack, 0, spec.halfWheelbase},
-                        {-spec.halfTrack, 0, -spec.halfWheelbase},
-                        {spec.halfTrack, 0, -spec.halfWheelbase}};
+    const Vec3 at[4] = {{-shape.halfTrack, 0, shape.halfWheelbase},
+                        {shape.halfTrack, 0, shape.halfWheelbase},
+                        {-shape.halfTrack, 0, -shape.halfWheelbase},
+                        {shape.halfTrack, 0, -shape.halfWheelbase}};
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         GameObject* o = w.createObject(names[i], &car.root->transform());
         o->transform().setLocalPosition(at[i]);
         WheelCollider* wc = o->addComponent<WheelCollider>();
-        wc->setRadius(spec.wheelRadius);
-        wc->setForceAppPointDistance(spec.forceAppPointDistance);
+        wc->setRadius(shape.wheelRadius);
+        wc->setForceAppPointDistance(shape.forceAppPointDistance);
         wc->configureVehicleSubsteps(40.0f, 13, 8);
         car.wheels[i] = wc;
     }
