@@ -393,8 +393,28 @@ void PhysicsBackend::attachOwnObject(ColliderRecord& c) {
         dynamics_->addCollisionObject(
             &o, btBroadphaseProxy::StaticFilter,
             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        staticTreeChanged();
     }
     c.inWorld = true;
+}
+
+void PhysicsBackend::staticTreeChanged() {
+    staticTreeStale_ = true;
+    // Bullet moves an object that stood still for two of its steps from the
+    // moving tree to the static one; the next step's is the second.
+    staticTreeDue_ = steps_ + 2;
+}
+
+void PhysicsBackend::optimizeStaticTree() {
+    // Bullet adds static objects one at a time and only half-repairs the
+    // tree afterwards: a scene of a thousand barrier pieces ends up hundreds
+    // of levels deep and every ray walks most of it. One top-down rebuild
+    // gives a balanced tree; nothing is left for the repair passes to do.
+    staticTreeStale_ = false;
+    btDbvt& fixed = broadphase_->m_sets[1];
+    if (!fixed.m_root) return;
+    fixed.optimizeTopDown();
+    broadphase_->m_fixedleft = 0;
 }
 
 void PhysicsBackend::detachOwnObject(ColliderRecord& c) {

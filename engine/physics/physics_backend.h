@@ -149,6 +149,8 @@ public:
     void markDirty() { anyDirty_ = true; }
     /// Builds whatever changed; cheap when nothing did.
     void sync();
+    /// The broadphase, for the statistics of its trees.
+    const btDbvtBroadphase& broadphase() const { return *broadphase_; }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
 
@@ -196,11 +198,15 @@ private:
     /// The collider stopped taking part: triggers it was in are left, contacts forgotten.
     void forgetPairs(ColliderRecord& c, bool raiseLeft);
     void clearManifoldsBetween(const btCollisionObject* a, const btCollisionObject* b);
+    /// A static object was added: the static tree wants a rebuild.
+    void staticTreeChanged();
+    /// Rebuilds the broadphase's static tree once the changed objects are in it.
+    void optimizeStaticTree();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<btRigidBody> fixedBody_;
@@ -213,6 +219,8 @@ private:
     bool anyDirty_ = false;
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
     uint64_t steps_ = 0;
+    bool staticTreeStale_ = false;
+    uint64_t staticTreeDue_ = 0;  ///< step after which the changed objects are in the static tree
     Vec3 gravity_{0, -9.81f, 0};
 
     uint32_t matrix_[32];

@@ -56,6 +56,7 @@ void PhysicsBackend::step(float dt) {
     }
 
     dynamics_->stepSimulation(dt, 0, dt);
+    if (staticTreeStale_ && steps_ >= staticTreeDue_) optimizeStaticTree();
 
     pullTransforms();
     for (auto& b : bodies_)
