@@ -19,6 +19,8 @@
 
 namespace engine {
 class World;
+class GameObject;
+class Transform;
 class Collider;
 class RigidBody;
 class Joint;
@@ -51,6 +53,8 @@ struct ObjectTag {
 
 struct ColliderRecord {
     Collider* component = nullptr;
+    GameObject* gameObject = nullptr;  ///< the component's, fixed for its life
+    const Transform* transform = nullptr;
     uint32_t id = 0;
     bool live = false;  ///< active and enabled at the last poll
     bool dirty = true;
@@ -66,6 +70,13 @@ struct ColliderRecord {
     int childIndex = -1;
     btTransform shapeOffset;  ///< shape pose in the collider's object frame (scaled centre)
     btTransform local;        ///< own objects under a body: pose in the body's frame
+};
+
+/// A collider's own object in the Bullet world, in a dense list walked every
+/// step; the pose is the static collider's at its last push.
+struct OwnObject {
+    ColliderRecord* record = nullptr;
+    const Transform* transform = nullptr;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
 };
@@ -215,6 +226,11 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<JointRecord>> joints_;
+    // Colliders' own objects in the world, each list in record id order (the
+    // order colliders_ has) so pushes happen in the same order as a walk of
+    // every record would make them.
+    std::vector<OwnObject> staticObjects_;
+    std::vector<OwnObject> bodyTriggers_;
     uint32_t nextId_ = 1;
     bool anyDirty_ = false;
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
