@@ -92,6 +92,9 @@ PhysicsBackend::~PhysicsBackend() {
 }
 
 void PhysicsBackend::clear() {
+    // Everything goes: skip the one-by-one removal from the dense lists.
+    staticObjects_.clear();
+    bodyTriggers_.clear();
     for (auto& j : joints_) {
         dropJoint(*j);
         j->component->setRecord(nullptr);
@@ -159,6 +162,8 @@ void PhysicsBackend::addCollider(Collider& c) {
     if (c.record()) return;
     auto r = std::make_unique<ColliderRecord>();
     r->component = &c;
+    r->gameObject = &c.gameObject();
+    r->transform = &c.transform();
     r->id = nextId_++;
     r->tag.collider = r.get();
     r->isWheel = dynamic_cast<WheelCollider*>(&c) != nullptr;
@@ -220,7 +225,11 @@ void PhysicsBackend::pollLiveness() {
         anyDirty_ = true;
     }
     for (auto& c : colliders_) {
-        bool live = c->component->isActiveAndEnabled();
+        // Component::isActiveAndEnabled, read through the cached object: this
+        // walk covers every barrier piece of a circuit, every step.
+        const Collider& k = *c->component;
+        bool live = k.enabled() && !k.destroyed() && c->gameObject->activeInHierarchy() &&
+                    !c->gameObject->destroyed();
         if (live == c->live) continue;
         c->live = live;
         c->dirty = true;
@@ -382,8 +391,10 @@ void PhysicsBackend::attachOwnObject(ColliderRecord& c) {
     o.setRestitution(c.component->material().bounciness);
     const Transform& t = c.component->transform();
     o.setWorldTransform(poseOf(t) * c.shapeOffset);
-    c.lastPosition = t.position();
-    c.lastRotation = t.rotation();
+    std::vector<OwnObject>& list = c.owner ? bodyTriggers_ : staticObjects_;
+    auto at = std::upper_bound(list.begin(), list.end(), c.id,
+                               [](uint32_t id, const OwnObject& e) { return id < e.record->id; });
+    list.insert(at, OwnObject{&c, &t, t.position(), t.rotation()});
     if (c.owner) {
         o.forceActivationState(DISABLE_DEACTIVATION);
         dynamics_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter,
@@ -393,14 +404,40 @@ void PhysicsBackend::attachOwnObject(ColliderRecord& c) {
         dynamics_->addCollisionObject(
             &o, btBroadphaseProxy::StaticFilter,
             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        staticTreeChanged();
     }
     c.inWorld = true;
+}
+
+void PhysicsBackend::staticTreeChanged() {
+    staticTreeStale_ = true;
+    // Bullet moves an object that stood still for two of its steps from the
+    // moving tree to the static one; the next step's is the second.
+    staticTreeDue_ = steps_ + 2;
+}
+
+void PhysicsBackend::optimizeStaticTree() {
+    // Bullet adds static objects one at a time and only half-repairs the
+    // tree afterwards: a scene of a thousand barrier pieces ends up hundreds
+    // of levels deep and every ray walks most of it. One top-down rebuild
+    // gives a balanced tree; nothing is left for the repair passes to do.
+    staticTreeStale_ = false;
+    btDbvt& fixed = broadphase_->m_sets[1];
+    if (!fixed.m_root) return;
+    fixed.optimizeTopDown();
+    broadphase_->m_fixedleft = 0;
 }
 
 void PhysicsBackend::detachOwnObject(ColliderRecord& c) {
     if (!c.inWorld) return;
     dynamics_->removeCollisionObject(c.object.get());
     c.inWorld = false;
+    for (std::vector<OwnObject>* list : {&staticObjects_, &bodyTriggers_}) {
+        auto at =
+            std::lower_bound(list->begin(), list->end(), c.id,
+                             [](const OwnObject& e, uint32_t id) { return e.record->id < id; });
+        if (at != list->end() && at->record == &c) list->erase(at);
+    }
 }
 
 void PhysicsBackend::removeBodyFromWorld(BodyRecord& b) {

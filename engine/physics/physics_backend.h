@@ -19,6 +19,8 @@
 
 namespace engine {
 class World;
+class GameObject;
+class Transform;
 class Collider;
 class RigidBody;
 class Joint;
@@ -51,6 +53,8 @@ struct ObjectTag {
 
 struct ColliderRecord {
     Collider* component = nullptr;
+    GameObject* gameObject = nullptr;  ///< the component's, fixed for its life
+    const Transform* transform = nullptr;
     uint32_t id = 0;
     bool live = false;  ///< active and enabled at the last poll
     bool dirty = true;
@@ -66,6 +70,13 @@ struct ColliderRecord {
     int childIndex = -1;
     btTransform shapeOffset;  ///< shape pose in the collider's object frame (scaled centre)
     btTransform local;        ///< own objects under a body: pose in the body's frame
+};
+
+/// A collider's own object in the Bullet world, in a dense list walked every
+/// step; the pose is the static collider's at its last push.
+struct OwnObject {
+    ColliderRecord* record = nullptr;
+    const Transform* transform = nullptr;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
 };
@@ -149,6 +160,8 @@ public:
     void markDirty() { anyDirty_ = true; }
     /// Builds whatever changed; cheap when nothing did.
     void sync();
+    /// The broadphase, for the statistics of its trees.
+    const btDbvtBroadphase& broadphase() const { return *broadphase_; }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
 
@@ -196,11 +209,15 @@ private:
     /// The collider stopped taking part: triggers it was in are left, contacts forgotten.
     void forgetPairs(ColliderRecord& c, bool raiseLeft);
     void clearManifoldsBetween(const btCollisionObject* a, const btCollisionObject* b);
+    /// A static object was added: the static tree wants a rebuild.
+    void staticTreeChanged();
+    /// Rebuilds the broadphase's static tree once the changed objects are in it.
+    void optimizeStaticTree();
 
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     std::unique_ptr<btRigidBody> fixedBody_;
@@ -209,10 +226,17 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<JointRecord>> joints_;
+    // Colliders' own objects in the world, each list in record id order (the
+    // order colliders_ has) so pushes happen in the same order as a walk of
+    // every record would make them.
+    std::vector<OwnObject> staticObjects_;
+    std::vector<OwnObject> bodyTriggers_;
     uint32_t nextId_ = 1;
     bool anyDirty_ = false;
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
     uint64_t steps_ = 0;
+    bool staticTreeStale_ = false;
+    uint64_t staticTreeDue_ = 0;  ///< step after which the changed objects are in the static tree
     Vec3 gravity_{0, -9.81f, 0};
 
     uint32_t matrix_[32];

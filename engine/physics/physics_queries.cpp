@@ -43,13 +43,80 @@ int childOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
+/// Whether a query with this layer mask can hit the object at all; objects
+/// of bodies are left to the hit callback, whose parts may sit on other layers.
+bool maskAdmits(const btCollisionObject* o, uint32_t mask) {
+    const ObjectTag* t = tagOf(o);
+    return !t->collider || ((mask >> (t->collider->component->gameObject().layer() & 31)) & 1u);
+}
+
+/// Bullet's walk of the broadphase for one ray, with one change: a ray
+/// against a box object is solved exactly with a slab test. Bullet's general
+/// convex cast stops short by up to a few centimetres on large boxes (a
+/// ground slab hundreds of metres wide), which wheels feel as noise in the
+/// suspension, and it costs more than all the rest of a wheel's ray.
+class RayWalk : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : result_(result) {
+        from_.setIdentity();
+        from_.setOrigin(from);
+        to_.setIdentity();
+        to_.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0) return false;  // nothing can be nearer
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            castBox(o, *static_cast<const btBoxShape*>(shape));
+        else
+            btCollisionWorld::rayTestSingle(from_, to_, o, shape, o->getWorldTransform(), result_);
+        return true;
+    }
+
+private:
+    void castBox(const btCollisionObject* o, const btBoxShape& box) {
+        const btTransform& pose = o->getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar fraction = 1;
+        btVector3 inward;
+        if (!btRayAabb(toLocal * from_.getOrigin(), toLocal * to_.getOrigin(), -half, half,
+                       fraction, inward))
+            return;
+        // A ray that starts inside the box has no entry face and does not hit
+        // it, as with every other convex shape.
+        if (inward.isZero() || fraction >= result_.m_closestHitFraction) return;
+        btCollisionWorld::LocalRayResult hit(o, nullptr, pose.getBasis() * -inward, fraction);
+        result_.addSingleResult(hit, true);
+    }
+
+    btTransform from_, to_;
+    btCollisionWorld::RayResultCallback& result_;
+};
+
+void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+    RayWalk walk(from, to, result);
+    world.getBroadphase()->rayTest(from, to, walk);
+}
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const btVector3& from, const btVector3& to, const PhysicsBackend& be, uint32_t mask,
                const btCollisionObject* ignore)
         : ClosestRayResultCallback(from, to), be(be), mask(mask), ignore(ignore) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != ignore && !isTriggerObject(o) && o->getUserPointer();
+        return o != ignore && !isTriggerObject(o) && o->getUserPointer() && maskAdmits(o, mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         Collider* c = be.colliderFor(r.m_collisionObject, childOf(r.m_localShapeInfo));
@@ -69,7 +136,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         : be(be), mask(mask), hits(hits), from(from), to(to), length(length) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return !isTriggerObject(o) && o->getUserPointer();
+        return !isTriggerObject(o) && o->getUserPointer() && maskAdmits(o, mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         Collider* c = be.colliderFor(r.m_collisionObject, childOf(r.m_localShapeInfo));
@@ -188,7 +255,7 @@ bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_
                              const btCollisionObject* ignore, RaycastHit& hit, float length) {
     if (anyDirty_) sync();
     ClosestRay cb(from, to, *this, mask, ignore);
-    dynamics_->rayTest(from, to, cb);
+    castRay(*dynamics_, from, to, cb);
     if (!cb.hasHit()) return false;
     fillHit(*this, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
             cb.m_closestHitFraction * length, hit);
@@ -200,7 +267,7 @@ int PhysicsBackend::raycastAll(const btVector3& from, const btVector3& to, uint3
     if (anyDirty_) sync();
     hits.clear();
     AllRays cb(*this, mask, hits, from, to, length);
-    dynamics_->rayTest(from, to, cb);
+    castRay(*dynamics_, from, to, cb);
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return static_cast<int>(hits.size());

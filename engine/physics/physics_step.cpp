@@ -56,6 +56,7 @@ void PhysicsBackend::step(float dt) {
     }
 
     dynamics_->stepSimulation(dt, 0, dt);
+    if (staticTreeStale_ && steps_ >= staticTreeDue_) optimizeStaticTree();
 
     pullTransforms();
     for (auto& b : bodies_)
@@ -89,22 +90,21 @@ void PhysicsBackend::pushTransforms(float dt) {
         b->lastPosition = p;
         b->lastRotation = r;
     }
-    for (auto& c : colliders_) {
-        if (!c->inWorld) continue;
-        btCollisionObject& o = *c->object;
-        if (c->owner) {
-            if (c->owner->inWorld)
-                o.setWorldTransform(c->owner->body->getWorldTransform() * c->local);
-            continue;
-        }
-        const Transform& t = c->component->transform();
+    for (OwnObject& e : bodyTriggers_) {
+        const ColliderRecord& c = *e.record;
+        if (c.owner && c.owner->inWorld)
+            c.object->setWorldTransform(c.owner->body->getWorldTransform() * c.local);
+    }
+    for (OwnObject& e : staticObjects_) {
+        const Transform& t = *e.transform;
         Vec3 p = t.position();
         Quat r = t.rotation();
-        if (p == c->lastPosition && r == c->lastRotation) continue;
-        o.setWorldTransform(poseOf(t) * c->shapeOffset);
-        dynamics_->updateSingleAabb(&o);
-        c->lastPosition = p;
-        c->lastRotation = r;
+        if (p == e.lastPosition && r == e.lastRotation) continue;
+        ColliderRecord& c = *e.record;
+        c.object->setWorldTransform(poseOf(t) * c.shapeOffset);
+        dynamics_->updateSingleAabb(c.object.get());
+        e.lastPosition = p;
+        e.lastRotation = r;
     }
 }
 

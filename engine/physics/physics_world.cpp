@@ -40,6 +40,16 @@ bool PhysicsWorld::collisionIgnored(const Collider& a, const Collider& b) const 
     return backend_->collisionIgnored(a, b);
 }
 
+PhysicsWorld::BroadphaseStats PhysicsWorld::broadphaseStats() const {
+    const btDbvtBroadphase& bp = backend_->broadphase();
+    BroadphaseStats s;
+    s.staticLeaves = bp.m_sets[1].m_leaves;
+    s.staticDepth = btDbvt::maxdepth(bp.m_sets[1].m_root);
+    s.movingLeaves = bp.m_sets[0].m_leaves;
+    s.movingDepth = btDbvt::maxdepth(bp.m_sets[0].m_root);
+    return s;
+}
+
 namespace {
 bool rayEnds(const Vec3& origin, const Vec3& direction, float maxDistance, btVector3& from,
              btVector3& to) {

@@ -60,6 +60,16 @@ public:
     /// Steps taken so far.
     uint64_t stepCount() const;
 
+    /// Shape of the broadphase's two trees, for tests and benchmarks: every
+    /// ray and every moving body walks them.
+    struct BroadphaseStats {
+        int staticLeaves = 0;  ///< objects that stood still, static colliders among them
+        int staticDepth = 0;
+        int movingLeaves = 0;
+        int movingDepth = 0;
+    };
+    BroadphaseStats broadphaseStats() const;
+
     void physicsStep(World& world, float dt) override;
     void sceneUnloading(World& world) override;
 

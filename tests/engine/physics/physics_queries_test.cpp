@@ -1,0 +1,135 @@
+// Ray queries against boxes, and the static broadphase tree of a scene with
+// many static colliders.
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "test_chassis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+GameObject* addStaticBox(World& w, const std::string& name, const Vec3& at, const Quat& rotation,
+                         const Vec3& size) {
+    GameObject* o = w.createObject(name);
+    o->transform().setPositionAndRotation(at, rotation);
+    o->addComponent<BoxCollider>()->setSize(size);
+    return o;
+}
+
+class PhysicsQueriesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::setStderr(false); }
+};
+
+struct BoxRayCase {
+    const char* what;
+    Vec3 origin, direction;
+    float maxDistance;
+    bool hits;
+    float distance;  ///< m, expected when it hits
+    Vec3 normal;
+};
+
+}  // namespace
+
+TEST_F(PhysicsQueriesTest, RaysMeetBoxesWhereTheirFacesAre) {
+    World w;
+    // A ground slab the size of a circuit's, top face at y = 0, and a thin
+    // barrier turned 30° about y standing on it.
+    addStaticBox(w, "Slab", Vec3(20, -0.5f, -40), rot::identity, Vec3(700, 1, 760));
+    const Quat turn = rot::angleAxis(30, vec::up);
+    addStaticBox(w, "Barrier", Vec3(0, 0.5f, 10), turn, Vec3(0.3f, 1, 6));
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    const Vec3 barrierOut = turn * vec::right;
+    const Vec3 barrierFace = Vec3(0, 0.5f, 10) - barrierOut * 0.15f;
+
+    const BoxRayCase cases[] = {
+        {"wheel ray onto the slab", Vec3(-287.3f, 0.6f, -100), -vec::up, 0.636f, true, 0.6f,
+         vec::up},
+        {"wheel ray that ends short", Vec3(100, 1.1f, 50), -vec::up, 0.6f, false, 0, vec::up},
+        {"slanted ray onto the slab", Vec3(5, 2, 5), vec::normalized(Vec3(1, -1, 0.5f)), 10, true,
+         2 * std::sqrt(2.25f), vec::up},
+        {"ray from under the slab", Vec3(30, -3, 30), vec::up, 5, true, 2, -vec::up},
+        {"ray starting inside the slab", Vec3(0, -0.5f, 0), -vec::up, 5, false, 0, vec::up},
+        {"level ray onto the barrier's side", barrierFace - barrierOut * 4.0f + Vec3(0, 0.2f, 0),
+         barrierOut, 10, true, 4, -barrierOut},
+        {"level ray passing over the barrier", barrierFace - barrierOut * 4.0f + Vec3(0, 1.2f, 0),
+         barrierOut, 10, false, 0, vec::up},
+    };
+    for (const BoxRayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        ASSERT_EQ(pw.raycast(c.origin, c.direction, c.maxDistance, hit), c.hits);
+        if (!c.hits) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(vec::distance(hit.point, c.origin + c.direction * c.distance), 0, 1e-3f);
+        EXPECT_NEAR(vec::distance(hit.normal, c.normal), 0, 1e-4f);
+        std::vector<RaycastHit> all;
+        ASSERT_GE(pw.raycastAll(c.origin, c.direction, c.maxDistance, all), 1);
+        EXPECT_NEAR(all[0].distance, c.distance, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsQueriesTest, NearestOfSeveralBoxesAndMasksStillHold) {
+    World w;
+    GameObject* near = addStaticBox(w, "Near", Vec3(0, 0, 5), rot::identity, Vec3(2, 2, 1));
+    addStaticBox(w, "Far", Vec3(0, 0, 9), rot::identity, Vec3(2, 2, 1));
+    near->setLayer(8);
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    RaycastHit hit;
+    ASSERT_TRUE(pw.raycast(Vec3(0, 0, 0), vec::forward, 20, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Near");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    ASSERT_TRUE(pw.raycast(Vec3(0, 0, 0), vec::forward, 20, hit, ~LayerMask::of(8)));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Far");
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-4f);
+    std::vector<RaycastHit> all;
+    ASSERT_EQ(pw.raycastAll(Vec3(0, 0, 0), vec::forward, 20, all), 2);
+    EXPECT_EQ(all[1].collider->gameObject().name(), "Far");
+}
+
+TEST_F(PhysicsQueriesTest, ManyStaticCollidersEndUpInABalancedTree) {
+    World w;
+    // A ring of barrier pieces, added one after another as a road builder does.
+    const int pieces = 2000;
+    const float radius = 300;
+    for (int i = 0; i < pieces; ++i) {
+        const float a = 360.0f * i / pieces;
+        const Quat r = rot::angleAxis(a, vec::up);
+        addStaticBox(w, "Piece" + std::to_string(i), r * Vec3(0, 0.5f, radius), r,
+                     Vec3(1.2f, 1, 0.3f));
+    }
+    addStaticBox(w, "Ground", Vec3(0, -0.5f, 0), rot::identity, Vec3(700, 1, 700));
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    for (int i = 0; i < 3; ++i) w.frame(Time::kFixedDeltaTime);
+
+    PhysicsWorld::BroadphaseStats tree = pw.broadphaseStats();
+    EXPECT_EQ(tree.staticLeaves, pieces + 1);
+    // log2(2001) is 11; Bullet's own one-by-one insertion leaves this ring
+    // hundreds of levels deep.
+    EXPECT_LE(tree.staticDepth, 24);
+
+    // The rebuilt tree still finds the right piece.
+    const Quat r = rot::angleAxis(360.0f * 1234 / pieces, vec::up);
+    RaycastHit hit;
+    ASSERT_TRUE(pw.raycast(r * Vec3(0, 0.5f, radius - 5), r * vec::forward, 10, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Piece1234");
+    EXPECT_NEAR(hit.distance, 4.85f, 1e-3f);
+
+    // A piece added later joins the tree and can be hit.
+    const Vec3 extra(0, 0.5f, -50);
+    addStaticBox(w, "Late", extra, rot::identity, Vec3(1, 1, 1));
+    for (int i = 0; i < 3; ++i) w.frame(Time::kFixedDeltaTime);
+    EXPECT_EQ(pw.broadphaseStats().staticLeaves, pieces + 2);
+    ASSERT_TRUE(pw.raycast(extra + Vec3(0, 5, 0), -vec::up, 10, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Late");
+}
