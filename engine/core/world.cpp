@@ -308,6 +308,8 @@ void World::destroyImmediate(GameObject* object) {
 }
 
 void World::flushDestroyed() {
+    // Most frames destroy nothing; the walk below is over every object.
+    if (!anyDestroyed_) return;
     // onRemoved may destroy more; repeat until nothing new is pending. It
     // may also make objects and components, so walk by index.
     while (anyDestroyed_) {
