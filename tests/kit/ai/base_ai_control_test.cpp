@@ -130,15 +130,17 @@ TEST_F(TriggerTest, ZeroProbabilityNeverTouchesBoostNorDraws) {
 }
 
 TEST_F(TriggerTest, EnteringAnotherVolumeEndsTheBoostOfTheFirst) {
-    engine::Random rng(3);
+    engine::Random rng(3), twin(3);
     ai->SetRandom(&rng);
     engine::Collider& first = addTrigger(1, "First");
     engine::Collider& plain = addTrigger(0, "Plain");
     engine::Collider& other = addTrigger(0.5f, "Other");
     ai->onVolumeEntered(first);
     ASSERT_TRUE(ai->Boost());
-    ai->onVolumeEntered(first);  // the active one again: no change
+    ai->onVolumeEntered(first);  // the active one again: no change, no new draw
     EXPECT_TRUE(ai->Boost());
+    twin.value();
+    EXPECT_EQ(rng.value(), twin.value());
     ai->onVolumeLeft(other);  // not the active one: ignored
     EXPECT_TRUE(ai->Boost());
     EXPECT_EQ(ai->Active(), first.gameObject().getComponent<AITrigger>());
@@ -226,6 +228,57 @@ TEST(BaseAIControl, CarDrivingThroughABoostVolumeBoostsOnlyInside) {
     EXPECT_TRUE(boostedInside);
     EXPECT_FALSE(boostedAfter);
 }
+
+// A boost volume taken away while the car is inside ends the boost, as
+// leaving it would.
+struct RemovalCase {
+    const char* what;
+    bool wholeObject;  ///< destroy the volume's object, or only its AITrigger
+};
+
+class BoostVolumeRemoved : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(BoostVolumeRemoved, EndsTheBoost) {
+    AIRig rig;
+    CarStub* car = rig.addCar({0, 0, 15});
+    rig.world.beginBatch();
+    auto* body = car->gameObject().addComponent<engine::RigidBody>();
+    body->setUseGravity(false);
+    auto* box = car->gameObject().addComponent<engine::BoxCollider>();
+    box->setSize(AIRig::kBodySize);
+    box->setCenter(Vec3(0, 1.5f, 0));
+    rig.world.endBatch();
+    auto* ai = rig.addDriver<BaseProbe>(*car, rig.makeAsset<BaseAIConfigAsset>());
+    engine::GameObject* volume = rig.world.createObject("BoostVolume");
+    volume->transform().setPosition({0, 1.5f, 15});
+    rig.world.beginBatch();
+    auto* trigger = volume->addComponent<engine::BoxCollider>();
+    trigger->setSize({6, 4, 10});
+    trigger->setTrigger(true);
+    auto* boost = volume->addComponent<AITrigger>();
+    boost->BoostProbability = 1;
+    rig.world.endBatch();
+    rig.step(5);
+    ASSERT_TRUE(ai->Boost());
+    if (GetParam().wholeObject)
+        rig.world.destroy(volume);
+    else
+        rig.world.destroy(boost);
+    rig.step(5);
+    EXPECT_FALSE(ai->Boost());
+    // Nor does a plain volume entered next bring it back.
+    engine::GameObject* plain = rig.world.createObject("Plain");
+    auto* plainBox = plain->addComponent<engine::BoxCollider>();
+    plainBox->setTrigger(true);
+    plain->addComponent<AITrigger>();
+    ai->onVolumeEntered(*plainBox);
+    EXPECT_FALSE(ai->Boost());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoostVolumeRemoved,
+                         ::testing::Values(RemovalCase{"volume_destroyed", true},
+                                           RemovalCase{"trigger_component_destroyed", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace aitest

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace aitest {
@@ -61,6 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         DriftCase{"straight_above_the_route_limit_brakes", 0, 60, 80, 30, 0, 0.5f, false},
         DriftCase{"standing_car_full_throttle", 0, 0, 80, 30, 1, 0, false}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST(DriftAIControl, SteersAtTheMidpointOfItsNearAndFarTargets) {
+    AIRig rig;
+    rig.addRoute(lapMarks(), true);
+    // 1 m right of the line, standing: targets 5 m and 11 m up the route,
+    // so it steers at the point 8 m ahead and 1 m to the left.
+    CarStub* car = rig.addCar({1, 0, 20});
+    auto* ai = rig.addDriver<DriftAIControl>(*car, rig.makeAsset<DriftAIConfigAsset>());
+    rig.step();
+    EXPECT_NEAR(ai->TargetPointResult().z, 28, 1e-4f);
+    const float angle = -std::atan2(1.0f, 8.0f) * 57.29578f;
+    EXPECT_NEAR(ai->Horizontal(), angle / 25 * 2, 1e-4f);
+}
 
 TEST(DriftAIControl, StuckReversesAtFullPowerWithTheSteeringTurned) {
     AIRig rig;
