@@ -108,7 +108,9 @@ void BaseAIControl::onVolumeLeft(engine::Collider& other) {
 
 void BaseAIControl::SetActiveTrigger(AITrigger* trigger) {
     AITrigger* old = ActiveTrigger.get();
-    if (old && _Boost && old->BoostProbability > 0) _Boost = false;
+    // Boost is only ever on inside a boosting volume, so with no old
+    // trigger left it came from one that was taken away: end it too.
+    if (_Boost && (!old || old->BoostProbability > 0)) _Boost = false;
     ActiveTrigger.reset(trigger);
     if (trigger && trigger->BoostProbability > 0) {
         engine::Random& rng = random_ ? *random_ : engine::Random::global();

@@ -35,7 +35,9 @@ public:
     float Horizontal() const override { return _Horizontal; }
     float Pitch() const override { return _Pitch; }
     bool HandBrake() const override { return _HandBrake; }
-    bool Boost() const override { return _Boost; }
+    /// Only while inside the volume that switched it on; a volume whose
+    /// AITrigger is taken away meanwhile ends it, as leaving it would.
+    bool Boost() const override { return _Boost && ActiveTrigger; }
 
     CarController* Car() const { return _Car.get(); }
     /// Reversing manoeuvres started and resets made since set-up.
