@@ -168,6 +168,18 @@ TEST_F(ContentTest, ATemplateInASceneTakesTheComponentsAndChildrenTheSceneAdds) 
     EXPECT_EQ(proto->transform().find("Flag"), nullptr);
 }
 
+TEST_F(ContentTest, PicturesAreFoundByTheirNameLikeOtherResources) {
+    write("ui/hud/Button.png", "not decoded here");
+    write("Logo.png", "x");
+    useContent();
+    std::string why;
+    EXPECT_EQ(Resources::find("ui/hud/Button", ".png", why).filename(), "Button.png") << why;
+    EXPECT_EQ(Resources::find("Button", ".png", why).filename(), "Button.png") << why;
+    EXPECT_EQ(Resources::find("Logo", ".png", why).filename(), "Logo.png") << why;
+    EXPECT_TRUE(Resources::find("ui/hud/Missing", ".png", why).empty());
+    EXPECT_NE(why.find("no resource"), std::string::npos);
+}
+
 TEST_F(ContentTest, ADataAssetLoadsOnceWhateverNameReachesIt) {
     write("tuning/Base.asset.json", kTuning);
     write("a.scene.json", R"({"objects": [{"name": "A", "components": [
