@@ -27,20 +27,30 @@ shot() {  # shot NAME TAPS FRAME
   "$game" --headless --scene 1 --seed 1 --data-dir "$tmp/$1" --input-script "$tmp/$1.json" \
       --screenshot "$out/$1.png" --at-frame "$3" --seconds 62 >/dev/null
 }
-shot level1-grid 1 40
-shot level1-chase-near 0 1180
-shot level1-chase-far 1 1180
-shot level1-bonnet 2 1180
-shot level1-finish 1 2900
+shot level1-chase-near 0 900
+shot level1-chase-far 1 900
+shot level1-bonnet 2 900
+shot level1-finish 1 2860
+
+# The grid: the mouse swings the chase camera round to look back at it.
+python3 - "$tmp/grid.json" <<'PY'
+import json, sys
+ev = [{"frame": 20, "type": "mouseMove", "position": [600, 540]},
+      {"frame": 21, "type": "mouseDown", "button": "Left", "position": [600, 540]}]
+ev += [{"frame": 21 + k, "type": "mouseMove", "position": [600 + 10 * k, 540]} for k in range(1, 61)]
+ev.append({"frame": 105, "type": "mouseUp", "button": "Left", "position": [1200, 540]})
+json.dump({"events": ev}, open(sys.argv[1], "w"))
+PY
+"$game" --headless --scene 1 --seed 1 --data-dir "$tmp/grid" --input-script "$tmp/grid.json" \
+    --screenshot "$out/level1-grid.png" --at-frame 100 --frames 110 >/dev/null
 
 # The phone layout: Gas held, the strip of secondary buttons opened.
 cat >"$tmp/phone.json" <<'JSON'
 { "events": [
   { "time": 0.5, "until": 60, "type": "hold", "path": "MobileUI/Gas" },
-  { "time": 1.5, "until": 2.2, "type": "hold", "path": "MobileUI/Right" },
   { "time": 1.0, "type": "tap", "path": "MobileUI/Buttons/Open" } ] }
 JSON
 xvfb-run -a -s "-screen 0 2400x1080x24" "$game" --mobile --scene 1 --data-dir "$tmp/phone" \
     --input-script "$tmp/phone.json" --screenshot "$out/level1-mobile-2400x1080.png" \
-    --at-frame 45 >/dev/null 2>&1
+    --at-frame 32 >/dev/null 2>&1
 echo "pictures in $out"

@@ -553,7 +553,7 @@ def grandstand(line, hm, s, side):
                          "position": [r2(-9.1 + i * 1.4 + (step % 2) * 0.5),
                                       r2(0.7 + step * 0.7 + 0.4), r2(-step * 1.1 - 0.2)],
                          "components": [renderer("meshes/level1/" + colours[c % 4])]})
-            c += 3 if i % 2 else 1
+            c += 1 + (i * 7 + step * 3) % 3
     kids.append({"name": "Roof", "position": [0, 4.6, -1.8],
                  "components": [renderer("meshes/level1/StandRoof")]})
     for i, lx in enumerate((-10, 10)):
@@ -723,7 +723,7 @@ def write_meshes(road_path, terrain_fields):
     mesh_file("Forest", {"generator": "scatter", "parts": [
         asset("meshes/showcase/PineTall"), asset("meshes/showcase/PineShort"),
         asset("meshes/showcase/PineTall"), asset("meshes/showcase/Bush")],
-        "count": 2800, "seed": 31, "areaMin": bounds_min, "areaMax": bounds_max,
+        "count": 3600, "seed": 31, "areaMin": bounds_min, "areaMax": bounds_max,
         "ground": asset("meshes/level1/Terrain"), "avoid": asset("meshes/level1/Road"),
         "clearance": 15.5, "scaleMin": 0.75, "scaleMax": 1.4})
     mesh_file("Rocks", {"generator": "scatter", "parts": [
