@@ -104,5 +104,9 @@ echo '{"Current_Car": 2}' >"$tmp/pick/prefs.json"
 check "Current_Car 2: exits 0" test $? -eq 0
 check "Current_Car 2: the player drives Car_2" test "$(json "$tmp/pick.r" "['player']['car']")" = Car_2
 
+# A scene without a player car reports none.
+"$game" --headless --scene 0 --frames 10 --data-dir "$tmp/menu" --report "$tmp/menu.r" 2>/dev/null
+check "menu: the report's player is null" test "$(json "$tmp/menu.r" "['player']")" = None
+
 [ $failures -eq 0 ] || { echo "$failures level 1 drive checks failed"; exit 1; }
 echo "level 1 drive checks passed"
