@@ -1,6 +1,8 @@
 #include "common/game_setup.h"
 
+#include "common/finish_line.h"
 #include "common/showcase_driver.h"
+#include "common/start_grid.h"
 #include "engine/audio/audio_clip_asset.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/audio_world.h"
@@ -37,6 +39,8 @@ void registerAll() {
     engine::registerUiComponents();
     engine::registerPlatformComponents();
     engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
+    engine::ComponentRegistry::instance().add<FinishLine>("FinishLine");
+    engine::ComponentRegistry::instance().add<StartGrid>("StartGrid");
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();

@@ -4,8 +4,10 @@
 
 #include "common/game_setup.h"
 #include "options.h"
+#include "player_tracker.h"
 #include "run_report.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/prefs_store.h"
@@ -113,6 +115,11 @@ int main(int argc, char** argv) {
                   : isIndex(o.scene) ? world->scenes().loadNow(std::stoi(o.scene), &error)
                                      : world->scenes().loadNow(o.scene, &error);
     if (!loaded) return fail("scene " + o.scene + " does not load: " + error);
+    // Created after the scene's objects, so it reads each frame's final state;
+    // it outlives scene changes (a level restart keeps counting).
+    engine::GameObject* tracking = world->createObject("RunTracker");
+    tracking->setSurvivesSceneLoad(true);
+    run.player = tracking->addComponent<PlayerTracker>();
 
     engine::GameLoopSettings loop;
     loop.headless = o.headless;

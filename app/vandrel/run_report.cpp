@@ -1,11 +1,25 @@
 #include "run_report.h"
 
+#include "player_tracker.h"
+
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/prefs_store.h"
 #include "engine/core/world.h"
+#include "kit/vehicle/car_controller.h"
 
 #include <fstream>
+
+engine::Json playerReport(const PlayerTracker* tracker) {
+    const Torvek::CarController* car = tracker ? tracker->Car() : nullptr;
+    if (!car) return nullptr;
+    const engine::Vec3 p = car->transform().position();
+    return engine::Json{
+        {"car", car->gameObject().name()},         {"position", {p.x, p.y, p.z}},
+        {"distance_m", tracker->DistanceDriven()}, {"speed_ms", car->CurrentSpeed()},
+        {"finished", tracker->Finished()},
+    };
+}
 
 engine::Json makeReport(const engine::World& world, const RunReport& run) {
     engine::World& w = const_cast<engine::World&>(world);
@@ -17,8 +31,7 @@ engine::Json makeReport(const engine::World& world, const RunReport& run) {
         {"game_time", world.time().time},
         {"real_time", run.realSeconds},
         {"log_errors", engine::Log::errorCount() - run.logErrorsAtStart},
-        // Filled by the player rig once levels have one.
-        {"player", nullptr},
+        {"player", playerReport(run.player)},
         {"prefs", prefs},
     };
 }

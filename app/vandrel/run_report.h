@@ -9,11 +9,16 @@
 namespace engine {
 class World;
 }
+class PlayerTracker;
 
 struct RunReport {
     int logErrorsAtStart = 0;
     double realSeconds = 0;
+    const PlayerTracker* player = nullptr;  ///< null: the report's player is null
 };
+
+/// The player's car as the report gives it: null without one.
+engine::Json playerReport(const PlayerTracker* tracker);
 
 engine::Json makeReport(const engine::World& world, const RunReport& run);
 bool writeReport(const std::string& file, const engine::Json& report, std::string& error);

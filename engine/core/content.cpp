@@ -136,23 +136,7 @@ public:
             }
         }
 
-        if (auto cs = e.find("components"); cs != e.end()) {
-            if (!cs->is_array()) {
-                error(ptr + "/components", "expected a list");
-            } else {
-                for (size_t i = 0; i < cs->size(); ++i)
-                    addComponent(*o, (*cs)[i], ptr + "/components/" + std::to_string(i));
-            }
-        }
-        if (auto ch = e.find("children"); ch != e.end()) {
-            if (!ch->is_array()) {
-                error(ptr + "/children", "expected a list");
-            } else {
-                for (size_t i = 0; i < ch->size(); ++i)
-                    build((*ch)[i], ptr + "/children/" + std::to_string(i), &o->transform(), myPath,
-                          false);
-            }
-        }
+        addParts(e, ptr, *o, myPath);
         top.rejectUnknown(kEntryKeys);
         return o;
     }
@@ -263,8 +247,31 @@ public:
 
         if (auto ov = e.find("overrides"); ov != e.end())
             applyOverrides(*ov, ptr + "/overrides", *innerRaw);
+        // Parts the scene adds to its copy (a computer driver on a car); their
+        // references are the scene's.
+        addParts(e, ptr, *o, myPath);
         top.rejectUnknown(kEntryKeys);
         return o;
+    }
+
+    void addParts(const Json& e, const std::string& ptr, GameObject& o, const std::string& path) {
+        if (auto cs = e.find("components"); cs != e.end()) {
+            if (!cs->is_array()) {
+                error(ptr + "/components", "expected a list");
+            } else {
+                for (size_t i = 0; i < cs->size(); ++i)
+                    addComponent(o, (*cs)[i], ptr + "/components/" + std::to_string(i));
+            }
+        }
+        if (auto ch = e.find("children"); ch != e.end()) {
+            if (!ch->is_array()) {
+                error(ptr + "/children", "expected a list");
+            } else {
+                for (size_t i = 0; i < ch->size(); ++i)
+                    build((*ch)[i], ptr + "/children/" + std::to_string(i), &o.transform(), path,
+                          false);
+            }
+        }
     }
 
     void applyOverrides(const Json& ov, const std::string& ptr, TreeBuilder& inner) {

@@ -36,7 +36,8 @@ Store& store() {
 // "cars/Hatchback.template.json" → ("cars/Hatchback", ".template.json")
 bool splitName(const std::filesystem::path& rel, std::string& name, std::string& ext) {
     std::string s = rel.generic_string();
-    for (const char* e : {".asset.json", ".template.json", ".scene.json"}) {
+    // Pictures too: sprites and material textures are named like any resource.
+    for (const char* e : {".asset.json", ".template.json", ".scene.json", ".png"}) {
         std::string_view ev(e);
         if (s.size() > ev.size() && s.compare(s.size() - ev.size(), ev.size(), ev) == 0) {
             name = s.substr(0, s.size() - ev.size());

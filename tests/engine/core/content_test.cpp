@@ -143,6 +143,43 @@ TEST_F(ContentTest, ATemplateInASceneTakesOnlyTheOverriddenFields) {
     EXPECT_EQ(Kitchen::created, 3);  // the instances and the spectator, not the template
 }
 
+TEST_F(ContentTest, ATemplateInASceneTakesTheComponentsAndChildrenTheSceneAdds) {
+    write("karts/Kart.template.json", kKart);
+    write("race.scene.json", R"({"objects": [
+      {"template": "Kart", "name": "Kart_0",
+       "components": [{"type": "CtMarker", "Id": 3}],
+       "children": [{"name": "Flag", "components": [
+         {"type": "CtKitchen", "Target": "Kart_0/Body", "Home": "Kart_0/Flag"}]}]}]})");
+    useContent();
+    ASSERT_TRUE(load("race.scene.json")) << error;
+    ASSERT_NE(part<Marker>("Kart_0"), nullptr);
+    EXPECT_EQ(part<Marker>("Kart_0")->Id, 3);
+    EXPECT_EQ(part<Kitchen>("Kart_0")->Speed, 10.0f);
+    auto* flag = part<Kitchen>("Kart_0/Flag");
+    ASSERT_NE(flag, nullptr);
+    // The added parts' references are the scene's paths.
+    EXPECT_EQ(flag->Target.get(), part<Marker>("Kart_0/Body"));
+    EXPECT_EQ(flag->Home.get(), world.find("Kart_0/Flag"));
+    // The template itself gains nothing.
+    std::string why;
+    GameObject* proto = Resources::loadTemplate("Kart", why);
+    ASSERT_NE(proto, nullptr) << why;
+    EXPECT_EQ(proto->getComponent<Marker>(), nullptr);
+    EXPECT_EQ(proto->transform().find("Flag"), nullptr);
+}
+
+TEST_F(ContentTest, PicturesAreFoundByTheirNameLikeOtherResources) {
+    write("ui/hud/Button.png", "not decoded here");
+    write("Logo.png", "x");
+    useContent();
+    std::string why;
+    EXPECT_EQ(Resources::find("ui/hud/Button", ".png", why).filename(), "Button.png") << why;
+    EXPECT_EQ(Resources::find("Button", ".png", why).filename(), "Button.png") << why;
+    EXPECT_EQ(Resources::find("Logo", ".png", why).filename(), "Logo.png") << why;
+    EXPECT_TRUE(Resources::find("ui/hud/Missing", ".png", why).empty());
+    EXPECT_NE(why.find("no resource"), std::string::npos);
+}
+
 TEST_F(ContentTest, ADataAssetLoadsOnceWhateverNameReachesIt) {
     write("tuning/Base.asset.json", kTuning);
     write("a.scene.json", R"({"objects": [{"name": "A", "components": [

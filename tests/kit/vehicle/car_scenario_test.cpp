@@ -4,6 +4,7 @@
 #include "engine/core/resources.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_components.h"
+#include "engine/render/render_components.h"
 #include "kit/core/settings.h"
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
@@ -22,6 +23,8 @@ struct TemplateRig {
         static bool registered = false;
         if (!registered) {
             engine::registerPhysicsComponents();
+            // The template carries its body and tyre meshes.
+            engine::registerRenderComponents();
             Torvek::GameBalance::registerSettingsAssets();
             Torvek::registerVehicleComponents();
             registered = true;

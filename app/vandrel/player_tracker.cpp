@@ -1,0 +1,27 @@
+#include "player_tracker.h"
+
+#include "common/finish_line.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
+#include "kit/player/game_controller.h"
+#include "kit/vehicle/car_controller.h"
+
+Torvek::CarController* PlayerTracker::Car() const {
+    const Torvek::GameController* game = Torvek::GameController::Instance();
+    return game ? game->PlayerCar1() : nullptr;
+}
+
+bool PlayerTracker::Finished() const {
+    const Torvek::CarController* car = Car();
+    if (!car || !world()) return false;
+    for (const app::FinishLine* line : world()->findObjectsOfType<app::FinishLine>())
+        if (line->Reached(car)) return true;
+    return false;
+}
+
+void PlayerTracker::onFrame() {
+    const Torvek::CarController* car = Car();
+    const engine::RigidBody* body = car ? car->RB() : nullptr;
+    if (!body || !world()) return;
+    distance_ += engine::vec::magnitude(body->velocity()) * world()->time().deltaTime;
+}
