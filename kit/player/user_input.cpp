@@ -1,5 +1,7 @@
 #include "kit/player/user_input.h"
 
+#include "kit/ai/positioning_ai_control.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
@@ -46,9 +48,16 @@ bool UserInput::Initialize(VehicleController* car) {
                 CarLighting_.reset(comp.get());
                 break;
             }
-        // A computer driver would keep its car, but the AI controls are not in
-        // the kit yet: every other control source is replaced.
-        c->SetCarControl(this);
+        // A car driven by the computer keeps its driver; any other control
+        // source gives way to the player.
+        ICarControl* current = nullptr;
+        for (const auto& comp : c->gameObject().components())
+            if (auto* control = dynamic_cast<ICarControl*>(comp.get());
+                control && !comp->destroyed()) {
+                current = control;
+                break;
+            }
+        if (!dynamic_cast<PositioningAIControl*>(current)) c->SetCarControl(this);
     }
     return IsInitialized();
 }

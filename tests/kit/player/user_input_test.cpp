@@ -1,4 +1,5 @@
 #include "kit/player/user_input.h"
+#include "kit/ai/race_ai_control.h"
 #include "kit/player/custom_button.h"
 #include "kit/player/mobile_ui.h"
 #include "rig_fixture.h"
@@ -152,6 +153,17 @@ TEST_F(DriverInput, BindingTakesTheCarAndCommandsReachIt) {
     frame();
     EXPECT_FALSE(u->HandBrake());
     EXPECT_EQ(c->resets, 1) << "pressed once, held since";
+}
+
+TEST_F(DriverInput, BindingToAComputerDrivenCarLeavesItsDriver) {
+    TestCar* c = car("Car_0");
+    // Without a route the driver disables itself, but it is still the car's
+    // own control source, so the player's input must not take over.
+    auto* ai = c->gameObject().addComponent<Torvek::RaceAIControl>();
+    c->SetCarControl(ai);
+    UserInput* u = driver(c);
+    EXPECT_TRUE(u->IsInitialized());
+    EXPECT_EQ(c->CarControl(), ai);
 }
 
 TEST_F(DriverInput, WithoutACarNoCommandRunsAndHandBrakeKeepsItsValue) {
