@@ -160,11 +160,11 @@ def write_assets():
     meshes = os.path.join(CONTENT, "meshes", "cars")
     for name, fields in PARTS.items():
         write(os.path.join(meshes, name + ".asset.json"), mesh_asset(fields))
-    for car, spec in CARS.items():
+    for car, look in CARS.items():
         sections = [{"z": z, "bottom": b, "belt": belt, "top": top, "width": w, "topWidth": tw}
-                    for (z, b, belt, top, w, tw) in spec["sections"]]
+                    for (z, b, belt, top, w, tw) in look["sections"]]
         write(os.path.join(meshes, car + "Body.asset.json"),
-              mesh_asset({"generator": "carBody", "bevel": spec["bevel"], "sections": sections}))
+              mesh_asset({"generator": "carBody", "bevel": look["bevel"], "sections": sections}))
 
 
 def wheel_mesh(car, radius):
@@ -181,25 +181,25 @@ def dress(car):
     path = os.path.join(CONTENT, "cars", car + ".template.json")
     with open(path) as f:
         t = json.load(f)
-    spec = CARS[car]
-    ride = spec["ride"]
+    look = CARS[car]
+    ride = look["ride"]
     t["children"] = [c for c in t["children"] if c["name"] not in VISUAL]
 
     body_children = []
     for side, sx in (("L", -1), ("R", 1)):
-        h = spec["head"]
+        h = look["head"]
         body_children.append({"name": "Headlamp" + side, "position": [sx * h["x"], h["y"], h["z"]],
                               "components": [renderer("Lamp", ["Headlamp"], False)]})
-        tl = spec["tail"]
+        tl = look["tail"]
         body_children.append({"name": "TailLamp" + side,
                               "position": [sx * tl["x"], tl["y"], tl["z"]],
                               "components": [renderer("Lamp", ["TailLamp"], False)]})
-    for name, mesh, mat, pos, rot in spec["extras"]:
-        mat_name = spec["paint"] if mat == "Paint" else mat
+    for name, mesh, mat, pos, rot in look["extras"]:
+        mat_name = look["paint"] if mat == "Paint" else mat
         body_children.append({"name": name, "position": pos, "rotation": rot,
                               "components": [renderer(mesh, [mat_name])]})
     body = {"name": "Body", "position": [0, -ride, 0],
-            "components": [renderer(car + "Body", [spec["paint"], "Glass", "Under"])],
+            "components": [renderer(car + "Body", [look["paint"], "Glass", "Under"])],
             "children": body_children}
     t["children"].append(body)
 
