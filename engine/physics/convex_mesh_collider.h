@@ -12,6 +12,9 @@ public:
     const std::vector<Vec3>& points() const { return points_; }
     /// Points in the object's local frame, m; the hull of at least four.
     void setPoints(std::vector<Vec3> points);
+    /// Copies new points over the old ones (no allocation when the count is
+    /// unchanged); the hull is rebuilt before the next step.
+    void updatePoints(const std::vector<Vec3>& points);
 
     void describeShape(ShapeDesc& out) const override;
     void reflect(Reflector& r) override;

@@ -15,6 +15,9 @@ public:
     const std::vector<uint32_t>& indices() const { return indices_; }
     /// Vertices in the object's local frame (m) and three indices per triangle.
     void setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
+    /// Copies moved vertices over the old ones, keeping the triangles (no
+    /// allocation when the count is unchanged); rebuilt before the next step.
+    void updateVertices(const std::vector<Vec3>& vertices);
 
     void describeShape(ShapeDesc& out) const override;
     void reflect(Reflector& r) override;

@@ -85,6 +85,10 @@ void ConvexMeshCollider::setPoints(std::vector<Vec3> points) {
     points_ = std::move(points);
     markShapeDirty();
 }
+void ConvexMeshCollider::updatePoints(const std::vector<Vec3>& points) {
+    points_.assign(points.begin(), points.end());
+    markShapeDirty();
+}
 void ConvexMeshCollider::describeShape(ShapeDesc& out) const {
     out.kind = ShapeKind::ConvexHull;
     out.points = &points_;
@@ -97,6 +101,10 @@ void ConvexMeshCollider::reflect(Reflector& r) {
 void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
+    markShapeDirty();
+}
+void MeshCollider::updateVertices(const std::vector<Vec3>& vertices) {
+    vertices_.assign(vertices.begin(), vertices.end());
     markShapeDirty();
 }
 void MeshCollider::describeShape(ShapeDesc& out) const {

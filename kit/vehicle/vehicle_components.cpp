@@ -4,12 +4,14 @@
 #include "kit/vehicle/bike_wheel.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/damageable_object.h"
+#include "kit/vehicle/detachable_object.h"
 #include "kit/vehicle/glass_do.h"
 #include "kit/vehicle/ground_detection.h"
 #include "kit/vehicle/moveable_do.h"
 #include "kit/vehicle/object_ground_entity.h"
 #include "kit/vehicle/terrain_ground_entity.h"
 #include "kit/vehicle/vehicle_controller.h"
+#include "kit/vehicle/vehicle_damage_controller.h"
 #include "kit/vehicle/wheel.h"
 
 namespace Torvek {
@@ -26,6 +28,8 @@ void registerVehicleComponents() {
     r.add<ObjectGroundEntity>("ObjectGroundEntity");
     r.add<TerrainGroundEntity>("TerrainGroundEntity");
     r.add<GroundDetection>("GroundDetection");
+    r.add<VehicleDamageController>("VehicleDamageController");
+    r.add<DetachableObject>("DetachableObject");
 }
 
 }  // namespace Torvek

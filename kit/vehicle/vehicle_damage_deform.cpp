@@ -1,0 +1,210 @@
+// The body's dents: the car's own copies of its meshes, pushed in around
+// each contact and uploaded once per collision, with the mesh colliders
+// following them.
+
+#include "engine/core/game_object.h"
+#include "engine/core/noise.h"
+#include "engine/core/transform.h"
+#include "engine/physics/convex_mesh_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/render/mesh_asset.h"
+#include "engine/render/mesh_renderer.h"
+#include "kit/vehicle/vehicle_damage_controller.h"
+
+#include <algorithm>
+
+namespace Torvek {
+
+namespace {
+
+// Dents move vertices by a hundredth of the force per unit of q.
+constexpr float kDentScale = 0.01f;
+// Perlin noise is about 0..1; shifted so a dent varies between half and one and a half.
+constexpr float kNoiseOffset = 0.5f;
+
+template <class T>
+bool listed(const std::vector<engine::Ref<T>>& list, const T* item) {
+    return std::any_of(list.begin(), list.end(), [item](const auto& r) { return r.get() == item; });
+}
+
+engine::Collider* meshColliderOn(engine::GameObject& o) {
+    if (auto* m = o.getComponent<engine::MeshCollider>()) return m;
+    return o.getComponent<engine::ConvexMeshCollider>();
+}
+
+const std::vector<engine::Vec3>* colliderVertices(engine::Collider& c) {
+    if (auto* m = dynamic_cast<engine::MeshCollider*>(&c)) return &m->vertices();
+    if (auto* h = dynamic_cast<engine::ConvexMeshCollider*>(&c)) return &h->points();
+    return nullptr;
+}
+
+void bindCollider(engine::Collider& c, const engine::Mesh& mesh) {
+    if (auto* m = dynamic_cast<engine::MeshCollider*>(&c))
+        m->setMesh(mesh.positions, mesh.indices);
+    else if (auto* h = dynamic_cast<engine::ConvexMeshCollider*>(&c))
+        h->setPoints(mesh.positions);
+}
+
+void updateCollider(engine::Collider& c, const std::vector<engine::Vec3>& verts) {
+    if (auto* m = dynamic_cast<engine::MeshCollider*>(&c))
+        m->updateVertices(verts);
+    else if (auto* h = dynamic_cast<engine::ConvexMeshCollider*>(&c))
+        h->updatePoints(verts);
+}
+
+// Area-weighted vertex normals; a flat-shaded mesh (own vertices per face)
+// gets its face normals back.
+void recomputeNormals(engine::Mesh& mesh) {
+    mesh.normals.resize(mesh.positions.size());
+    std::fill(mesh.normals.begin(), mesh.normals.end(), engine::Vec3(0));
+    const auto& p = mesh.positions;
+    const size_t n = mesh.indices.size() - mesh.indices.size() % 3;
+    for (size_t i = 0; i < n; i += 3) {
+        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        if (a >= p.size() || b >= p.size() || c >= p.size()) continue;
+        const engine::Vec3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
+        mesh.normals[a] += face;
+        mesh.normals[b] += face;
+        mesh.normals[c] += face;
+    }
+    for (engine::Vec3& v : mesh.normals) {
+        const float len = glm::length(v);
+        v = len > 1e-12f ? v / len : engine::Vec3(0, 1, 0);
+    }
+}
+
+}  // namespace
+
+bool VehicleDamageController::Ignored(const engine::Transform& t) const {
+    for (const engine::Transform* a = t.parent(); a; a = a->parent())
+        for (const auto& ignored : IgnoreFindInChildsMeshesAndColliders)
+            if (ignored.get() == a) return true;
+    return false;
+}
+
+void VehicleDamageController::FindDamageableMeshes() {
+    engine::Transform& root = transform();
+    std::vector<engine::MeshRenderer*> renderers;
+    gameObject().getComponentsInChildren(renderers);
+    std::vector<const engine::Collider*> bound;
+    for (engine::MeshRenderer* r : renderers) {
+        engine::MeshAsset* shared = r->mesh.get();
+        if (!shared || shared->mesh().positions.empty()) continue;
+        if (listed(IgnoreDeformMeshes, r) || Ignored(r->transform())) continue;
+        // Each car dents its own copy; the shared one stays as it was.
+        auto own = std::make_unique<engine::MeshAsset>(shared->mesh());
+        own->setName(shared->name() + "@" + gameObject().name());
+        bindings_.push_back({engine::Ref<engine::MeshRenderer>(r), engine::Ref(shared)});
+        r->mesh.reset(own.get());
+        DamageMeshData rec;
+        rec.Transform.reset(&r->transform());
+        rec.Mesh.reset(own.get());
+        rec.Verts = own->mesh().positions;
+        rec.RestVerts = rec.Verts;
+        if (engine::Collider* c = meshColliderOn(r->gameObject());
+            c && !listed(IgnoreDeformColliders, c)) {
+            bindCollider(*c, own->mesh());
+            rec.MeshShape.reset(c);
+            bound.push_back(c);
+        }
+        ownMeshes_.push_back(std::move(own));
+        _DamageableMeshes.push_back(std::move(rec));
+    }
+
+    std::vector<engine::Collider*> colliders;
+    gameObject().getComponentsInChildren(colliders);
+    for (engine::Collider* c : colliders) {
+        const std::vector<engine::Vec3>* verts = colliderVertices(*c);
+        if (!verts || verts->empty()) continue;
+        if (listed(IgnoreDeformColliders, c) || Ignored(c->transform())) continue;
+        if (std::find(bound.begin(), bound.end(), c) != bound.end()) continue;
+        engine::Mesh copy;
+        copy.positions = *verts;
+        if (auto* m = dynamic_cast<engine::MeshCollider*>(c)) copy.indices = m->indices();
+        copy.recalculateBounds();
+        auto own = std::make_unique<engine::MeshAsset>(std::move(copy));
+        DamageMeshData rec;
+        rec.Transform.reset(&c->transform());
+        rec.MeshShape.reset(c);
+        rec.Mesh.reset(own.get());
+        rec.Verts = *verts;
+        rec.RestVerts = rec.Verts;
+        ownMeshes_.push_back(std::move(own));
+        _DamageableMeshes.push_back(std::move(rec));
+    }
+
+    // The body's centre, in the car's space, from every deformable vertex.
+    engine::Vec3 sum(0);
+    size_t count = 0;
+    for (const DamageMeshData& rec : _DamageableMeshes) {
+        const engine::Transform* t = rec.Transform.get();
+        for (const engine::Vec3& v : rec.Verts)
+            sum += root.inverseTransformPoint(t->transformPoint(v));
+        count += rec.Verts.size();
+    }
+    _LocalCenterPoint = count ? sum / float(count) : engine::Vec3(0);
+}
+
+void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radius,
+                                           const engine::Vec3& force, float q) {
+    const float s = DamageFactor * q * kDentScale;
+    const float radius2 = radius * radius;
+    const float half = radius * 0.5f;
+    for (DamageMeshData& rec : _DamageableMeshes) {
+        engine::Transform* t = rec.Transform.get();
+        engine::MeshAsset* asset = rec.Mesh.get();
+        if (!t || !asset) continue;
+        const engine::Vec3 p = t->inverseTransformPoint(point);
+        const engine::Aabb& b = asset->mesh().bounds();
+        const engine::Vec3 lo = b.min, hi = b.max;
+        if (p.x + half < lo.x || p.x - half > hi.x || p.y + half < lo.y || p.y - half > hi.y ||
+            p.z + half < lo.z || p.z - half > hi.z)
+            continue;
+        const engine::Vec3 g = t->inverseTransformDirection(force) * s;
+        for (engine::Vec3& v : rec.Verts) {
+            const engine::Vec3 d = v - p;
+            const float d2 = glm::dot(d, d);
+            if (d2 >= radius2) continue;
+            float w = DamageDistanceCurve(d2 / radius2) * DeformMultiplier;
+            if (UseNoise)
+                w *= engine::noise::perlin(float(NoiseSize) * v.x, float(NoiseSize) * v.y) +
+                     kNoiseOffset;
+            v += g * w;
+            rec.Damaged = true;
+        }
+    }
+}
+
+void VehicleDamageController::WriteBackMeshes() {
+    for (DamageMeshData& rec : _DamageableMeshes) {
+        if (!rec.Damaged) continue;
+        rec.Damaged = false;
+        engine::MeshAsset* asset = rec.Mesh.get();
+        if (!asset) continue;
+        engine::Mesh& mesh = asset->mutableMesh();
+        mesh.positions.assign(rec.Verts.begin(), rec.Verts.end());
+        if (CalculateNormals && !mesh.indices.empty()) recomputeNormals(mesh);
+        mesh.markChanged();
+        if (engine::Collider* c = rec.MeshShape.get()) updateCollider(*c, rec.Verts);
+    }
+}
+
+void VehicleDamageController::RestoreSharedMeshes() {
+    for (MeshBinding& b : bindings_)
+        if (engine::MeshRenderer* r = b.renderer.get()) r->mesh = b.shared;
+    bindings_.clear();
+}
+
+float VehicleDamageController::MaxDisplacement() const {
+    float max2 = 0;
+    for (const DamageMeshData& rec : _DamageableMeshes) {
+        const size_t n = std::min(rec.Verts.size(), rec.RestVerts.size());
+        for (size_t i = 0; i < n; ++i) {
+            const engine::Vec3 d = rec.Verts[i] - rec.RestVerts[i];
+            max2 = std::max(max2, glm::dot(d, d));
+        }
+    }
+    return std::sqrt(max2);
+}
+
+}  // namespace Torvek
