@@ -40,6 +40,9 @@ CARS = {
         "wheel": {"width": 0.2, "rim": 0.19, "segments": 14, "rimColor": [0.82, 0.83, 0.86, 1]},
         "head": {"x": 0.52, "y": 0.52, "z": 1.92},
         "tail": {"x": 0.56, "y": 0.74, "z": -1.94},
+        # Panel cuts along z, m: bonnet back edge, front and rear bumper
+        # depth, front door, boot lid (here the tailgate's top) front edge.
+        "panels": {"bonnet": 0.92, "bumpers": (0.3, 0.2), "door": (-0.35, 0.85), "boot": -1.62},
         "extras": [
             # A roof spoiler over the hatch.
             ("RoofSpoiler", "HatchSpoiler", "Paint", [0, 1.46, -1.4], [0, 0, 0]),
@@ -62,6 +65,7 @@ CARS = {
         "wheel": {"width": 0.26, "rim": 0.23, "segments": 16, "rimColor": [0.16, 0.16, 0.18, 1]},
         "head": {"x": 0.55, "y": 0.37, "z": 2.22},
         "tail": {"x": 0.58, "y": 0.66, "z": -2.24},
+        "panels": {"bonnet": 0.72, "bumpers": (0.3, 0.25), "door": (-0.75, 0.65), "boot": -1.6},
         "extras": [
             ("Wing", "SportsWing", "Under", [0, 1.04, -1.98], [-4, 0, 0]),
             ("WingPostL", "SportsWingPost", "Under", [-0.55, 0.94, -1.98], [0, 0, 0]),
@@ -86,6 +90,8 @@ CARS = {
         "wheel": {"width": 0.3, "rim": 0.24, "segments": 16, "rimColor": [0.9, 0.9, 0.88, 1]},
         "head": {"x": 0.62, "y": 0.76, "z": 2.63},
         "tail": {"x": 0.72, "y": 0.92, "z": -2.63},
+        "panels": {"bonnet": 1.06, "bumpers": (0.3, 0.3), "door": (-0.6, 0.95), "boot": -0.85,
+                   "bootExtras": ["BedLiner"]},
         "extras": [
             ("BedLiner", "PickupBed", "Under", [0, 1.115, -1.66], [0, 0, 0]),
             ("RollBar", "PickupRollBar", "Under", [0, 1.5, -0.92], [0, 0, 0]),
@@ -120,6 +126,112 @@ PARTS = {
     "Lamp": {"generator": "roundedBox", "size": [0.34, 0.12, 0.08], "bevel": 0.025,
              "color": [1, 1, 1, 1]},
 }
+
+
+# Dents need vertices where cars are hit: no body face edge is longer, m.
+MAX_EDGE = 0.12
+# Ring edges of the loft (see engine/render/car_body_mesh.h): 1..3 the left
+# side up to the window line, 3..7 the bonnet or boot flat, 7..9 the right
+# side, 8..2 (through the underside) the lower nose or tail.
+TOP, LEFT, RIGHT, LOWER = (3, 7), (1, 3), (7, 9), (8, 2)
+
+
+def r3(v):
+    return round(v, 3)
+
+
+def section_at(look, z):
+    """The loft's cross-section at z, interpolated: (bottom, belt, top, width, topWidth)."""
+    secs = look["sections"]
+    for a, b in zip(secs, secs[1:]):
+        if a[0] <= z <= b[0]:
+            t = (z - a[0]) / (b[0] - a[0])
+            return [x + (y - x) * t for x, y in zip(a[1:], b[1:])]
+    return list((secs[0] if z < secs[0][0] else secs[-1])[1:])
+
+
+def hinge(anchor, axis, lo, hi, spring=None):
+    j = {"hingeAnchor": [r3(a) for a in anchor], "hingeAxis": axis, "useLimits": True,
+         "minLimit": lo, "maxLimit": hi, "bounciness": 0.1}
+    if spring:
+        j.update({"useSpring": True, "springTargetPosition": spring[0],
+                  "springForce": spring[1], "springDamper": spring[2]})
+    return j
+
+
+def panels(look):
+    """Bonnet, bumpers, front doors and boot lid, cut from the loft.
+
+    Each: name, the cut for the body recipe, its origin on the body (the
+    panel object's position), a box collider, hinges, the points where it
+    senses damage, its mass and how much damage wears it loose.
+    """
+    data = look["panels"]
+    zr, zf = look["sections"][0][0], look["sections"][-1][0]
+    front_depth, rear_depth = data["bumpers"]
+    out = []
+
+    def add(name, z0, z1, edges, cap, origin, size, joints, checks, mass, loose, kind):
+        out.append({"name": name, "kind": kind,
+                    "cut": {"z0": r3(z0), "z1": r3(z1), "firstEdge": edges[0],
+                            "lastEdge": edges[1], "cap": cap},
+                    "origin": [r3(v) for v in origin], "size": [r3(v) for v in size],
+                    "joints": joints, "checks": [[r3(v) for v in c] for c in checks],
+                    "mass": mass, "loose": loose})
+
+    zb = data["bonnet"]
+    zm = (zb + zf) / 2
+    b, belt, top, w, tw = section_at(look, zm)
+    add("Bonnet", zb, zf, TOP, 0, (0, belt, zm), (tw, 0.05, zf - zb),
+        # Hinged at the back edge; a bent bonnet springs part way open.
+        [hinge((0, 0, zb - zm), [1, 0, 0], -50, 0, (-28, 400, 40))],
+        [(0, 0, zf - zm), (0, 0, 0), (-tw / 3, 0, zf - zm), (tw / 3, 0, zf - zm)], 14, 9, "bonnet")
+    for name, z0, z1, cap in (("BumperF", zf - front_depth, zf, 1),
+                              ("BumperR", zr, zr + rear_depth, -1)):
+        zm = (z0 + z1) / 2
+        b, belt, top, w, tw = section_at(look, zm)
+        y = (b + belt) / 2
+        # Hangs from one end or the other.
+        ends = [hinge((sx * w * 0.45, 0, 0), [0, 0, 1], -35, 35) for sx in (-1, 1)]
+        add(name, z0, z1, LOWER, cap, (0, y, zm), (w, belt - b, z1 - z0), ends,
+            [(0, 0, cap * (z1 - z0) / 2), (-w * 0.35, 0, 0), (w * 0.35, 0, 0)], 7, 7, "bumper")
+    d0, d1 = data["door"]
+    zm = (d0 + d1) / 2
+    b, belt, top, w, tw = section_at(look, zm)
+    for name, sx, edges in (("DoorL", -1, LEFT), ("DoorR", 1, RIGHT)):
+        # Hinged at the front edge, swinging out.
+        lo, hi = (-70, 0) if sx < 0 else (0, 70)
+        add(name, d0, d1, edges, 0, (sx * w / 2, (b + belt) / 2, zm), (0.08, belt - b, d1 - d0),
+            [hinge((0, 0, d1 - zm), [0, 1, 0], lo, hi)],
+            [(0, 0, 0), (0, 0, (d1 - d0) * 0.4), (0, 0, -(d1 - d0) * 0.4)], 22, 14, "door")
+    zb = data["boot"]
+    zm = (zr + zb) / 2
+    b, belt, top, w, tw = section_at(look, zm)
+    add("BootLid", zr, zb, TOP, 0, (0, belt, zm), (tw, 0.05, zb - zr),
+        [hinge((0, 0, zb - zm), [1, 0, 0], 0, 50)],
+        [(0, 0, 0), (0, 0, zr - zm)], 10, 8, "boot")
+    return out
+
+
+def panel_child(car, look, p, children):
+    """The panel object under Body: its mesh, the collider it gets once loose, its hinge."""
+    comps = [renderer(car + p["name"], [look["paint"], "Glass", "Under"]),
+             {"type": "BoxCollider", "enabled": False, "size": p["size"]},
+             {"type": "DetachableObject", "Mass": p["mass"], "LooseForce": p["loose"],
+              "BreakForce": 6000, "Joints": p["joints"], "DamageCheckPoints": p["checks"],
+              "SetNewLayerAfterDetach": True, "LayerAfterDetach": 0}]
+    if p["kind"] == "door":
+        comps.append({"type": "GlassDO", "Health": 12, "GlassMaterialIndex": 1,
+                      "BrokenGlassMaterial": {"asset": "materials/cars/GlassBroken"}})
+    return {"name": p["name"], "position": p["origin"], "components": comps,
+            "children": children}
+
+
+def lamp(name, pos, origin, mat):
+    return {"name": name, "position": [r3(a - b) for a, b in zip(pos, origin)],
+            "components": [renderer("Lamp", [mat], False),
+                           {"type": "GlassDO", "Health": 4,
+                            "BrokenGlassMaterial": {"asset": f"materials/cars/{mat}Broken"}}]}
 
 
 def write(path, data):
@@ -157,14 +269,23 @@ def write_assets():
           material([1, 0.97, 0.86, 1], emission=[1.3, 1.25, 1.05, 1]))
     write(os.path.join(mats, "TailLamp.asset.json"),
           material([0.6, 0.05, 0.04, 1], emission=[0.45, 0.03, 0.02, 1]))
+    # What a lamp or window looks like once broken.
+    write(os.path.join(mats, "HeadlampBroken.asset.json"), material([0.2, 0.2, 0.21, 1]))
+    write(os.path.join(mats, "TailLampBroken.asset.json"), material([0.22, 0.06, 0.05, 1]))
+    write(os.path.join(mats, "GlassBroken.asset.json"),
+          material([0.5, 0.55, 0.6, 1], specular=0.3))
     meshes = os.path.join(CONTENT, "meshes", "cars")
     for name, fields in PARTS.items():
         write(os.path.join(meshes, name + ".asset.json"), mesh_asset(fields))
     for car, look in CARS.items():
         sections = [{"z": z, "bottom": b, "belt": belt, "top": top, "width": w, "topWidth": tw}
                     for (z, b, belt, top, w, tw) in look["sections"]]
-        write(os.path.join(meshes, car + "Body.asset.json"),
-              mesh_asset({"generator": "carBody", "bevel": look["bevel"], "sections": sections}))
+        body = {"generator": "carBody", "bevel": look["bevel"], "sections": sections,
+                "maxEdge": MAX_EDGE, "panels": [p["cut"] for p in panels(look)]}
+        write(os.path.join(meshes, car + "Body.asset.json"), mesh_asset(body))
+        for k, p in enumerate(panels(look)):
+            write(os.path.join(meshes, car + p["name"] + ".asset.json"),
+                  mesh_asset(dict(body, panel=k, origin=p["origin"])))
 
 
 def wheel_mesh(car, radius):
@@ -186,18 +307,26 @@ def dress(car):
     t["children"] = [c for c in t["children"] if c["name"] not in VISUAL]
 
     body_children = []
+    cut = {p["name"]: p for p in panels(look)}
+    on_panel = {name: [] for name in cut}
+    # The lamps sit on the bumpers: a loose bumper breaks them.
     for side, sx in (("L", -1), ("R", 1)):
-        h = look["head"]
-        body_children.append({"name": "Headlamp" + side, "position": [sx * h["x"], h["y"], h["z"]],
-                              "components": [renderer("Lamp", ["Headlamp"], False)]})
-        tl = look["tail"]
-        body_children.append({"name": "TailLamp" + side,
-                              "position": [sx * tl["x"], tl["y"], tl["z"]],
-                              "components": [renderer("Lamp", ["TailLamp"], False)]})
+        h, tl = look["head"], look["tail"]
+        on_panel["BumperF"].append(lamp("Headlamp" + side, [sx * h["x"], h["y"], h["z"]],
+                                        cut["BumperF"]["origin"], "Headlamp"))
+        on_panel["BumperR"].append(lamp("TailLamp" + side, [sx * tl["x"], tl["y"], tl["z"]],
+                                        cut["BumperR"]["origin"], "TailLamp"))
     for name, mesh, mat, pos, rot in look["extras"]:
         mat_name = look["paint"] if mat == "Paint" else mat
-        body_children.append({"name": name, "position": pos, "rotation": rot,
-                              "components": [renderer(mesh, [mat_name])]})
+        child = {"name": name, "position": pos, "rotation": rot,
+                 "components": [renderer(mesh, [mat_name])]}
+        if name in look["panels"].get("bootExtras", []):
+            child["position"] = [r3(a - b) for a, b in zip(pos, cut["BootLid"]["origin"])]
+            on_panel["BootLid"].append(child)
+        else:
+            body_children.append(child)
+    for name, p in cut.items():
+        body_children.append(panel_child(car, look, p, on_panel[name]))
     body = {"name": "Body", "position": [0, -ride, 0],
             "components": [renderer(car + "Body", [look["paint"], "Glass", "Under"])],
             "children": body_children}

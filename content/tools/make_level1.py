@@ -534,6 +534,19 @@ def rivals(line, hm):
     return {"name": "Opponents", "active": False, "children": kids}
 
 
+# The body panels the car-looks tool cuts from each car (make_car_looks.py);
+# a repainted car repaints them too.
+CAR_PANELS = ["Bonnet", "BumperF", "BumperR", "DoorL", "DoorR", "BootLid"]
+
+
+def repaint_panels(group):
+    for car in group["children"]:
+        body = car.get("overrides", {}).get("Body")
+        if body:
+            for panel in CAR_PANELS:
+                car["overrides"]["Body/" + panel] = body
+
+
 def finish_line(line, hm, finish_s):
     x, z, h = at_s(line, finish_s)
     y = hm.height_at(x, z)
@@ -736,6 +749,7 @@ def main():
     objects += mountains(cx, cz, max(cells_x, cells_z) * cell * 0.62)
     objects += player_cars(line, hm)
     objects.append(rivals(line, hm))
+    repaint_panels(objects[-1])
     objects.append({"name": "StartGrid", "components": [
         {"type": "StartGrid", "Opponents": ["Opponents"]}]})
     objects.append(mobile_panel())

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace engine {
 namespace {
 
 constexpr int kRing = 12;
+// Behind a cut-out panel the body shows a dark surface this far in, m.
+constexpr float kPanelInset = 0.03f;
+// Cuts closer than this to a section are snapped onto it, m.
+constexpr float kSnap = 1e-3f;
 enum class Part { Body, Glass, Under };
 
 // Ring points clockwise-ish around the section seen from the front, as
@@ -48,6 +53,30 @@ Part edgePart(int edge, bool cabinA, bool cabinB, const glm::vec3& normal) {
     return Part::Body;
 }
 
+CarSection lerpSection(const CarSection& a, const CarSection& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    return {mix(a.z, b.z),     mix(a.bottom, b.bottom), mix(a.belt, b.belt),
+            mix(a.top, b.top), mix(a.width, b.width),   mix(a.topWidth, b.topWidth)};
+}
+
+bool edgeInRun(int edge, const CarPanelCut& p) {
+    const int first = ((p.firstEdge % kRing) + kRing) % kRing;
+    const int last = ((p.lastEdge % kRing) + kRing) % kRing;
+    return first <= last ? edge >= first && edge <= last : edge >= first || edge <= last;
+}
+
+// One ring of the split loft, with the span it belongs to for glass rules.
+struct Ring {
+    std::vector<glm::vec3> points;  // kRing edges split into pieces, not closed
+    size_t span = 0;                // index of the section pair it starts
+};
+
+struct Face {
+    glm::vec3 a, b, c, d, outward;
+    Part part;
+    int owner;  // panel index or −1
+};
+
 }  // namespace
 
 CarBodyParams hatchbackProfile() {
@@ -67,47 +96,138 @@ Mesh makeCarBody(const CarBodyParams& params) {
                      [](const CarSection& a, const CarSection& b) { return a.z < b.z; });
     Mesh mesh;
     if (sections.size() < 2) return mesh;
+    const float maxEdge = params.maxEdge > 0.01f ? params.maxEdge : 0.0f;
 
-    std::vector<std::array<glm::vec3, kRing>> rings;
+    std::vector<std::array<glm::vec3, kRing>> base;
     std::vector<bool> cabin;
     for (const CarSection& s : sections) {
-        rings.push_back(sectionRing(s, params.bevel));
+        base.push_back(sectionRing(s, params.bevel));
         cabin.push_back(s.top - s.belt > params.cabinHeight);
     }
-    const Color colors[3] = {params.bodyColor, params.windowColor, params.underColor};
+    // Pieces per ring edge, the same on every ring so the faces line up.
+    std::array<int, kRing> pieces{};
+    for (int e = 0; e < kRing; ++e) {
+        float longest = 0.0f;
+        for (const auto& r : base)
+            longest = std::max(longest, glm::length(r[(e + 1) % kRing] - r[e]));
+        pieces[e] = maxEdge > 0 ? std::max(1, int(std::ceil(longest / maxEdge))) : 1;
+    }
+    std::vector<int> edgeOf;
+    for (int e = 0; e < kRing; ++e) edgeOf.insert(edgeOf.end(), size_t(pieces[e]), e);
 
-    MeshBuilder b(mesh);
-    for (int part = 0; part < 3; ++part) {
-        for (size_t i = 0; i + 1 < rings.size(); ++i) {
-            const CarSection& s0 = sections[i];
-            const CarSection& s1 = sections[i + 1];
-            const glm::vec3 axis(0.0f, (s0.bottom + s1.bottom + s0.top + s1.top) * 0.25f,
-                                 (s0.z + s1.z) * 0.5f);
-            for (int e = 0; e < kRing; ++e) {
-                const int f = (e + 1) % kRing;
-                const glm::vec3 &a = rings[i][e], &bb = rings[i][f], &c = rings[i + 1][f],
-                                &d = rings[i + 1][e];
-                const glm::vec3 mid = (a + bb + c + d) * 0.25f;
-                glm::vec3 n = glm::cross(c - a, d - bb);
-                if (glm::dot(n, mid - axis) < 0.0f) n = -n;
-                const float len = glm::length(n);
-                if (len < 1e-9f) continue;
-                if (static_cast<int>(edgePart(e, cabin[i], cabin[i + 1], n / len)) != part) {
-                    continue;
-                }
-                b.quad(a, bb, c, d, mid - axis, colors[part]);
+    // Ring positions: the sections, the panels' ends, and splits in between.
+    std::vector<Ring> rings;
+    auto addRing = [&](const CarSection& s, size_t span) {
+        const auto r = sectionRing(s, params.bevel);
+        Ring ring;
+        ring.span = span;
+        for (int e = 0; e < kRing; ++e)
+            for (int p = 0; p < pieces[e]; ++p)
+                ring.points.push_back(r[e] + (r[(e + 1) % kRing] - r[e]) * (float(p) / pieces[e]));
+        rings.push_back(std::move(ring));
+    };
+    for (size_t i = 0; i + 1 < sections.size(); ++i) {
+        const CarSection &s0 = sections[i], &s1 = sections[i + 1];
+        std::vector<float> cuts{s0.z};
+        for (const CarPanelCut& p : params.panels)
+            for (float z : {p.z0, p.z1})
+                if (z > s0.z + kSnap && z < s1.z - kSnap) cuts.push_back(z);
+        cuts.push_back(s1.z);
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        const float len = std::max(s1.z - s0.z, 1e-6f);
+        for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+            const int n =
+                maxEdge > 0 ? std::max(1, int(std::ceil((cuts[c + 1] - cuts[c]) / maxEdge))) : 1;
+            for (int k = 0; k < n; ++k) {
+                const float z = cuts[c] + (cuts[c + 1] - cuts[c]) * (float(k) / n);
+                addRing(lerpSection(s0, s1, (z - s0.z) / len), i);
             }
         }
-        if (part == 0) {
-            // Front and rear faces, fanned from the section's middle.
-            for (size_t end : {size_t{0}, rings.size() - 1}) {
-                const glm::vec3 out(0.0f, 0.0f, end == 0 ? -1.0f : 1.0f);
-                glm::vec3 centre(0.0f);
-                for (const glm::vec3& p : rings[end]) centre += p;
-                centre /= static_cast<float>(kRing);
-                for (int e = 0; e < kRing; ++e) {
-                    b.triangle(centre, rings[end][e], rings[end][(e + 1) % kRing], out, colors[0]);
+    }
+    addRing(sections.back(), sections.size() - 1);
+
+    auto ownerOf = [&](float z, int edge) {
+        for (size_t k = 0; k < params.panels.size(); ++k) {
+            const CarPanelCut& p = params.panels[k];
+            if (z >= p.z0 - kSnap && z <= p.z1 + kSnap && edgeInRun(edge, p)) return int(k);
+        }
+        return -1;
+    };
+    auto capOwner = [&](int end) {
+        for (size_t k = 0; k < params.panels.size(); ++k)
+            if (params.panels[k].cap == end) return int(k);
+        return -1;
+    };
+
+    std::vector<Face> faces;
+    const size_t count = edgeOf.size();
+    for (size_t i = 0; i + 1 < rings.size(); ++i) {
+        const Ring &ra = rings[i], &rb = rings[i + 1];
+        const size_t span = ra.span;
+        const CarSection& s0 = sections[span];
+        const CarSection& s1 = sections[std::min(span + 1, sections.size() - 1)];
+        const glm::vec3 axis(0.0f, (s0.bottom + s1.bottom + s0.top + s1.top) * 0.25f,
+                             (s0.z + s1.z) * 0.5f);
+        const bool cabinA = cabin[span], cabinB = cabin[std::min(span + 1, cabin.size() - 1)];
+        for (size_t e = 0; e < count; ++e) {
+            const size_t f = (e + 1) % count;
+            const glm::vec3 &a = ra.points[e], &bb = ra.points[f], &c = rb.points[f],
+                            &d = rb.points[e];
+            const glm::vec3 mid = (a + bb + c + d) * 0.25f;
+            glm::vec3 n = glm::cross(c - a, d - bb);
+            if (glm::dot(n, mid - axis) < 0.0f) n = -n;
+            const float len = glm::length(n);
+            if (len < 1e-9f) continue;
+            faces.push_back({a, bb, c, d, n / len, edgePart(edgeOf[e], cabinA, cabinB, n / len),
+                             ownerOf(mid.z, edgeOf[e])});
+        }
+    }
+    // Front and rear faces: rings shrinking to the middle.
+    for (size_t end : {size_t{0}, rings.size() - 1}) {
+        const glm::vec3 out(0.0f, 0.0f, end == 0 ? -1.0f : 1.0f);
+        const std::vector<glm::vec3>& ring = rings[end].points;
+        glm::vec3 centre(0.0f);
+        float radius = 0.0f;
+        for (const glm::vec3& p : ring) centre += p;
+        centre /= static_cast<float>(ring.size());
+        for (const glm::vec3& p : ring) radius = std::max(radius, glm::length(p - centre));
+        const int levels = maxEdge > 0 ? std::max(1, int(std::ceil(radius / maxEdge))) : 1;
+        const int owner = capOwner(end == 0 ? -1 : 1);
+        auto at = [&](size_t e, int level) {
+            return centre + (ring[e % count] - centre) * (1.0f - float(level) / levels);
+        };
+        for (int l = 0; l < levels; ++l)
+            for (size_t e = 0; e < count; ++e) {
+                const glm::vec3 a = at(e, l), b = at(e + 1, l), c = at(e + 1, l + 1),
+                                d = at(e, l + 1);
+                faces.push_back({a, b, c, d, out, Part::Body, owner});
+            }
+    }
+
+    const Color colors[3] = {params.bodyColor, params.windowColor, params.underColor};
+    MeshBuilder b(mesh);
+    const glm::vec3 o = params.panel >= 0 ? params.origin : glm::vec3(0.0f);
+    // The innermost faces of an end are triangles (their last two corners meet).
+    auto emit = [&b](const glm::vec3& a, const glm::vec3& bb, const glm::vec3& c,
+                     const glm::vec3& d, const glm::vec3& out, const Color& col) {
+        if (c == d)
+            b.triangle(a, bb, c, out, col);
+        else
+            b.quad(a, bb, c, d, out, col);
+    };
+    for (int part = 0; part < 3; ++part) {
+        for (const Face& f : faces) {
+            if (params.panel < 0) {
+                if (f.owner < 0 && static_cast<int>(f.part) == part) {
+                    emit(f.a, f.b, f.c, f.d, f.outward, colors[part]);
+                } else if (f.owner >= 0 && part == static_cast<int>(Part::Under)) {
+                    const glm::vec3 in = f.outward * kPanelInset;
+                    emit(f.a - in, f.b - in, f.c - in, f.d - in, f.outward, colors[part]);
                 }
+            } else if (f.owner == params.panel && static_cast<int>(f.part) == part) {
+                emit(f.a - o, f.b - o, f.c - o, f.d - o, f.outward, colors[part]);
+                emit(f.a - o, f.b - o, f.c - o, f.d - o, -f.outward, colors[part]);
             }
         }
         b.endSubmesh();

@@ -3,8 +3,10 @@
 namespace engine {
 
 GpuReleaseQueue& GpuReleaseQueue::instance() {
-    static GpuReleaseQueue queue;
-    return queue;
+    // Never destroyed: meshes held by other statics (the resource cache) are
+    // freed at exit after any function-local static made during the run.
+    static GpuReleaseQueue* queue = new GpuReleaseQueue;
+    return *queue;
 }
 
 void GpuReleaseQueue::post(Kind kind, uint64_t id) {

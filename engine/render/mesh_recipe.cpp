@@ -43,12 +43,16 @@ void CarSectionRecord::reflect(Reflector& r) {
     r("z", z)("bottom", bottom)("belt", belt)("top", top)("width", width)("topWidth", topWidth);
 }
 
+void CarPanelRecord::reflect(Reflector& r) {
+    r("z0", z0)("z1", z1)("firstEdge", firstEdge)("lastEdge", lastEdge)("cap", cap);
+}
+
 void MeshRecipe::reflect(Reflector& r) {
     r("generator", generator);
     r("size", size)("bevel", bevel)("radius", radius)("height", height)("width", width);
     r("segments", segments)("tiers", tiers)("seed", seed)("rimRadius", rimRadius);
     r("color", color)("accentColor", accentColor)("underColor", underColor);
-    r("sections", sections);
+    r("sections", sections)("maxEdge", maxEdge)("panels", panels)("panel", panel);
     r("cells", cells)("cellSize", cellSize)("origin", origin)("hillHeight", hillHeight);
     r("hillSize", hillSize)("swell", swell)("path", path)("closed", closed);
     r("flatWidth", flatWidth)("layerColors", layerColors)("kerbWidth", kerbWidth);
@@ -128,6 +132,11 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         p.bodyColor = color;
         p.windowColor = accentColor;
         p.underColor = underColor;
+        p.maxEdge = maxEdge;
+        for (const CarPanelRecord& c : panels)
+            p.panels.push_back({c.z0, c.z1, c.firstEdge, c.lastEdge, c.cap});
+        p.panel = panel;
+        p.origin = origin;
         out = makeCarBody(p);
     } else if (generator == "terrain") {
         const int cx = static_cast<int>(cells.x), cz = static_cast<int>(cells.y);

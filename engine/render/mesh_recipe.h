@@ -14,7 +14,8 @@
 //   tree         height, radius, tiers, segments, color (crown), accentColor (trunk)
 //   rock         radius, seed, color
 //   carBody      sections (empty: the hatchback), bevel, color (paint), accentColor
-//                (glass), underColor; submeshes: paint, glass, underside
+//                (glass), underColor, maxEdge, panels (z0, z1, firstEdge, lastEdge,
+//                cap), panel, origin; submeshes: paint, glass, underside
 //   terrain      cells, cellSize, origin, hillHeight, hillSize, swell, seed, path,
 //                closed, flatWidth, layerColors (grass, sand, mud, rock)
 //   road         path, closed, width, kerbWidth, ground (a terrain mesh), color
@@ -45,6 +46,16 @@ struct CarSectionRecord {
     void reflect(Reflector& r);
 };
 
+/// A panel cut out of a car body (see CarPanelCut).
+struct CarPanelRecord {
+    float z0 = 0.0f;  ///< m
+    float z1 = 0.0f;  ///< m
+    int firstEdge = 0;
+    int lastEdge = 0;
+    int cap = 0;  ///< 1 front face, −1 rear face
+    void reflect(Reflector& r);
+};
+
 struct MeshRecipe {
     std::string generator;
     Vec3 size{1, 1, 1};   ///< m
@@ -60,6 +71,9 @@ struct MeshRecipe {
     Color accentColor{0.3f, 0.3f, 0.3f, 1.0f};
     Color underColor{0.17f, 0.17f, 0.17f, 1.0f};
     std::vector<CarSectionRecord> sections;
+    float maxEdge = 0.0f;  ///< m, car body: longest face edge (0 = the plain loft)
+    std::vector<CarPanelRecord> panels;
+    int panel = -1;  ///< car body: −1 the body less its panels, k only panel k less origin
 
     // Terrain and road.
     Vec2 cells{64, 64};

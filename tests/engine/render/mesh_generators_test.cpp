@@ -162,6 +162,42 @@ TEST(MeshGenerators, CarBodyFollowsProfileWithGlassAndParts) {
     EXPECT_TRUE(makeCarBody(CarBodyParams{}).positions.empty());
 }
 
+TEST(MeshGenerators, CarBodySplitsForDentsAndCutsPanelsThatFitBack) {
+    CarBodyParams p = hatchbackProfile();
+    p.maxEdge = 0.12f;
+    const Mesh fine = makeCarBody(p);
+    expectConsistentNormals(fine);
+    expectClosed(fine);
+    EXPECT_GT(fine.positions.size(), 20 * makeCarBody(hatchbackProfile()).positions.size());
+    // No face edge is much longer than asked (a quad's diagonal at most).
+    for (size_t i = 0; i < fine.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 a = fine.positions[fine.indices[i + k]];
+            const glm::vec3 b = fine.positions[fine.indices[i + (k + 1) % 3]];
+            ASSERT_LT(glm::length(a - b), 0.12f * 1.5f + 0.03f);
+        }
+    // A bonnet and a front bumper cut out: the body loses their faces, the
+    // panels carry them (both sides), shifted by their origin.
+    p.panels = {{0.95f, 2.0f, 3, 7, 0}, {1.7f, 2.0f, 8, 2, 1}};
+    const Mesh cut = makeCarBody(p);
+    size_t panelPaint = 0;
+    for (int k = 0; k < 2; ++k) {
+        CarBodyParams q = p;
+        q.panel = k;
+        q.origin = glm::vec3(0, 0.5f, 1.5f);
+        const Mesh panel = makeCarBody(q);
+        ASSERT_GT(panel.submesh(0).indexCount, 0u) << "panel " << k;
+        panelPaint += panel.submesh(0).indexCount / 2;
+        const Aabb b = panel.bounds();
+        EXPECT_LT(b.min.z, 0.5f + 1e-4f) << "panel " << k;
+        EXPECT_GT(b.min.z, 0.5f - 1.2f) << "panel " << k;
+    }
+    EXPECT_EQ(cut.submesh(0).indexCount + panelPaint, fine.submesh(0).indexCount);
+    // Behind the panels the body shows its dark inner surface.
+    EXPECT_GT(cut.submesh(2).indexCount, fine.submesh(2).indexCount);
+    EXPECT_LT(cut.bounds().max.z, fine.bounds().max.z - 1e-3f);  // the nose went with the bumper
+}
+
 float distanceToPolyline(const glm::vec3& q, const std::vector<glm::vec3>& pts, bool closed) {
     float best = 1e30f;
     const size_t legs = closed ? pts.size() : pts.size() - 1;
