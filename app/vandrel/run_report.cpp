@@ -7,8 +7,25 @@
 #include "engine/core/prefs_store.h"
 #include "engine/core/world.h"
 #include "kit/vehicle/car_controller.h"
+#include "kit/vehicle/damageable_object.h"
+#include "kit/vehicle/vehicle_damage_controller.h"
+#include "kit/vehicle/wheel.h"
 
 #include <fstream>
+
+// What the crashes did to the car: part health, panels lost, the deepest dent.
+engine::Json damageReport(const Torvek::CarController& car) {
+    const Torvek::DamageableObject* engine = car.EngineDamageableObject.get();
+    engine::Json wheels = engine::Json::array();
+    for (const auto& w : car.Wheels) wheels.push_back(w ? engine::Json(w->Health) : nullptr);
+    const auto* damage = car.gameObject().getComponent<Torvek::VehicleDamageController>();
+    return engine::Json{
+        {"engine_health", engine ? engine::Json(engine->Health) : nullptr},
+        {"wheels_health", wheels},
+        {"detached_panels", damage ? damage->DetachedPanelCount() : 0},
+        {"max_displacement_m", damage ? damage->MaxDisplacement() : 0.0f},
+    };
+}
 
 engine::Json playerReport(const PlayerTracker* tracker) {
     const Torvek::CarController* car = tracker ? tracker->Car() : nullptr;
@@ -17,7 +34,7 @@ engine::Json playerReport(const PlayerTracker* tracker) {
     return engine::Json{
         {"car", car->gameObject().name()},         {"position", {p.x, p.y, p.z}},
         {"distance_m", tracker->DistanceDriven()}, {"speed_ms", car->CurrentSpeed()},
-        {"finished", tracker->Finished()},
+        {"finished", tracker->Finished()},         {"damage", damageReport(*car)},
     };
 }
 
