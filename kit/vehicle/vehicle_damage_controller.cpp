@@ -14,6 +14,8 @@
 #include "kit/vehicle/detachable_object.h"
 #include "kit/vehicle/moveable_do.h"
 
+#include <glm/matrix.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,8 @@ constexpr float kSquarenessScale = 0.3f;
 constexpr float kMinSquareness = 0.02f;
 // Lighter bodies than this share of the car's mass count by the root of it.
 constexpr float kLightBodyRatio = 0.1f;
+// Power steps for a contact patch's main axis.
+constexpr int kAxisSteps = 12;
 // Part moves and dents are a hundredth of the capped force per unit of q.
 constexpr float kMoveScale = 0.01f;
 
@@ -42,6 +46,69 @@ engine::Vec3 capped(const engine::Vec3& v, float maxLength) {
 engine::Vec3 directionOf(const engine::Vec3& v) {
     const float len = glm::length(v);
     return len > kMinDirection ? v / len : engine::Vec3(0);
+}
+
+// The physics reports a face touching a face as the corners of the touching
+// patch, so "the first N contacts" would be N arbitrary corners. With more
+// contacts than records, the contacts are sorted along the patch's longest
+// spread and cut into N runs; each record takes its run's mean point and
+// normal, so a square hit on a wall dents the middle as well as the ends.
+int spreadContacts(const engine::Collision& c, int n,
+                   std::array<engine::ContactPoint, engine::Collision::kMaxContacts>& out) {
+    const int count = std::min(c.contactCount, engine::Collision::kMaxContacts);
+    if (count <= n) {
+        for (int i = 0; i < count; ++i) out[size_t(i)] = c.contacts[size_t(i)];
+        return count;
+    }
+    int a = 0, b = 0;
+    float far2 = -1;
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j) {
+            const engine::Vec3 d = c.contacts[size_t(j)].point - c.contacts[size_t(i)].point;
+            if (glm::dot(d, d) > far2) {
+                far2 = glm::dot(d, d);
+                a = i;
+                b = j;
+            }
+        }
+    // The patch's longest spread: its points' main axis, found by a few
+    // power steps from the farthest pair's direction.
+    engine::Vec3 mean(0);
+    for (int i = 0; i < count; ++i) mean += c.contacts[size_t(i)].point;
+    mean /= float(count);
+    glm::mat3 cov(0.0f);
+    for (int i = 0; i < count; ++i) {
+        const engine::Vec3 d = c.contacts[size_t(i)].point - mean;
+        cov += glm::outerProduct(d, d);
+    }
+    engine::Vec3 axis = c.contacts[size_t(b)].point - c.contacts[size_t(a)].point;
+    for (int k = 0; k < kAxisSteps; ++k) {
+        const engine::Vec3 next = cov * axis;
+        const float len = glm::length(next);
+        if (len < kMinDirection) break;
+        axis = next / len;
+    }
+    std::array<int, engine::Collision::kMaxContacts> order{};
+    std::array<float, engine::Collision::kMaxContacts> along{};
+    for (int i = 0; i < count; ++i) {
+        along[size_t(i)] = glm::dot(c.contacts[size_t(i)].point, axis);
+        order[size_t(i)] = i;
+    }
+    std::sort(order.begin(), order.begin() + count,
+              [&](int x, int y) { return along[size_t(x)] < along[size_t(y)]; });
+    for (int k = 0; k < n; ++k) {
+        const int from = int(std::lround(float(k) * float(count) / float(n)));
+        const int to = int(std::lround(float(k + 1) * float(count) / float(n)));
+        engine::Vec3 point(0), normal(0);
+        for (int i = from; i < to; ++i) {
+            point += c.contacts[size_t(order[size_t(i)])].point;
+            normal += c.contacts[size_t(order[size_t(i)])].normal;
+        }
+        const float m = float(std::max(to - from, 1));
+        out[size_t(k)].point = point / m;
+        out[size_t(k)].normal = directionOf(normal);
+    }
+    return n;
 }
 
 }  // namespace
@@ -107,7 +174,8 @@ void VehicleDamageController::HandleCollision(const engine::Collision& collision
     if (now - _LastHitTime < MinTimeBetweenCollisions) return;
     if (!initialized_) Initialize();
 
-    const int count = std::min(collision.contactCount, std::max(MaxContactPoints, 0));
+    const int count = spreadContacts(
+        collision, std::clamp(MaxContactPoints, 0, engine::Collision::kMaxContacts), contacts_);
     const float impulse =
         std::clamp(glm::length(collision.impulse) * kImpulseScale, 0.0f, MaxImpulseMagnitude);
     // Our contact record gives this body's velocity minus the other's; the
@@ -133,7 +201,7 @@ void VehicleDamageController::HandleCollision(const engine::Collision& collision
     }
     const engine::Vec3 centre = CenterPoint();
     for (int i = 0; i < count; ++i) {
-        const engine::ContactPoint& c = collision.contacts[size_t(i)];
+        const engine::ContactPoint& c = contacts_[size_t(i)];
         DamageData record;
         record.DamagePoint = c.point;
         record.MassFactor = massFactor;

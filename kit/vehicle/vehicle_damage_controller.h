@@ -14,6 +14,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/physics/physics_types.h"
 #include "kit/vehicle/damage_data.h"
 #include "kit/vehicle/damage_mesh_data.h"
 
@@ -27,7 +28,6 @@ class MeshAsset;
 class MeshRenderer;
 class RigidBody;
 class Transform;
-struct Collision;
 }  // namespace engine
 
 namespace Torvek {
@@ -130,6 +130,8 @@ private:
     };
     std::vector<std::unique_ptr<engine::MeshAsset>> ownMeshes_;
     std::vector<MeshBinding> bindings_;
+    std::array<engine::ContactPoint, engine::Collision::kMaxContacts>
+        contacts_{};  ///< this collision's records' points
     std::array<ContactMark, 20> lastContacts_{};
     int lastContactIndex_ = 0;
     bool initialized_ = false;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace damage_test {
 namespace {
@@ -93,6 +95,28 @@ TEST(VehicleDamageController, UsesAtMostMaxContactPoints) {
     rig.damage->OnDamageAction.subscribe([&](const DamageData&) { ++records; });
     rig.damage->onContactBegan(rig.frontHit(5, 4));
     EXPECT_EQ(records, 2);
+}
+
+TEST(VehicleDamageController, ContactsBeyondTheRecordsAreSpreadOverThePatch) {
+    // A face on a wall comes as the patch's four corners; three records take
+    // a left corner, the middle (one corner of each side) and a right corner.
+    DamageRig rig;
+    rig.damage->MaxContactPoints = 3;
+    rig.settle();
+    std::vector<Vec3> points;
+    rig.damage->OnDamageAction.subscribe([&](const DamageData& d) {
+        points.push_back(rig.root->transform().inverseTransformPoint(d.DamagePoint));
+    });
+    Collision c = rig.frontHit(10);
+    const Vec3 corners[4] = {{-1, 0, 2}, {1, 1, 2}, {1, 0, 2}, {-1, 1, 2}};
+    c.contactCount = 4;
+    for (int i = 0; i < 4; ++i) c.contacts[size_t(i)] = {rig.world_(corners[i]), {0, 0, -1}, 0};
+    rig.damage->onContactBegan(c);
+    ASSERT_EQ(points.size(), 3u);
+    std::sort(points.begin(), points.end(), [](const Vec3& a, const Vec3& b) { return a.x < b.x; });
+    EXPECT_NEAR(points[0].x, -1, 1e-4f);
+    EXPECT_NEAR(glm::length(points[1] - Vec3(0, 0.5f, 2)), 0, 1e-4f);
+    EXPECT_NEAR(points[2].x, 1, 1e-4f);
 }
 
 TEST(VehicleDamageController, APartTakesTheLargestDamageOfACollisionNotTheSum) {
