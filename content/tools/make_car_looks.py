@@ -129,7 +129,7 @@ PARTS = {
 
 
 # Dents need vertices where cars are hit: no body face edge is longer, m.
-MAX_EDGE = 0.12
+MAX_EDGE = 0.15
 # Ring edges of the loft (see engine/render/car_body_mesh.h): 1..3 the left
 # side up to the window line, 3..7 the bonnet or boot flat, 7..9 the right
 # side, 8..2 (through the underside) the lower nose or tail.
