@@ -17,6 +17,7 @@
 #include "kit/player/mobile_ui.h"
 #include "kit/player/user_input.h"
 #include "kit/vehicle/car_controller.h"
+#include "kit/vehicle/trailer_controller.h"
 #include "kit/vehicle/vehicle_controller.h"
 
 #include <string>
@@ -131,9 +132,9 @@ engine::Routine CameraController::StartRoutine() {
 float CameraController::TargetSize() const {
     const CarController* car = Car();
     if (!car) return 0;
-    // The trailer class is not in the vehicle kit yet, so a coupled trailer
-    // does not add its size here until it is.
-    return car->Size();
+    // A coupled trailer makes the whole thing longer to frame.
+    const TrailerController* trailer = car->ConnectedTrailer();
+    return car->Size() + (trailer ? trailer->Size() : 0.0f);
 }
 
 Vec3 CameraController::TargetPoint() {

@@ -3,10 +3,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "kit/core/action_extentions.h"
 #include "kit/vehicle/damageable_object.h"
 #include "kit/vehicle/i_car_control.h"
+#include "kit/vehicle/trailer_controller.h"
 #include "kit/vehicle/wheel.h"
 
 #include <algorithm>
@@ -340,14 +342,31 @@ void CarController::ResetVehicle() {
     SetCurrentGear(0);
 }
 
-void CarController::onVolumeEntered(engine::Collider&) {}
+void CarController::onVolumeEntered(engine::Collider& other) {
+    if (!TrailerConnectorMask.contains(other.gameObject().layer())) return;
+    engine::RigidBody* body = other.attachedRigidBody();
+    if (!body) return;
+    _CanConnectTrailer = true;
+    _NearestTrailer = body->gameObject().getComponent<TrailerController>();
+}
 
-void CarController::onVolumeLeft(engine::Collider&) {}
+void CarController::onVolumeLeft(engine::Collider& other) {
+    if (_ConnectedTrailer) return;
+    if (!TrailerConnectorMask.contains(other.gameObject().layer())) return;
+    _NearestTrailer = nullptr;
+    _CanConnectTrailer = false;
+}
 
 void CarController::TryConnectDisconnectTrailer() {
-    // Trailers come with their own controller; until then nothing is ever
-    // in reach, and the button does nothing and raises nothing.
     if (!_ConnectedTrailer && !_NearestTrailer) return;
+    if (_ConnectedTrailer) {
+        _ConnectedTrailer->ConnectVehicle(nullptr);
+        _ConnectedTrailer = nullptr;
+    } else {
+        _ConnectedTrailer = _NearestTrailer;
+        _NearestTrailer->ConnectVehicle(this);
+    }
+    ActionExtentions::SafeInvoke(OnConnectTrailer);
 }
 
 void CarController::reflect(engine::Reflector& r) {

@@ -9,7 +9,9 @@
 #include "kit/vehicle/ground_detection.h"
 #include "kit/vehicle/moveable_do.h"
 #include "kit/vehicle/object_ground_entity.h"
+#include "kit/vehicle/set_comrb.h"
 #include "kit/vehicle/terrain_ground_entity.h"
+#include "kit/vehicle/trailer_controller.h"
 #include "kit/vehicle/vehicle_controller.h"
 #include "kit/vehicle/vehicle_damage_controller.h"
 #include "kit/vehicle/wheel.h"
@@ -30,6 +32,8 @@ void registerVehicleComponents() {
     r.add<GroundDetection>("GroundDetection");
     r.add<VehicleDamageController>("VehicleDamageController");
     r.add<DetachableObject>("DetachableObject");
+    r.add<TrailerController, VehicleController>("TrailerController");
+    r.add<SetCOMRB>("SetCOMRB");
 }
 
 }  // namespace Torvek
