@@ -547,6 +547,17 @@ def repaint_panels(group):
                 car["overrides"]["Body/" + panel] = body
 
 
+def parked_trailer(line, hm):
+    """The box trailer on the left run-off beside the grid, facing along the
+    road, where the player can pull over and reverse up to it."""
+    x, z, h = at_s(line, GRID_S - 4.0)
+    rx, rz = right_of(h)
+    px, pz = x - rx * 7.6, z - rz * 7.6
+    return {"template": "trailers/BoxTrailer", "name": "Trailer",
+            "position": [r2(px), r3(hm.height_at(px, pz) + 0.4), r2(pz)],
+            "rotation": [0, yaw_deg(h), 0]}
+
+
 def finish_line(line, hm, finish_s):
     x, z, h = at_s(line, finish_s)
     y = hm.height_at(x, z)
@@ -750,6 +761,7 @@ def main():
     objects += player_cars(line, hm)
     objects.append(rivals(line, hm))
     repaint_panels(objects[-1])
+    objects.append(parked_trailer(line, hm))
     objects.append({"name": "StartGrid", "components": [
         {"type": "StartGrid", "Opponents": ["Opponents"]}]})
     objects.append(mobile_panel())
