@@ -51,9 +51,9 @@ void TrailerController::onCreated() {
 }
 
 void TrailerController::ConnectVehicle(CarController* car) {
-    CarController* previous = _ConnectedToCar.get();
+    // Here the previous car's lamps stop driving ours and the new car's
+    // start to, once cars carry CarLighting.
     _ConnectedToCar.reset(car);
-    (void)previous;  // its lamps stop driving ours (with CarLighting)
     if (car)
         CreateJoint(*car);
     else
