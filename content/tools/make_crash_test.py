@@ -108,7 +108,23 @@ def main():
     ] + ramp_pieces()
     write_json(os.path.join(CONTENT, "scenes", "CrashTest.scene.json"),
                {"name": "CrashTest", "objects": objects})
-    print("crash test written")
+    write_json(os.path.join(CONTENT, "scenes", "TowTest.scene.json"), tow_scene(objects[:2]))
+    print("crash and tow tests written")
+
+
+def tow_scene(environment):
+    """The player's hatchback with the box trailer right behind its hitch, on
+    an open floor: the player rig drives it, so an input script can couple
+    (T) and tow."""
+    return {"name": "TowTest", "objects": environment + [
+        {"name": "GameController", "components": [{
+            "type": "GameController", "StartPositions": ["Start"], "AllCars": ["Car_0"]}]},
+        {"name": "Start", "tag": "Respawn", "position": [0, 0.6, 0]},
+        block("Ground", [0, -0.5, 0], [400, 1, 400], [0, 0, 0], "meshes/crashtest/Ground",
+              "materials/showcase/World", [400, 1, 400]),
+        {"template": "cars/Hatchback", "name": "Car_0", "position": [0, 0.4, 0]},
+        # Its drawbar tip 0.3 m behind the hatchback's hitch (at z = -2.05).
+        {"template": "trailers/BoxTrailer", "name": "Trailer", "position": [0, 0.4, -4.4]}]}
 
 
 if __name__ == "__main__":
