@@ -23,6 +23,13 @@ namespace Torvek {
 
 namespace {
 
+// One world's driver inputs, in creation order.
+struct InputList {
+    std::vector<UserInput*> inputs;
+};
+
+const std::vector<UserInput*> kNoInputs;
+
 bool pressed(const engine::Ref<CustomButton>& b) {
     const CustomButton* c = b.get();
     return c && c->Pressed();
@@ -34,6 +41,15 @@ bool pointerInside(const engine::Ref<CustomButton>& b) {
 }
 
 }  // namespace
+
+const std::vector<UserInput*>& UserInput::Inputs() {
+    engine::World* w = engine::World::current();
+    return w ? Inputs(*w) : kNoInputs;
+}
+
+const std::vector<UserInput*>& UserInput::Inputs(engine::World& world) {
+    return world.service<InputList>().inputs;
+}
 
 ICarLighting* UserInput::CarLighting() const {
     return dynamic_cast<ICarLighting*>(CarLighting_.get());
@@ -80,7 +96,7 @@ bool UserInput::IsPointerOverUIObject(engine::Vec2 position) const {
 }
 
 void UserInput::onCreated() {
-    Inputs_.push_back(this);
+    if (engine::World* w = world()) w->service<InputList>().inputs.push_back(this);
 }
 
 void UserInput::onFirstFrame() {
@@ -197,7 +213,7 @@ void UserInput::UnbindButtons() {
 }
 
 void UserInput::onRemoved() {
-    Inputs_.erase(std::remove(Inputs_.begin(), Inputs_.end(), this), Inputs_.end());
+    if (engine::World* w = world()) std::erase(w->service<InputList>().inputs, this);
     ActionExtentions::SafeInvoke(OnDestroyAction);
     UnbindButtons();
 }
