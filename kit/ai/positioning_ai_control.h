@@ -13,6 +13,9 @@ namespace Torvek {
 
 class PositioningAIControl : public BaseAIControl {
 public:
+    /// A car driven along a route keeps its driver when a player binds.
+    bool KeepsCarWhenPlayerBinds() const override { return true; }
+
     engine::Ref<Torvek::AIPath> AIPath;  ///< the route; the scene's first route when empty
 
     float ProgressDistance() const { return _ProgressDistance; }  ///< m, unbounded on a loop

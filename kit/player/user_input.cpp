@@ -1,7 +1,5 @@
 #include "kit/player/user_input.h"
 
-#include "kit/ai/positioning_ai_control.h"
-
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
@@ -64,8 +62,8 @@ bool UserInput::Initialize(VehicleController* car) {
                 CarLighting_.reset(comp.get());
                 break;
             }
-        // A car driven by the computer keeps its driver; any other control
-        // source gives way to the player.
+        // A source that keeps its car (a computer driver) goes on driving;
+        // any other gives way to the player.
         ICarControl* current = nullptr;
         for (const auto& comp : c->gameObject().components())
             if (auto* control = dynamic_cast<ICarControl*>(comp.get());
@@ -73,7 +71,7 @@ bool UserInput::Initialize(VehicleController* car) {
                 current = control;
                 break;
             }
-        if (!dynamic_cast<PositioningAIControl*>(current)) c->SetCarControl(this);
+        if (!current || !current->KeepsCarWhenPlayerBinds()) c->SetCarControl(this);
     }
     return IsInitialized();
 }
