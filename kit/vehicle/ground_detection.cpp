@@ -8,14 +8,21 @@
 namespace Torvek {
 
 const GroundConfig* GroundDetection::GetDefaultGroundConfig(engine::World* world) {
-    if (GroundDetection* g = Instance()) return &g->DefaultGroundConfig;
+    if (!world) world = engine::World::current();
+    if (!world) return nullptr;
+    if (GroundDetection* g = Instance(*world)) return &g->DefaultGroundConfig;
+    // One spawned while a load is still open registers when the load closes;
+    // the other wheels of that load use it rather than spawning their own.
+    if (auto* pending = world->findObjectOfType<GroundDetection>())
+        return &pending->DefaultGroundConfig;
     const auto* resources = B::ResourcesSettings();
     engine::GameObject* prefab =
         resources ? resources->DefaultGroundDetection.object.get() : nullptr;
-    if (!world || !prefab) return nullptr;
-    world->instantiate(*prefab);
+    if (!prefab) return nullptr;
+    engine::GameObject* spawned = world->instantiate(*prefab);
     engine::Log::info("GroundDetection has been created");
-    GroundDetection* g = Instance();
+    GroundDetection* g = Instance(*world);
+    if (!g && spawned) g = spawned->getComponent<GroundDetection>();
     return g ? &g->DefaultGroundConfig : nullptr;
 }
 
