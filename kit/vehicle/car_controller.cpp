@@ -15,14 +15,6 @@
 
 namespace Torvek {
 
-namespace {
-
-float StepTime(const engine::World* w) {
-    return w ? w->time().fixedDeltaTime : engine::Time::kFixedDeltaTime;
-}
-
-}  // namespace
-
 ICarControl* CarController::CarControl() const {
     if (carControlIsComponent_ && !carControlComponent_) return nullptr;
     return carControl_;
@@ -111,7 +103,7 @@ void CarController::onCreated() {
 
 void CarController::onPhysicsStep() {
     VehicleController::onPhysicsStep();
-    const float dt = StepTime(world());
+    const float dt = fixedDeltaTime();
     EngineStep(dt);
     TransmissionStep(dt);
     BrakeStep();

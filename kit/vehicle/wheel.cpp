@@ -154,8 +154,7 @@ void Wheel::onPhysicsStep() {
         config = DefaultGroundConfig();
     }
     SetCurrentGroundConfig(config);
-    const engine::World* w = world();
-    const float dt = w ? w->time().fixedDeltaTime : engine::Time::kFixedDeltaTime;
+    const float dt = fixedDeltaTime();
     _WheelTemperature = engine::mathf::moveTowards(_WheelTemperature, targetTemperature,
                                                    TemperatureChangeSpeed * dt);
 }
