@@ -4,6 +4,8 @@
 
 #include "engine/core/reflect.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace engine {

@@ -10,16 +10,25 @@
 namespace engine {
 
 namespace {
-// One value for the whole game, as the mute button expects.
-float globalVolume = 1.0f;
+// One value for the whole world, as the mute button expects.
+struct ListenerVolume {
+    float value = 1.0f;
+};
+// Outside any world (set-up before the world exists).
+thread_local ListenerVolume t_outside;
+
+ListenerVolume& slot() {
+    World* w = World::current();
+    return w ? w->service<ListenerVolume>() : t_outside;
+}
 }  // namespace
 
 float AudioListener::volume() {
-    return globalVolume;
+    return slot().value;
 }
 
 void AudioListener::setVolume(float volume) {
-    if (std::isfinite(volume)) globalVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (std::isfinite(volume)) slot().value = std::clamp(volume, 0.0f, 1.0f);
 }
 
 AudioListener::~AudioListener() {

@@ -17,8 +17,8 @@ public:
     AudioListener() = default;
     ~AudioListener() override;
 
-    /// The global listener volume, 0..1, heard by every world from its next
-    /// audio frame on. It outlives scene changes.
+    /// The current world's listener volume, 0..1, heard from its next audio
+    /// frame on. It outlives scene changes.
     static float volume();
     static void setVolume(float volume);
 

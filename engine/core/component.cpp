@@ -11,6 +11,11 @@ Component::~Component() = default;
 Transform& Component::transform() const {
     return gameObject_->transform();
 }
+float Component::fixedDeltaTime() const {
+    const World* w = world();
+    return w ? w->time().fixedDeltaTime : Time::kFixedDeltaTime;
+}
+
 World* Component::world() const {
     return gameObject_ ? gameObject_->world() : nullptr;
 }

@@ -37,6 +37,8 @@ public:
     Transform& transform() const;
     /// The world the component lives in; null for components of templates.
     World* world() const;
+    /// s, the world's fixed physics step; the default step outside a world.
+    float fixedDeltaTime() const;
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }

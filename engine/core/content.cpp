@@ -13,6 +13,16 @@
 namespace engine::content {
 namespace {
 
+// The JSON of a value the content code holds (a pose, a tag), not a field.
+template <class T>
+Json writeValue(Reflector& w, T value) {
+    return w.write(fieldOf(value));
+}
+
+}  // namespace
+
+namespace {
+
 std::string lineAndColumn(const std::string& text, size_t byte) {
     size_t line = 1, col = 1;
     for (size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -226,7 +236,7 @@ public:
         inner->root_ = root_;
         TreeBuilder* innerRaw = inner.get();
         nested_->push_back(std::move(inner));
-        GameObject* o = innerRaw->build(t->source, "", parent, std::string(), true);
+        GameObject* o = innerRaw->build(*t->source, "", parent, std::string(), true);
         if (!innerRaw->errors.empty()) {
             for (auto& err : innerRaw->errors) errors.push_back(err);
             innerRaw->errors.clear();
@@ -375,9 +385,9 @@ Json saveEntry(const GameObject& o, SaveContext& ctx) {
     if (o.survivesSceneLoad()) e["survivesLoad"] = true;
     const Transform& t = o.transform();
     Reflector w(e, ctx);
-    e["position"] = w.write(t.localPosition());
-    e["rotation"] = w.write(t.localRotation());
-    e["scale"] = w.write(t.localScale());
+    e["position"] = writeValue(w, t.localPosition());
+    e["rotation"] = writeValue(w, t.localRotation());
+    e["scale"] = writeValue(w, t.localScale());
     if (typeid(t) != typeid(Transform)) {
         Json rect = Json::object();
         Reflector rw(rect, ctx);
@@ -490,9 +500,9 @@ GameObject* clone(World& world, const GameObject& original, Transform* parent, s
         // not at the original's values relative to its parent.
         Reflector w(entry, save);
         const Transform& t = original.transform();
-        entry["position"] = w.write(t.position());
-        entry["rotation"] = w.write(t.rotation());
-        entry["scale"] = w.write(t.lossyScale());
+        entry["position"] = writeValue(w, t.position());
+        entry["rotation"] = writeValue(w, t.rotation());
+        entry["scale"] = writeValue(w, t.lossyScale());
     }
 
     TreeBuilder b(&world, "copy of " + original.name(), true);

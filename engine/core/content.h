@@ -17,6 +17,8 @@
 
 #include "engine/core/reflect.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <string>

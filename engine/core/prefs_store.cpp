@@ -170,7 +170,7 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 PrefsStore::~PrefsStore() {
-    if (Prefs::installed() == this) Prefs::setStore(nullptr);
+    Prefs::forget(this);
     try {
         flushIfDirty();
     } catch (...) {

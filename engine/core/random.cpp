@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include "engine/core/world.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -65,9 +67,26 @@ int Random::rangeInclusive(int min, int max) {
     return offset(min, static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1, nextU32());
 }
 
+namespace {
+thread_local Random t_outside(1);
+// Distinct from Random itself, so no other service shares the slot.
+struct WorldRandom {
+    Random stream{1};
+};
+}  // namespace
+
 Random& Random::global() {
-    static Random r(1);
-    return r;
+    World* w = World::current();
+    return w ? global(*w) : t_outside;
+}
+
+Random& Random::global(World& world) {
+    return world.service<WorldRandom>().stream;
+}
+
+void Random::worldCreated(World& world) {
+    // A seed set before the world existed seeds the world.
+    world.service<WorldRandom>().stream = t_outside;
 }
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #pragma once
-// Seeded uniform random numbers. The game uses one process-wide stream
-// (seeded by --seed) so runs are reproducible; tests may make their own.
+// Seeded uniform random numbers. The game uses one stream per world (seeded
+// by --seed) so runs are reproducible; tests may make their own.
 
 #include <cstdint>
 
 namespace engine {
+
+class World;
 
 class Random {
 public:
@@ -21,8 +23,11 @@ public:
     int rangeInclusive(int min, int max);
     uint32_t nextU32();
 
-    /// The process-wide stream.
+    /// The current world's stream (World::current()); outside any world,
+    /// this thread's, which a world made later on the thread starts from.
     static Random& global();
+    static Random& global(World& world);
+    static void worldCreated(World& world);
 
 private:
     uint64_t s_[4];

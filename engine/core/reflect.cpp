@@ -2,6 +2,8 @@
 
 #include "engine/core/resources.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -40,6 +42,245 @@ Json ReflectContext::referenceTo(const Asset* target) {
 
 Json ReflectContext::referenceTo(const Component* target) {
     return target ? referenceTo(&target->gameObject()) : Json(nullptr);
+}
+
+void Reflector::visit(const char* name, const Field& field) {
+    if (mode_ == Mode::Load) {
+        visited_.push_back(name);
+        auto it = in_->find(name);
+        if (it != in_->end()) read(*it, field, pointer_ + "/" + name);
+    } else {
+        (*out_)[name] = write(field);
+    }
+}
+
+void Reflector::read(const Json& j, const Field& f, const std::string& ptr) {
+    using K = Field::Kind;
+    switch (f.kind) {
+        case K::Bool:
+            if (j.is_boolean())
+                *static_cast<bool*>(f.value) = j.get<bool>();
+            else
+                expected(ptr, "true or false");
+            return;
+        case K::Integer:
+            readInteger(j, f, ptr);
+            return;
+        case K::Float:
+        case K::Double: {
+            double d;
+            if (!readFloat(j, d, ptr)) return;
+            if (f.kind == K::Float)
+                *static_cast<float*>(f.value) = static_cast<float>(d);
+            else
+                *static_cast<double*>(f.value) = d;
+            return;
+        }
+        case K::String:
+            if (j.is_string())
+                *static_cast<std::string*>(f.value) = j.get<std::string>();
+            else
+                expected(ptr, "a string");
+            return;
+        case K::Enum:
+            readEnum(j, f, ptr);
+            return;
+        case K::Floats:
+            readFloats(j, static_cast<float*>(f.value), f.count, ptr);
+            return;
+        case K::Rotation:
+            readQuat(j, *static_cast<Quat*>(f.value), ptr);
+            return;
+        case K::Colour:
+            readColor(j, *static_cast<Color*>(f.value), ptr);
+            return;
+        case K::Mask:
+            readMask(j, *static_cast<LayerMask*>(f.value), ptr);
+            return;
+        case K::CurveKeys:
+            readCurve(j, *static_cast<Curve*>(f.value), ptr);
+            return;
+        case K::LayerIndex:
+            readLayer(j, *static_cast<int*>(f.value), ptr);
+            return;
+        case K::Reference:
+            readRef(j, f, ptr);
+            return;
+        case K::List:
+        case K::Array:
+            readList(j, f, ptr);
+            return;
+        case K::Record: {
+            if (!j.is_object()) {
+                expected(ptr, "an object");
+                return;
+            }
+            Reflector nested(j, ptr, ctx_);
+            f.as<Field::RecordOps>().reflect(f.value, nested);
+            nested.rejectUnknown();
+            return;
+        }
+    }
+}
+
+void Reflector::readInteger(const Json& j, const Field& f, const std::string& ptr) {
+    const auto& ops = f.as<Field::IntegerOps>();
+    double d;
+    if (!readFloat(j, d, ptr)) return;
+    // Both bounds are powers of two, exact as doubles; the test comes
+    // before the cast, which is undefined for values out of range.
+    if (!(d >= ops.lowest && d < ops.beyond) || d != std::trunc(d)) {
+        expected(ptr, "a whole number in range");
+        return;
+    }
+    ops.set(f.value, d);
+}
+
+void Reflector::readEnum(const Json& j, const Field& f, const std::string& ptr) {
+    const auto& ops = f.as<Field::EnumOps>();
+    if (ops.named && j.is_string()) {
+        auto s = j.get<std::string>();
+        for (std::size_t i = 0; i < ops.count; ++i)
+            if (s == ops.nameAt(i)) {
+                ops.set(f.value, ops.valueAt(i));
+                return;
+            }
+        std::string names;
+        for (std::size_t i = 0; i < ops.count; ++i)
+            names += std::string(names.empty() ? "" : ", ") + ops.nameAt(i);
+        ctx_.error(ptr, "unknown value \"" + s + "\" (expected one of " + names + ")");
+    } else if (j.is_number_integer()) {
+        ops.set(f.value, j.get<int>());
+    } else {
+        expected(ptr, ops.named ? "an enum name" : "a whole number");
+    }
+}
+
+void Reflector::readRef(const Json& j, const Field& f, const std::string& ptr) {
+    const auto& ops = f.as<Field::ReferenceOps>();
+    switch (ops.kind) {
+        case Field::RefKind::Object: {
+            GameObject* o = nullptr;
+            readReference(j, ptr, ops.kind, &o);
+            if (o)
+                ops.resetTo(f.value, o);
+            else
+                ops.clear(f.value);
+            return;
+        }
+        case Field::RefKind::Component: {
+            GameObject* o = nullptr;
+            Object* direct = readReference(j, ptr, ops.kind, &o);
+            if (direct && ops.resetTo(f.value, direct)) return;
+            if (o) {
+                if (!ops.resetToComponentOf(f.value, o))
+                    ctx_.error(ptr,
+                               "object \"" + o->name() + "\" has no component of the field's type");
+            } else {
+                ops.clear(f.value);
+            }
+            return;
+        }
+        case Field::RefKind::Asset: {
+            Object* a = readReference(j, ptr, ops.kind, nullptr);
+            if (a && !ops.resetTo(f.value, a))
+                ctx_.error(ptr, "asset is of another type than the field");
+            else if (!a)
+                ops.clear(f.value);
+            return;
+        }
+    }
+}
+
+void Reflector::readList(const Json& j, const Field& f, const std::string& ptr) {
+    const auto& ops = f.as<Field::ListOps>();
+    if (f.kind == Field::Kind::List) {
+        if (!j.is_array()) {
+            expected(ptr, "a list");
+            return;
+        }
+        ops.resize(f.value, j.size());
+    } else if (!j.is_array() || j.size() != f.count) {
+        expected(ptr, "a list of " + std::to_string(f.count));
+        return;
+    }
+    for (size_t i = 0; i < j.size(); ++i)
+        read(j[i], ops.element(f.value, i), ptr + "/" + std::to_string(i));
+}
+
+Json Reflector::write(const Field& f) {
+    using K = Field::Kind;
+    switch (f.kind) {
+        case K::Bool:
+            return *static_cast<const bool*>(f.value);
+        case K::Integer: {
+            const auto& ops = f.as<Field::IntegerOps>();
+            const int64_t v = ops.get(f.value);
+            return ops.isUnsigned ? Json(static_cast<uint64_t>(v)) : Json(v);
+        }
+        case K::Float:
+            return writeFloat(*static_cast<const float*>(f.value));
+        case K::Double:
+            return writeFloat(*static_cast<const double*>(f.value));
+        case K::String:
+            return *static_cast<const std::string*>(f.value);
+        case K::Enum: {
+            const auto& ops = f.as<Field::EnumOps>();
+            const int64_t v = ops.get(f.value);
+            for (std::size_t i = 0; i < ops.count; ++i)
+                if (ops.valueAt(i) == v) return ops.nameAt(i);
+            return static_cast<int>(v);
+        }
+        case K::Floats: {
+            Json a = Json::array();
+            for (std::size_t i = 0; i < f.count; ++i)
+                a.push_back(writeFloat(static_cast<const float*>(f.value)[i]));
+            return a;
+        }
+        case K::Rotation: {
+            const Quat& v = *static_cast<const Quat*>(f.value);
+            return Json::array({v.x, v.y, v.z, v.w});
+        }
+        case K::Colour: {
+            const Color& v = *static_cast<const Color*>(f.value);
+            return Json::array({v.r, v.g, v.b, v.a});
+        }
+        case K::Mask:
+            return writeMask(*static_cast<const LayerMask*>(f.value));
+        case K::CurveKeys:
+            return writeCurve(*static_cast<const Curve*>(f.value));
+        case K::LayerIndex:
+            return *static_cast<const int*>(f.value);
+        case K::Reference: {
+            const auto& ops = f.as<Field::ReferenceOps>();
+            const Object* p = ops.get(f.value);
+            if (!p) return nullptr;
+            switch (ops.kind) {
+                case Field::RefKind::Object:
+                    return ctx_.referenceTo(dynamic_cast<const GameObject*>(p));
+                case Field::RefKind::Component:
+                    return ctx_.referenceTo(dynamic_cast<const Component*>(p));
+                case Field::RefKind::Asset:
+                    return ctx_.referenceTo(dynamic_cast<const Asset*>(p));
+            }
+            return nullptr;
+        }
+        case K::List:
+        case K::Array: {
+            const auto& ops = f.as<Field::ListOps>();
+            Json a = Json::array();
+            const std::size_t n = ops.size(f.value);
+            for (std::size_t i = 0; i < n; ++i) a.push_back(write(ops.element(f.value, i)));
+            return a;
+        }
+        case K::Record: {
+            Json o = Json::object();
+            Reflector nested(o, ctx_);
+            f.as<Field::RecordOps>().reflect(f.value, nested);
+            return o;
+        }
+    }
+    return nullptr;
 }
 
 void Reflector::expected(const std::string& ptr, std::string_view what) {
@@ -222,13 +463,13 @@ void Reflector::readCurve(const Json& j, Curve& c, const std::string& ptr) {
     c = std::move(out);
 }
 
-Object* Reflector::readReference(const Json& j, const std::string& ptr, int kind,
+Object* Reflector::readReference(const Json& j, const std::string& ptr, Field::RefKind kind,
                                  GameObject** objectOut) {
     if (objectOut) *objectOut = nullptr;
     if (j.is_null()) return nullptr;
     std::string why;
     if (j.is_string()) {
-        if (kind == detail::kRefAsset) {
+        if (kind == Field::RefKind::Asset) {
             // Assets are named by resource name, plain or as {"asset": name}.
             Asset* a = ctx_.findAsset(j.get<std::string>(), why);
             if (!a)
@@ -245,7 +486,7 @@ Object* Reflector::readReference(const Json& j, const std::string& ptr, int kind
     if (j.is_object() && j.size() == 1) {
         if (auto it = j.find("asset"); it != j.end() && it->is_string()) {
             std::string name = it->get<std::string>();
-            if (kind == detail::kRefAsset) {
+            if (kind == Field::RefKind::Asset) {
                 Asset* a = ctx_.findAsset(name, why);
                 if (!a) ctx_.error(ptr + "/asset", why.empty() ? "no asset \"" + name + "\"" : why);
                 return a;

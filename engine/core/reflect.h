@@ -11,6 +11,11 @@
 // about which fields exist. Field kinds: numbers, bools, strings, enums by
 // name, vectors, rotations, colours, layer masks, curves, references,
 // lists and nested records that have a reflect function of their own.
+//
+// This header is the interface only: each field reaches the reflector as a
+// Field (its kind, its address and a few operations made here from its
+// type), and the JSON reading and writing lives in reflect.cpp with the
+// content code, so a component's source never parses the JSON library.
 
 #include "engine/core/asset.h"
 #include "engine/core/curve.h"
@@ -18,10 +23,11 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
@@ -31,7 +37,10 @@
 
 namespace engine {
 
+/// The content code's JSON value; complete only where content/json.h is included.
 using Json = nlohmann::json;
+
+class Reflector;
 
 /// Names of an enum's values, found by argument-dependent lookup:
 ///   inline auto enumEntries(Gear) { return std::span(kGearNames); }
@@ -94,65 +103,77 @@ public:
     virtual Json referenceTo(const Component* target);
 };
 
-class Reflector {
-public:
-    enum class Mode { Load, Save };
+/// One field as the reflector sees it: its kind, its address, and for the
+/// kinds that need them the operations of its C++ type.
+struct Field {
+    enum class Kind : uint8_t {
+        Bool,
+        Integer,
+        Float,
+        Double,
+        String,
+        Enum,
+        Floats,  ///< Vec2, Vec3, Vec4: `count` floats in a row
+        Rotation,
+        Colour,
+        Mask,
+        CurveKeys,
+        LayerIndex,
+        Reference,
+        List,   ///< std::vector
+        Array,  ///< std::array of `count`
+        Record,
+    };
+    enum class RefKind : uint8_t { Object, Component, Asset };
 
-    /// Reads fields from `in`, an object at JSON pointer `pointer`.
-    Reflector(const Json& in, std::string pointer, ReflectContext& ctx)
-        : mode_(Mode::Load), in_(&in), pointer_(std::move(pointer)), ctx_(ctx) {}
-    /// Writes fields into `out`.
-    Reflector(Json& out, ReflectContext& ctx) : mode_(Mode::Save), out_(&out), ctx_(ctx) {}
+    struct IntegerOps {
+        double lowest;  ///< both bounds exact as doubles; in range: lowest <= v < beyond
+        double beyond;
+        bool isUnsigned;
+        void (*set)(void* field, double value);
+        int64_t (*get)(const void* field);  ///< unsigned values as their bits
+    };
+    struct EnumOps {
+        bool named;
+        std::size_t count;
+        const char* (*nameAt)(std::size_t i);
+        int64_t (*valueAt)(std::size_t i);
+        int64_t (*get)(const void* field);
+        void (*set)(void* field, int64_t value);
+    };
+    struct ReferenceOps {
+        RefKind kind;
+        const Object* (*get)(const void* field);
+        /// Points the field at `target` when it is of the field's type; false if not.
+        bool (*resetTo)(void* field, Object* target);
+        /// Component fields: points at the object's component of the type; false if none.
+        bool (*resetToComponentOf)(void* field, GameObject* object);
+        void (*clear)(void* field);
+    };
+    struct ListOps {
+        std::size_t (*size)(const void* field);
+        void (*resize)(void* field, std::size_t n);  ///< null for fixed arrays
+        Field (*element)(void* field, std::size_t i);
+    };
+    struct RecordOps {
+        void (*reflect)(void* field, Reflector& r);
+    };
 
-    Mode mode() const { return mode_; }
-    bool loading() const { return mode_ == Mode::Load; }
-    ReflectContext& context() { return ctx_; }
-    const std::string& pointer() const { return pointer_; }
+    Kind kind;
+    void* value;
+    std::size_t count = 0;
+    const void* ops = nullptr;  ///< one of the *Ops above, by kind
 
-    template <class T>
-    Reflector& operator()(const char* name, T& value) {
-        if (mode_ == Mode::Load) {
-            visited_.push_back(name);
-            auto it = in_->find(name);
-            if (it != in_->end()) read(*it, value, pointer_ + "/" + name);
-        } else {
-            (*out_)[name] = write(value);
-        }
-        return *this;
+    template <class O>
+    const O& as() const {
+        return *static_cast<const O*>(ops);
     }
-
-    /// After a load: every key of the object must have been visited.
-    void rejectUnknown(std::initializer_list<std::string_view> alsoKnown = {});
-
-    template <class T>
-    void read(const Json& j, T& v, const std::string& ptr);
-    template <class T>
-    Json write(const T& v);
-
-private:
-    bool readFloat(const Json& j, double& out, const std::string& ptr);
-    bool readFloats(const Json& j, float* out, size_t n, const std::string& ptr);
-    void readQuat(const Json& j, Quat& q, const std::string& ptr);
-    void readColor(const Json& j, Color& c, const std::string& ptr);
-    void readMask(const Json& j, LayerMask& m, const std::string& ptr);
-    void readCurve(const Json& j, Curve& c, const std::string& ptr);
-    void readLayer(const Json& j, int& layer, const std::string& ptr);
-    Object* readReference(const Json& j, const std::string& ptr, int kind, GameObject** objectOut);
-    static Json writeFloat(double v);
-    static Json writeCurve(const Curve& c);
-    static Json writeMask(LayerMask m);
-    void expected(const std::string& ptr, std::string_view what);
-
-    Mode mode_;
-    const Json* in_ = nullptr;
-    Json* out_ = nullptr;
-    std::string pointer_;
-    ReflectContext& ctx_;
-    std::vector<std::string_view> visited_;
-
-    template <class T>
-    friend struct RefIo;
 };
+
+template <class T>
+Field fieldOf(T& v);
+
+namespace detail {
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -174,182 +195,191 @@ struct IsArray<std::array<T, N>> : std::true_type {
     static constexpr size_t size = N;
 };
 
-namespace detail {
-enum RefKind { kRefObject = 0, kRefComponent = 1, kRefAsset = 2 };
-}
+template <class T>
+inline const Field::IntegerOps kIntegerOps{
+    static_cast<double>(std::numeric_limits<T>::lowest()),
+    static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0, std::is_unsigned_v<T>,
+    [](void* f, double v) { *static_cast<T*>(f) = static_cast<T>(v); },
+    [](const void* f) { return static_cast<int64_t>(*static_cast<const T*>(f)); }};
+
+template <class E>
+inline const Field::EnumOps kEnumOps{
+    NamedEnum<E>,
+    [] {
+        if constexpr (NamedEnum<E>)
+            return static_cast<std::size_t>(std::size(enumEntries(E{})));
+        else
+            return std::size_t{0};
+    }(),
+    [](std::size_t i) -> const char* {
+        if constexpr (NamedEnum<E>)
+            return std::data(enumEntries(E{}))[i].name;
+        else
+            return nullptr;
+    },
+    [](std::size_t i) -> int64_t {
+        if constexpr (NamedEnum<E>)
+            return static_cast<int64_t>(std::data(enumEntries(E{}))[i].value);
+        else
+            return 0;
+    },
+    [](const void* f) { return static_cast<int64_t>(*static_cast<const E*>(f)); },
+    [](void* f, int64_t v) { *static_cast<E*>(f) = static_cast<E>(v); }};
 
 template <class T>
-void Reflector::read(const Json& j, T& v, const std::string& ptr) {
+inline const Field::ReferenceOps kReferenceOps{
+    std::is_same_v<T, GameObject>     ? Field::RefKind::Object
+    : std::is_base_of_v<Component, T> ? Field::RefKind::Component
+                                      : Field::RefKind::Asset,
+    [](const void* f) -> const Object* { return static_cast<const Ref<T>*>(f)->get(); },
+    [](void* f, Object* target) {
+        T* t = dynamic_cast<T*>(target);
+        static_cast<Ref<T>*>(f)->reset(t);
+        return t != nullptr;
+    },
+    [](void* f, GameObject* o) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            T* c = o ? o->getComponent<T>() : nullptr;
+            static_cast<Ref<T>*>(f)->reset(c);
+            return c != nullptr;
+        } else {
+            return false;
+        }
+    },
+    [](void* f) { static_cast<Ref<T>*>(f)->reset(); }};
+
+template <class V>
+inline const Field::ListOps kListOps{
+    [](const void* f) { return static_cast<const V*>(f)->size(); },
+    [] {
+        if constexpr (IsVector<V>::value)
+            return +[](void* f, std::size_t n) {
+                auto* v = static_cast<V*>(f);
+                v->clear();
+                v->resize(n);
+            };
+        else
+            return static_cast<void (*)(void*, std::size_t)>(nullptr);
+    }(),
+    [](void* f, std::size_t i) { return fieldOf((*static_cast<V*>(f))[i]); }};
+
+template <class T>
+inline const Field::RecordOps kRecordOps{
+    [](void* f, Reflector& r) { static_cast<T*>(f)->reflect(r); }};
+
+}  // namespace detail
+
+/// The field view of a reflected value; a type that cannot be reflected
+/// stops the build here.
+template <class T>
+Field fieldOf(T& v) {
+    using K = Field::Kind;
     if constexpr (std::is_same_v<T, bool>) {
-        if (j.is_boolean())
-            v = j.get<bool>();
-        else
-            expected(ptr, "true or false");
+        return {K::Bool, &v};
     } else if constexpr (std::is_integral_v<T>) {
-        double d;
-        if (!readFloat(j, d, ptr)) return;
-        // Both bounds are powers of two, exact as doubles; the test comes
-        // before the cast, which is undefined for values out of range.
-        constexpr double lo = static_cast<double>(std::numeric_limits<T>::lowest());
-        constexpr double hi = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
-        if (!(d >= lo && d < hi) || d != std::trunc(d)) {
-            expected(ptr, "a whole number in range");
-            return;
-        }
-        v = static_cast<T>(d);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        double d;
-        if (readFloat(j, d, ptr)) v = static_cast<T>(d);
+        return {K::Integer, &v, 0, &detail::kIntegerOps<T>};
+    } else if constexpr (std::is_same_v<T, float>) {
+        return {K::Float, &v};
+    } else if constexpr (std::is_same_v<T, double>) {
+        return {K::Double, &v};
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (j.is_string())
-            v = j.get<std::string>();
-        else
-            expected(ptr, "a string");
-    } else if constexpr (NamedEnum<T>) {
-        if (j.is_string()) {
-            auto s = j.get<std::string>();
-            for (const auto& e : enumEntries(T{}))
-                if (s == e.name) {
-                    v = e.value;
-                    return;
-                }
-            std::string names;
-            for (const auto& e : enumEntries(T{}))
-                names += std::string(names.empty() ? "" : ", ") + e.name;
-            ctx_.error(ptr, "unknown value \"" + s + "\" (expected one of " + names + ")");
-        } else if (j.is_number_integer()) {
-            v = static_cast<T>(j.get<int>());
-        } else {
-            expected(ptr, "an enum name");
-        }
+        return {K::String, &v};
     } else if constexpr (std::is_enum_v<T>) {
-        if (j.is_number_integer())
-            v = static_cast<T>(j.get<int>());
-        else
-            expected(ptr, "a whole number");
+        return {K::Enum, &v, 0, &detail::kEnumOps<T>};
     } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
                          std::is_same_v<T, Vec4>) {
-        readFloats(j, &v[0], static_cast<size_t>(T::length()), ptr);
+        return {K::Floats, &v[0], static_cast<std::size_t>(T::length())};
     } else if constexpr (std::is_same_v<T, Quat>) {
-        readQuat(j, v, ptr);
+        return {K::Rotation, &v};
     } else if constexpr (std::is_same_v<T, Color>) {
-        readColor(j, v, ptr);
+        return {K::Colour, &v};
     } else if constexpr (std::is_same_v<T, LayerMask>) {
-        readMask(j, v, ptr);
+        return {K::Mask, &v};
     } else if constexpr (std::is_same_v<T, Curve>) {
-        readCurve(j, v, ptr);
+        return {K::CurveKeys, &v};
     } else if constexpr (std::is_same_v<T, Layer>) {
-        readLayer(j, v.value, ptr);
-    } else if constexpr (IsRef<T>::value) {
-        using Target = typename IsRef<T>::Target;
-        if constexpr (std::is_same_v<Target, GameObject>) {
-            GameObject* o = nullptr;
-            readReference(j, ptr, detail::kRefObject, &o);
-            v.reset(o);
-        } else if constexpr (std::is_base_of_v<Component, Target>) {
-            GameObject* o = nullptr;
-            Object* direct = readReference(j, ptr, detail::kRefComponent, &o);
-            if (auto* c = dynamic_cast<Target*>(direct)) {
-                v.reset(c);
-            } else if (o) {
-                Target* c = o->getComponent<Target>();
-                if (!c)
-                    ctx_.error(ptr,
-                               "object \"" + o->name() + "\" has no component of the field's type");
-                v.reset(c);
-            } else {
-                v.reset();
-            }
-        } else {
-            static_assert(std::is_base_of_v<Asset, Target>,
-                          "Ref fields point at objects, components or assets");
-            Object* a = readReference(j, ptr, detail::kRefAsset, nullptr);
-            auto* t = dynamic_cast<Target*>(a);
-            if (a && !t) ctx_.error(ptr, "asset is of another type than the field");
-            v.reset(t);
-        }
+        return {K::LayerIndex, &v.value};
+    } else if constexpr (detail::IsRef<T>::value) {
+        using Target = typename detail::IsRef<T>::Target;
+        static_assert(std::is_same_v<Target, GameObject> || std::is_base_of_v<Component, Target> ||
+                          std::is_base_of_v<Asset, Target>,
+                      "Ref fields point at objects, components or assets");
+        return {K::Reference, &v, 0, &detail::kReferenceOps<Target>};
     } else if constexpr (IsPrefabRef<T>::value) {
-        read(j, v.object, ptr);
-    } else if constexpr (IsVector<T>::value) {
-        if (!j.is_array()) {
-            expected(ptr, "a list");
-            return;
-        }
-        v.clear();
-        v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) read(j[i], v[i], ptr + "/" + std::to_string(i));
-    } else if constexpr (IsArray<T>::value) {
-        if (!j.is_array() || j.size() != IsArray<T>::size) {
-            expected(ptr, "a list of " + std::to_string(IsArray<T>::size));
-            return;
-        }
-        for (size_t i = 0; i < j.size(); ++i) read(j[i], v[i], ptr + "/" + std::to_string(i));
+        return fieldOf(v.object);
+    } else if constexpr (detail::IsVector<T>::value) {
+        static_assert(!std::is_same_v<typename detail::IsVector<T>::Item, bool>,
+                      "a list of bools cannot be reflected");
+        return {K::List, &v, 0, &detail::kListOps<T>};
+    } else if constexpr (detail::IsArray<T>::value) {
+        return {K::Array, &v, detail::IsArray<T>::size, &detail::kListOps<T>};
     } else if constexpr (Reflectable<T>) {
-        if (!j.is_object()) {
-            expected(ptr, "an object");
-            return;
-        }
-        Reflector nested(j, ptr, ctx_);
-        v.reflect(nested);
-        nested.rejectUnknown();
+        return {K::Record, &v, 0, &detail::kRecordOps<T>};
     } else {
         static_assert(sizeof(T) == 0, "this field type cannot be reflected");
     }
 }
 
-template <class T>
-Json Reflector::write(const T& cv) {
-    T& v = const_cast<T&>(cv);  // reflect functions take fields by reference
-    if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> ||
-                  std::is_same_v<T, std::string>) {
-        return v;
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return writeFloat(v);
-    } else if constexpr (NamedEnum<T>) {
-        for (const auto& e : enumEntries(T{}))
-            if (e.value == v) return e.name;
-        return static_cast<int>(v);
-    } else if constexpr (std::is_enum_v<T>) {
-        return static_cast<int>(v);
-    } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
-                         std::is_same_v<T, Vec4>) {
-        Json a = Json::array();
-        for (int i = 0; i < T::length(); ++i) a.push_back(writeFloat(v[i]));
-        return a;
-    } else if constexpr (std::is_same_v<T, Quat>) {
-        return Json::array({v.x, v.y, v.z, v.w});
-    } else if constexpr (std::is_same_v<T, Color>) {
-        return Json::array({v.r, v.g, v.b, v.a});
-    } else if constexpr (std::is_same_v<T, LayerMask>) {
-        return writeMask(v);
-    } else if constexpr (std::is_same_v<T, Curve>) {
-        return writeCurve(v);
-    } else if constexpr (std::is_same_v<T, Layer>) {
-        return v.value;
-    } else if constexpr (IsRef<T>::value) {
-        using Target = typename IsRef<T>::Target;
-        auto* p = v.get();
-        if (!p) return nullptr;
-        if constexpr (std::is_same_v<Target, GameObject>)
-            return ctx_.referenceTo(p);
-        else if constexpr (std::is_base_of_v<Component, Target>)
-            return ctx_.referenceTo(static_cast<const Component*>(p));
-        else
-            return ctx_.referenceTo(static_cast<const Asset*>(p));
-    } else if constexpr (IsPrefabRef<T>::value) {
-        return write(v.object);
-    } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
-        Json a = Json::array();
-        for (auto& item : v) a.push_back(write(item));
-        return a;
-    } else if constexpr (Reflectable<T>) {
-        Json o = Json::object();
-        Reflector nested(o, ctx_);
-        v.reflect(nested);
-        return o;
-    } else {
-        static_assert(sizeof(T) == 0, "this field type cannot be reflected");
+class Reflector {
+public:
+    enum class Mode { Load, Save };
+
+    /// Reads fields from `in`, an object at JSON pointer `pointer`.
+    Reflector(const Json& in, std::string pointer, ReflectContext& ctx)
+        : mode_(Mode::Load), in_(&in), pointer_(std::move(pointer)), ctx_(ctx) {}
+    /// Writes fields into `out`.
+    Reflector(Json& out, ReflectContext& ctx) : mode_(Mode::Save), out_(&out), ctx_(ctx) {}
+
+    Mode mode() const { return mode_; }
+    bool loading() const { return mode_ == Mode::Load; }
+    ReflectContext& context() { return ctx_; }
+    const std::string& pointer() const { return pointer_; }
+
+    template <class T>
+    Reflector& operator()(const char* name, T& value) {
+        visit(name, fieldOf(value));
+        return *this;
     }
-}
+    /// Loads or saves one named field.
+    void visit(const char* name, const Field& field);
+
+    /// After a load: every key of the object must have been visited.
+    void rejectUnknown(std::initializer_list<std::string_view> alsoKnown = {});
+
+    /// Reads one value from `j` (the content code's entry points).
+    void read(const Json& j, const Field& field, const std::string& ptr);
+    template <class T>
+    void read(const Json& j, T& v, const std::string& ptr) {
+        read(j, fieldOf(v), ptr);
+    }
+    /// The JSON of one value.
+    Json write(const Field& field);
+
+private:
+    bool readFloat(const Json& j, double& out, const std::string& ptr);
+    bool readFloats(const Json& j, float* out, size_t n, const std::string& ptr);
+    void readInteger(const Json& j, const Field& f, const std::string& ptr);
+    void readEnum(const Json& j, const Field& f, const std::string& ptr);
+    void readQuat(const Json& j, Quat& q, const std::string& ptr);
+    void readColor(const Json& j, Color& c, const std::string& ptr);
+    void readMask(const Json& j, LayerMask& m, const std::string& ptr);
+    void readCurve(const Json& j, Curve& c, const std::string& ptr);
+    void readLayer(const Json& j, int& layer, const std::string& ptr);
+    void readRef(const Json& j, const Field& f, const std::string& ptr);
+    void readList(const Json& j, const Field& f, const std::string& ptr);
+    Object* readReference(const Json& j, const std::string& ptr, Field::RefKind kind,
+                          GameObject** objectOut);
+    static Json writeFloat(double v);
+    static Json writeCurve(const Curve& c);
+    static Json writeMask(LayerMask m);
+    void expected(const std::string& ptr, std::string_view what);
+
+    Mode mode_;
+    const Json* in_ = nullptr;
+    Json* out_ = nullptr;
+    std::string pointer_;
+    ReflectContext& ctx_;
+    std::vector<std::string_view> visited_;
+};
 
 }  // namespace engine

@@ -7,6 +7,10 @@
 #include <unordered_map>
 
 namespace engine {
+
+Template::Template() : source(std::make_unique<Json>()) {}
+Template::~Template() = default;
+
 namespace {
 
 struct Store {
@@ -207,11 +211,11 @@ GameObject* Resources::loadTemplateFile(std::string_view name, std::string& why)
         return static_cast<Template*>(it->second.get())->root();
     auto t = std::make_unique<Template>();
     t->file = file.string();
-    if (!content::readJsonFile(file, t->source, why)) return nullptr;
+    if (!content::readJsonFile(file, *t->source, why)) return nullptr;
     t->setName(fullName(file));
     Template* raw = t.get();
     s.loaded[key] = std::move(t);
-    if (!content::buildTemplate(*raw, raw->source, raw->file, why)) {
+    if (!content::buildTemplate(*raw, *raw->source, raw->file, why)) {
         s.loaded.erase(key);
         return nullptr;
     }

@@ -20,9 +20,11 @@ class GameObject;
 /// A template: an object tree kept outside any world, to be spawned.
 class Template : public Asset {
 public:
+    Template();
+    ~Template() override;
     GameObject* root() const { return objects.empty() ? nullptr : objects.front().get(); }
     std::vector<std::unique_ptr<GameObject>> objects;  ///< root first
-    Json source;                                       ///< the file's object entry
+    std::unique_ptr<Json> source;                      ///< the file's object entry
     std::string file;
 };
 

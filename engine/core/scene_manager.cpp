@@ -12,6 +12,7 @@ int SceneManager::indexOf(std::string_view name) const {
 }
 
 bool SceneManager::build(int index, std::string* error) {
+    World::Scope scope(world_);  // the new scene's hooks and loads see this world
     std::string reason;
     if (index < 0 || index >= sceneCount()) {
         reason = "scene index " + std::to_string(index) + " is not in the build list";

@@ -3,12 +3,51 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/random.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+namespace {
+
+// Worlds made on this thread, oldest first, and the one whose frame or load
+// is running. Per thread, so races on several threads never meet.
+thread_local std::vector<World*> t_liveWorlds;
+thread_local World* t_scoped = nullptr;
+
+}  // namespace
+
+namespace detail {
+std::size_t nextServiceId() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
+
+World* World::current() {
+    if (t_scoped) return t_scoped;
+    return t_liveWorlds.empty() ? nullptr : t_liveWorlds.back();
+}
+
+const std::vector<World*>& World::liveOnThisThread() {
+    return t_liveWorlds;
+}
+
+World::Scope::Scope(World& world) : previous_(t_scoped) {
+    t_scoped = &world;
+}
+
+World::Scope::~Scope() {
+    t_scoped = previous_;
+}
 
 World::World() : scenes_(*this) {
+    // The player's prefs file and the seed set on this thread before the
+    // world existed carry over to it.
+    Prefs::worldCreated(*this);
+    Random::worldCreated(*this);
+    t_liveWorlds.push_back(this);
     frameList_.reserve(256);
     physicsList_.reserve(256);
     frameEndList_.reserve(256);
@@ -17,11 +56,18 @@ World::World() : scenes_(*this) {
 }
 
 World::~World() {
-    scheduler_.stopAll();
-    for (GameObject* o : order_) markDestroyed(*o);
-    flushDestroyed();
-    systemOrder_.clear();
-    systems_.clear();
+    {
+        Scope scope(*this);
+        scheduler_.stopAll();
+        for (GameObject* o : order_) markDestroyed(*o);
+        flushDestroyed();
+        systemOrder_.clear();
+        systems_.clear();
+        services_.clear();
+    }
+    if (t_scoped == this) t_scoped = nullptr;
+    t_liveWorlds.erase(std::remove(t_liveWorlds.begin(), t_liveWorlds.end(), this),
+                       t_liveWorlds.end());
 }
 
 GameObject* World::createObject(std::string name, Transform* parent) {
@@ -64,6 +110,7 @@ void World::componentAttached(Component& c) {
 
 void World::callCreated(Component& c) {
     if (c.created_ || c.destroyPending_) return;
+    Scope scope(*this);
     c.created_ = true;
     c.onCreated();
 }
@@ -139,6 +186,7 @@ void World::dispatch(std::vector<Component*>& list, void (Component::*hook)()) {
 }
 
 void World::frame(float realDeltaTime) {
+    Scope scope(*this);
     realDeltaTime = std::max(0.0f, realDeltaTime);
     time_.unscaledDeltaTime = realDeltaTime;
     time_.realtimeSinceStartup += realDeltaTime;
@@ -310,6 +358,7 @@ void World::destroyImmediate(GameObject* object) {
 void World::flushDestroyed() {
     // Most frames destroy nothing; the walk below is over every object.
     if (!anyDestroyed_) return;
+    Scope scope(*this);
     // onRemoved may destroy more; repeat until nothing new is pending. It
     // may also make objects and components, so walk by index.
     while (anyDestroyed_) {

@@ -15,6 +15,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
+#include "engine/core/world_service.h"
 #include "engine/core/world_system.h"
 
 #include <memory>
@@ -109,6 +110,42 @@ public:
 
     SceneManager& scenes() { return scenes_; }
 
+    // Per-world services: the state behind the kit's access points.
+    /// The world's T, made (value-initialised) on first use.
+    template <class T>
+    T& service() {
+        const std::size_t id = detail::serviceId<T>();
+        if (id >= services_.size()) services_.resize(id + 1);
+        auto& slot = services_[id];
+        if (!slot) slot = std::make_unique<detail::ServiceHolder<T>>();
+        return static_cast<detail::ServiceHolder<T>&>(*slot).value;
+    }
+    /// The world's T when it was made, else null.
+    template <class T>
+    T* findService() const {
+        const std::size_t id = detail::serviceId<T>();
+        if (id >= services_.size() || !services_[id]) return nullptr;
+        return &static_cast<detail::ServiceHolder<T>&>(*services_[id]).value;
+    }
+
+    /// The world access points without a world argument resolve to: the one
+    /// whose frame, load or hooks run on this thread, else the newest live
+    /// world made on this thread; null when there is none.
+    static World* current();
+    /// Worlds alive on this thread, oldest first.
+    static const std::vector<World*>& liveOnThisThread();
+    /// Makes a world current on this thread for the scope's lifetime.
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* previous_;
+    };
+
     /// Hooks of components added while a batch is open (loading a file)
     /// wait until the batch closes, so every field is set first.
     void beginBatch() { ++batchDepth_; }
@@ -166,6 +203,7 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
+    std::vector<std::unique_ptr<detail::ServiceHolderBase>> services_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 namespace engine {
 
 GameObject* World::instantiate(const GameObject& original, Transform* parent) {
+    Scope scope(*this);
     std::string error;
     GameObject* copy = content::clone(*this, original, parent, error);
     if (!copy) Log::error("Could not copy {0}: {1}", original.name(), error);

@@ -583,10 +583,10 @@ void PhysicsBackend::buildVehicle(BodyRecord& b) {
             break;
         }
         b.vehicle.wheels.push_back(l);
-        if (w->substepsSet_) {
-            b.vehicle.speedThreshold = w->substepThreshold_;
-            b.vehicle.stepsBelow = w->substepsBelow_;
-            b.vehicle.stepsAbove = w->substepsAbove_;
+        if (w->substeps().set) {
+            b.vehicle.speedThreshold = w->substeps().speedThreshold;
+            b.vehicle.stepsBelow = w->substeps().below;
+            b.vehicle.stepsAbove = w->substeps().above;
         }
     }
     VehicleSolver::computeSprungMasses(b);

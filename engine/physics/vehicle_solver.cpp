@@ -66,26 +66,27 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         const WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
         WheelStep& s = ws[i];
-        s.inertia = 0.5f * wc.mass_ * wc.radius_ * wc.radius_;
+        s.inertia = 0.5f * wc.mass() * wc.radius() * wc.radius();
         const btVector3 up = basis * l.up;
         const btVector3 mount = pose * l.mount;
-        const float reach = wc.suspensionDistance_ + wc.radius_;
+        const float reach = wc.suspensionDistance() + wc.radius();
         RaycastHit hit;
         const uint32_t mask = be.layerRow(wc.gameObject().layer());
         if (!be.raycast(mount, mount - up * reach, mask, &body, hit, reach)) continue;
-        const float extension = std::clamp(hit.distance - wc.radius_, 0.0f, wc.suspensionDistance_);
-        s.compression = wc.suspensionDistance_ - extension;
+        const float extension =
+            std::clamp(hit.distance - wc.radius(), 0.0f, wc.suspensionDistance());
+        s.compression = wc.suspensionDistance() - extension;
         s.measured = s.compression;
         s.normal = toBt(hit.normal);
-        btVector3 fwd = quatRotate(btQuaternion(up, wc.steerAngle_ * kDeg2Rad), basis * l.forward);
+        btVector3 fwd = quatRotate(btQuaternion(up, wc.steerAngle() * kDeg2Rad), basis * l.forward);
         fwd -= s.normal * fwd.dot(s.normal);
         if (fwd.length2() < 1e-8f) continue;  // the ground faces along the wheel
         s.grounded = true;
         s.forward = fwd.normalized();
         s.side = s.normal.cross(s.forward);
         s.point = toBt(hit.point);
-        s.rel = s.point + up * wc.forceAppPointDistance_ - com;
-        s.weight = wc.sprungMass_ * std::max(0.0f, -gravity.dot(s.normal));
+        s.rel = s.point + up * wc.forceAppPointDistance() - com;
+        s.weight = wc.solverState().sprungMass * std::max(0.0f, -gravity.dot(s.normal));
         s.collider = hit.collider;
         s.groundVelocity.setZero();
         if (hit.rigidBody && hit.rigidBody->record() && hit.rigidBody->record()->inWorld) {
@@ -107,18 +108,19 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         for (int i = 0; i < count; ++i) {
             WheelCollider& wc = *wheels[i].wheel;
             WheelStep& s = ws[i];
-            const float r = wc.radius_;
-            float omega = wc.angularVelocity_;
+            const float r = wc.radius();
+            float omega = wc.solverState().angularVelocity;
             if (!s.grounded) {
-                omega += h / s.inertia * wc.motorTorque_;
-                omega = applyBrake(omega, wc.brakeTorque_, h, s.inertia);
-                wc.angularVelocity_ = omega / (1.0f + h * wc.dampingRate_ / s.inertia);
+                omega += h / s.inertia * wc.motorTorque();
+                omega = applyBrake(omega, wc.brakeTorque(), h, s.inertia);
+                wc.solverState().angularVelocity =
+                    omega / (1.0f + h * wc.wheelDampingRate() / s.inertia);
                 continue;
             }
             const btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
             const float compressionSpeed = -vp.dot(s.normal);
-            const JointSpring& sp = wc.spring_;
-            float load = sp.spring * (s.compression - sp.targetPosition * wc.suspensionDistance_) +
+            const JointSpring& sp = wc.suspensionSpring();
+            float load = sp.spring * (s.compression - sp.targetPosition * wc.suspensionDistance()) +
                          s.weight + sp.damper * compressionSpeed;
             load = std::max(0.0f, load);
 
@@ -129,14 +131,14 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             const float fwdSlip =
                 slipSpeed / std::max({std::abs(vLong), std::abs(surface), kSlipSpeedFloor});
             const float sideSlip = std::atan(vLat / (std::abs(vLong) + kSlipSpeedFloor));
-            const WheelFrictionCurve& fc = wc.forwardFriction_;
-            const WheelFrictionCurve& sc = wc.sidewaysFriction_;
+            const WheelFrictionCurve& fc = wc.forwardFriction();
+            const WheelFrictionCurve& sc = wc.sidewaysFriction();
             float fx = -std::copysign(fc.evaluate(fwdSlip) * fc.stiffness * load, fwdSlip);
             float fy = -std::copysign(sc.evaluate(sideSlip) * sc.stiffness * load, sideSlip);
 
             // No force may carry the slip past zero within one sub-step: that
             // overshoot is what makes stiff tyres ring at low speed.
-            const float ms = std::max(wc.sprungMass_, 1e-3f);
+            const float ms = std::max(wc.solverState().sprungMass, 1e-3f);
             const float capX = std::abs(slipSpeed) / (h * (1.0f / ms + r * r / s.inertia));
             const float capY = std::abs(vLat) * ms / h;
             fx = std::clamp(fx, -capX, capX);
@@ -155,16 +157,17 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
                 fx = fy = 0;
             }
 
-            omega += h / s.inertia * (wc.motorTorque_ - fx * r);
-            omega = applyBrake(omega, wc.brakeTorque_, h, s.inertia);
-            wc.angularVelocity_ = omega / (1.0f + h * wc.dampingRate_ / s.inertia);
+            omega += h / s.inertia * (wc.motorTorque() - fx * r);
+            omega = applyBrake(omega, wc.brakeTorque(), h, s.inertia);
+            wc.solverState().angularVelocity =
+                omega / (1.0f + h * wc.wheelDampingRate() / s.inertia);
 
             const btVector3 force = s.normal * load + s.forward * fx + s.side * fy;
             linear += force * h;
             angular += s.rel.cross(force) * h;
             if (s.ground) s.groundImpulse += force * h;
             s.compression =
-                std::clamp(s.compression + compressionSpeed * h, 0.0f, wc.suspensionDistance_);
+                std::clamp(s.compression + compressionSpeed * h, 0.0f, wc.suspensionDistance());
             s.load = load;
             s.forwardSlip = fwdSlip;
             s.sideSlip = sideSlip;
@@ -179,7 +182,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
     // velocity, each up to its grip over the step, a few rounds so the
     // wheels settle together.
     bool throttle = false;
-    for (int i = 0; i < count; ++i) throttle = throttle || wheels[i].wheel->motorTorque_ != 0.0f;
+    for (int i = 0; i < count; ++i) throttle = throttle || wheels[i].wheel->motorTorque() != 0.0f;
     if (!throttle) {
         std::array<btVector3, VehicleRecord::kMaxWheels> held;
         std::array<float, VehicleRecord::kMaxWheels> limit{};
@@ -189,7 +192,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             if (!s.grounded || s.load <= 0) continue;
             btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
             vp -= s.normal * vp.dot(s.normal);
-            const WheelFrictionCurve& fc = wheels[i].wheel->forwardFriction_;
+            const WheelFrictionCurve& fc = wheels[i].wheel->forwardFriction();
             if (vp.length() < kRestSpeed) limit[i] = fc.peak() * fc.stiffness * s.load * dt;
         }
         for (int it = 0; it < kRestIterations; ++it)
@@ -226,15 +229,16 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             s.ground->applyImpulse(-s.groundImpulse,
                                    com + s.rel - s.ground->getCenterOfMassPosition());
         }
-        wc.grounded_ = s.grounded;
-        wc.spinAngle_ = std::fmod(wc.spinAngle_ + wc.angularVelocity_ * dt * kRad2Deg, 360.0f);
+        wc.solverState().grounded = s.grounded;
+        wc.solverState().spinAngle = std::fmod(
+            wc.solverState().spinAngle + wc.solverState().angularVelocity * dt * kRad2Deg, 360.0f);
         if (!s.grounded) {
-            wc.compression_ = 0;
-            wc.hit_ = WheelHit{};
+            wc.solverState().compression = 0;
+            wc.solverState().hit = WheelHit{};
             continue;
         }
-        wc.compression_ = s.measured;
-        WheelHit& hit = wc.hit_;
+        wc.solverState().compression = s.measured;
+        WheelHit& hit = wc.solverState().hit;
         hit.point = toVec(s.point);
         hit.normal = toVec(s.normal);
         hit.forwardDir = toVec(s.forward);
@@ -251,14 +255,16 @@ void VehicleSolver::updatePoses(BodyRecord& b) {
     for (const WheelLocal& l : b.vehicle.wheels) {
         WheelCollider& wc = *l.wheel;
         const btVector3 up = pose.getBasis() * l.up;
-        const float extension =
-            wc.grounded_ ? wc.suspensionDistance_ - wc.compression_ : wc.suspensionDistance_;
+        const float extension = wc.solverState().grounded
+                                    ? wc.suspensionDistance() - wc.solverState().compression
+                                    : wc.suspensionDistance();
         const btVector3 centre = pose * l.mount - up * extension;
-        const btQuaternion steer(up, wc.steerAngle_ * kDeg2Rad);
-        const btQuaternion spin(btVector3(1, 0, 0), wc.spinAngle_ * kDeg2Rad);
-        wc.posePosition_ = toVec(centre);
-        wc.poseRotation_ = glm::normalize(toQuat(steer * pose.getRotation() * l.rotation * spin));
-        wc.poseValid_ = true;
+        const btQuaternion steer(up, wc.steerAngle() * kDeg2Rad);
+        const btQuaternion spin(btVector3(1, 0, 0), wc.solverState().spinAngle * kDeg2Rad);
+        wc.solverState().posePosition = toVec(centre);
+        wc.solverState().poseRotation =
+            glm::normalize(toQuat(steer * pose.getRotation() * l.rotation * spin));
+        wc.solverState().poseValid = true;
     }
 }
 
@@ -315,7 +321,7 @@ void VehicleSolver::computeSprungMasses(BodyRecord& b) {
         total += share[i];
     }
     for (int i = 0; i < m; ++i)
-        wheels[i].wheel->sprungMass_ =
+        wheels[i].wheel->solverState().sprungMass =
             static_cast<float>(total > 0 ? share[i] * mass / total : mass / m);
 }
 

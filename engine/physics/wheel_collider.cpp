@@ -15,28 +15,28 @@ void WheelCollider::setCenter(const Vec3& c) {
 }
 
 void WheelCollider::configureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
-    substepsSet_ = true;
-    substepThreshold_ = std::max(speedThreshold, 0.0f);
-    substepsBelow_ = std::clamp(stepsBelow, 1, 64);
-    substepsAbove_ = std::clamp(stepsAbove, 1, 64);
+    substeps_.set = true;
+    substeps_.speedThreshold = std::max(speedThreshold, 0.0f);
+    substeps_.below = std::clamp(stepsBelow, 1, 64);
+    substeps_.above = std::clamp(stepsAbove, 1, 64);
     if (RigidBody* rb = attachedRigidBody())
         if (detail::BodyRecord* r = rb->record()) {
-            r->vehicle.speedThreshold = substepThreshold_;
-            r->vehicle.stepsBelow = substepsBelow_;
-            r->vehicle.stepsAbove = substepsAbove_;
+            r->vehicle.speedThreshold = substeps_.speedThreshold;
+            r->vehicle.stepsBelow = substeps_.below;
+            r->vehicle.stepsAbove = substeps_.above;
         }
 }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
-    if (!grounded_) return false;
-    hit = hit_;
+    if (!state_.grounded) return false;
+    hit = state_.hit;
     return true;
 }
 
 void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
-    if (poseValid_) {
-        position = posePosition_;
-        rotation = poseRotation_;
+    if (state_.poseValid) {
+        position = state_.posePosition;
+        rotation = state_.poseRotation;
         return;
     }
     // Not simulated yet: hanging at full extension.

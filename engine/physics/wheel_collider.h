@@ -32,10 +32,28 @@ struct WheelHit {
     Collider* collider = nullptr;
 };
 
-namespace detail {
-class VehicleSolver;
-class PhysicsBackend;
-}  // namespace detail
+/// What the vehicle solver keeps for a wheel between steps; it writes it
+/// through WheelCollider::solverState() and reads the settings through the
+/// wheel's accessors.
+struct WheelColliderState {
+    float angularVelocity = 0;  ///< rad/s
+    float spinAngle = 0;        ///< degrees, for the pose
+    float compression = 0;      ///< m
+    float sprungMass = 0;       ///< kg
+    bool grounded = false;
+    WheelHit hit;
+    Vec3 posePosition{0, 0, 0};  ///< m, world, the wheel's centre
+    Quat poseRotation{1, 0, 0, 0};
+    bool poseValid = false;
+};
+
+/// How many sub-steps a body's wheels take per physics step.
+struct WheelSubsteps {
+    bool set = false;             ///< a wheel configured them
+    float speedThreshold = 5.0f;  ///< m/s
+    int below = 5;                ///< sub-steps under the threshold
+    int above = 1;                ///< sub-steps over it
+};
 
 class WheelCollider : public Collider {
 public:
@@ -73,24 +91,27 @@ public:
     void configureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove);
 
     // Results of the last step.
-    float rpm() const { return angularVelocity_ * 60.0f / (2.0f * kPi); }  ///< signed
-    float angularVelocity() const { return angularVelocity_; }             ///< rad/s
-    bool isGrounded() const { return grounded_; }
+    float rpm() const { return state_.angularVelocity * 60.0f / (2.0f * kPi); }  ///< signed
+    float angularVelocity() const { return state_.angularVelocity; }             ///< rad/s
+    bool isGrounded() const { return state_.grounded; }
     bool getGroundHit(WheelHit& hit) const;
     /// The wheel's centre and rotation (steer and spin included), world.
     void getWorldPose(Vec3& position, Quat& rotation) const;
     /// kg of the body this wheel's spring carries.
-    float sprungMass() const { return sprungMass_; }
+    float sprungMass() const { return state_.sprungMass; }
     /// m, 0 fully extended .. suspensionDistance fully compressed.
-    float compression() const { return compression_; }
+    float compression() const { return state_.compression; }
+
+    // The vehicle solver's and physics backend's view: settings through the
+    // accessors above, the state it keeps through this.
+    const WheelColliderState& state() const { return state_; }
+    WheelColliderState& solverState() { return state_; }
+    const WheelSubsteps& substeps() const { return substeps_; }
 
     void describeShape(ShapeDesc& out) const override { out.kind = ShapeKind::None; }
     void reflect(Reflector& r) override;
 
 private:
-    friend class detail::VehicleSolver;
-    friend class detail::PhysicsBackend;
-
     float motorTorque_ = 0;               ///< N·m, positive drives forward
     float brakeTorque_ = 0;               ///< N·m, ≥ 0
     float steerAngle_ = 0;                ///< degrees, positive steers right
@@ -104,20 +125,8 @@ private:
     WheelFrictionCurve sidewaysFriction_{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     Vec3 center_{0, 0, 0};
 
-    // State the solver keeps.
-    float angularVelocity_ = 0;  ///< rad/s
-    float spinAngle_ = 0;        ///< degrees, for the pose
-    float compression_ = 0;      ///< m
-    float sprungMass_ = 0;       ///< kg
-    bool grounded_ = false;
-    WheelHit hit_;
-    Vec3 posePosition_{0, 0, 0};
-    Quat poseRotation_{1, 0, 0, 0};
-    bool poseValid_ = false;
-    bool substepsSet_ = false;
-    float substepThreshold_ = 5.0f;  ///< m/s
-    int substepsBelow_ = 5;
-    int substepsAbove_ = 1;
+    WheelColliderState state_;
+    WheelSubsteps substeps_;
 };
 
 }  // namespace engine

@@ -17,13 +17,19 @@
 namespace engine {
 namespace {
 
-struct Global {
-    std::string name;
-    float value;
+using Global = RenderWorld::Global;
+
+// Outside any world (set-up code on a thread before its world exists).
+thread_local RenderWorld::Globals t_outsideGlobals;
+
+// Its own type, so the slot is not shared with any other vector of globals.
+struct WorldGlobals {
+    RenderWorld::Globals values;
 };
-std::vector<Global>& globals() {
-    static std::vector<Global> g;
-    return g;
+
+RenderWorld::Globals& currentGlobals() {
+    World* w = World::current();
+    return w ? RenderWorld::globals(*w) : t_outsideGlobals;
 }
 
 template <class T>
@@ -34,6 +40,10 @@ void dropDead(std::vector<Ref<T>>& list) {
 }
 
 }  // namespace
+
+RenderWorld::Globals& RenderWorld::globals(World& world) {
+    return world.service<WorldGlobals>().values;
+}
 
 RenderWorld& RenderWorld::of(World& world) {
     if (RenderWorld* r = world.system<RenderWorld>()) return *r;
@@ -76,16 +86,16 @@ float RenderWorld::aspect() const {
 }
 
 void RenderWorld::setGlobalFloat(std::string_view name, float value) {
-    for (Global& g : globals())
+    for (Global& g : currentGlobals())
         if (g.name == name) {
             g.value = value;
             return;
         }
-    globals().push_back({std::string(name), value});
+    currentGlobals().push_back({std::string(name), value});
 }
 
 float RenderWorld::globalFloat(std::string_view name) {
-    for (const Global& g : globals())
+    for (const Global& g : currentGlobals())
         if (g.name == name) return g.value;
     return 0.0f;
 }
@@ -155,7 +165,7 @@ void RenderWorld::draw() {
             environment = &e->environment;
             break;
         }
-    for (const Global& g : globals()) out.setGlobalFloat(g.name, g.value);
+    for (const Global& g : currentGlobals()) out.setGlobalFloat(g.name, g.value);
 
     out.beginFrame(camera ? camera->settings() : kNoCamera, *environment);
     for (const Ref<MeshRenderer>& ref : renderers_) {

@@ -43,9 +43,16 @@ public:
     void setViewSize(int width, int height);
     float aspect() const;
 
-    /// Shader globals for every world ("_CurvatureX", "_CurvatureY", "_Dist").
+    /// Shader globals of the current world ("_CurvatureX", "_CurvatureY", "_Dist").
     static void setGlobalFloat(std::string_view name, float value);
     static float globalFloat(std::string_view name);
+    /// Shader globals of one world.
+    struct Global {
+        std::string name;
+        float value;
+    };
+    using Globals = std::vector<Global>;
+    static Globals& globals(World& world);
 
     /// Drawn after the 3D scene each rendered frame (the UI's batch).
     void setOverlay(std::function<void(Renderer&)> overlay) { overlay_ = std::move(overlay); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/reflect.h"
 #include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "kit/core/extensions.h"
 
 #include <algorithm>
@@ -10,6 +11,36 @@
 namespace Torvek {
 
 using engine::Vec3;
+
+namespace {
+
+// One world's routes, in creation order.
+struct RouteRegistry {
+    std::vector<engine::Ref<AIPath>> paths;
+    engine::Ref<AIPath> first;
+};
+
+const std::vector<engine::Ref<AIPath>> kNoPaths;
+
+}  // namespace
+
+const std::vector<engine::Ref<AIPath>>& AIPath::AIPaths() {
+    engine::World* w = engine::World::current();
+    return w ? AIPaths(*w) : kNoPaths;
+}
+
+const std::vector<engine::Ref<AIPath>>& AIPath::AIPaths(engine::World& world) {
+    return world.service<RouteRegistry>().paths;
+}
+
+AIPath* AIPath::FirstPath() {
+    engine::World* w = engine::World::current();
+    return w ? FirstPath(*w) : nullptr;
+}
+
+AIPath* AIPath::FirstPath(engine::World& world) {
+    return world.service<RouteRegistry>().first.get();
+}
 
 AIPath::WaypointData::WaypointData(engine::Transform* point, float overtakeZoneLeft,
                                    float overtakeZoneRight, float speedLimit)
@@ -53,9 +84,12 @@ void AIPath::reflect(engine::Reflector& r) {
 void AIPath::onCreated() {
     // Routes of an earlier scene were destroyed with it but never left the
     // list; purge them first so this scene's first route becomes FirstPath.
-    std::erase_if(_AIPaths, [](const engine::Ref<AIPath>& p) { return !p; });
-    if (_AIPaths.empty()) _FirstPath.reset(this);
-    _AIPaths.emplace_back(this);
+    if (engine::World* w = world()) {
+        RouteRegistry& routes = w->service<RouteRegistry>();
+        std::erase_if(routes.paths, [](const engine::Ref<AIPath>& p) { return !p; });
+        if (routes.paths.empty()) routes.first.reset(this);
+        routes.paths.emplace_back(this);
+    }
 
     if (Waypoints.size() > 1) CachePositionsAndDistances();
     PointsCount = static_cast<int>(Waypoints.size());

@@ -24,6 +24,7 @@
 namespace engine {
 class Reflector;
 class Transform;
+class World;
 }  // namespace engine
 
 namespace Torvek {
@@ -68,10 +69,13 @@ public:
     void reflect(engine::Reflector& r) override;
     void onCreated() override;
 
-    /// Every route created so far in the process; destroyed ones read as absent.
-    static const std::vector<engine::Ref<AIPath>>& AIPaths() { return _AIPaths; }
+    /// Every route created so far in the current world (World::current());
+    /// destroyed ones read as absent.
+    static const std::vector<engine::Ref<AIPath>>& AIPaths();
+    static const std::vector<engine::Ref<AIPath>>& AIPaths(engine::World& world);
     /// The route that registered when no live route was left; null once destroyed.
-    static AIPath* FirstPath() { return _FirstPath.get(); }
+    static AIPath* FirstPath();
+    static AIPath* FirstPath(engine::World& world);
 
     /// m; includes the closing stretch on a looped route.
     float Length() const { return _Length; }
@@ -91,9 +95,6 @@ private:
     static engine::Vec3 CatmullRom(const engine::Vec3& p0, const engine::Vec3& p1,
                                    const engine::Vec3& p2, const engine::Vec3& p3, float i);
     void CachePositionsAndDistances();
-
-    static inline std::vector<engine::Ref<AIPath>> _AIPaths;
-    static inline engine::Ref<AIPath> _FirstPath;
 
     int PointsCount = 0;
     std::vector<engine::Vec3> Points;  ///< m, world; a loop repeats the first at the end

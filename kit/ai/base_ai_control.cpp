@@ -51,8 +51,7 @@ void BaseAIControl::SetVertical(float v) {
 }
 
 float BaseAIControl::StepTime() const {
-    const engine::World* w = world();
-    return w ? w->time().fixedDeltaTime : engine::Time::kFixedDeltaTime;
+    return fixedDeltaTime();
 }
 
 float BaseAIControl::GameTime() const {

@@ -27,18 +27,7 @@ void DriftAIControl::onFirstFrame() {
 }
 
 void DriftAIControl::onPhysicsStep() {
-    if (!setUp_ || !Car()) return;
-    if (Finished()) {
-        _HandBrake = true;
-        _Horizontal = 0;
-        SetVertical(0);
-        return;
-    }
-    UpdateProgress();
-    if (_Reverse) {
-        ReverseMove();
-        return;
-    }
+    if (!setUp_ || !Car() || !BeginRouteStep(false)) return;
     ForwardMove();
     UpdateHit();
 }
@@ -57,10 +46,7 @@ void DriftAIControl::DriftPedals(float angle, float lookAngle, float q, float& v
 void DriftAIControl::ForwardMove() {
     CarController& car = *Car();
     const float v = car.CurrentSpeed();
-    _TargetPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
-                                         SpeedFactorToTargetPoint() * v);
-    _TurnPredictionPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
-                                                 SpeedFactorToTurnPrediction() * v);
+    LookAhead(v);
     _TargetPointResult = (_TargetPoint.Position + _TurnPredictionPoint.Position) * 0.5f;
 
     const float a =
@@ -77,18 +63,14 @@ void DriftAIControl::ForwardMove() {
     DriftPedals(a, LookAngleSppedFactor(), q, vertical, handBrake);
     SetVertical(vertical);
     _HandBrake = handBrake;
-    _Horizontal =
-        MathExtentions::Clamp(a / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1, 1);
+    _Horizontal = SteerFor(a);
 
     StuckStep(v, true);
 }
 
 void DriftAIControl::UpdateHit() {
     const float now = GameTime();
-    if (now - LastMainHitTime < HitDellayTime()) return;
-    AheadRB.reset();
-    LastMainHitTime = now;
-    DistanceToAheadRB = std::numeric_limits<float>::max();
+    if (!ObstacleCheckDue(now, LastMainHitTime, HitDellayTime(), DistanceToAheadRB)) return;
 
     const engine::Transform& t = transform();
     const engine::RigidBody* body = Car()->RB();

@@ -23,8 +23,6 @@ namespace Torvek {
 class DriftAIControl : public PositioningAIControl {
 public:
     const engine::Vec3& TargetPointResult() const { return _TargetPointResult; }
-    const AIPath::RoutePoint& TargetPoint() const { return _TargetPoint; }
-    const AIPath::RoutePoint& TurnPredictionPoint() const { return _TurnPredictionPoint; }
     const ::Torvek::DriftAIConfig& Config() const { return DriftAIConfig; }
 
     /// Throttle and hand brake for a turn `angle` degrees off the nose with
@@ -46,9 +44,6 @@ protected:
 
     ::Torvek::DriftAIConfig DriftAIConfig;
     engine::Vec3 _TargetPointResult{0, 0, 0};
-    AIPath::RoutePoint _TargetPoint;
-    AIPath::RoutePoint _TurnPredictionPoint;
-    engine::Ref<engine::RigidBody> AheadRB;
     float DistanceToAheadRB = 3.4028235e38f;  ///< m
     engine::RaycastHit MainHit{};
     float LastMainHitTime = 0;     ///< s of game time

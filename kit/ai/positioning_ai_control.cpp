@@ -4,10 +4,13 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/transform.h"
+#include "engine/physics/rigid_body.h"
 #include "kit/ai/base_ai_config_asset.h"
+#include "kit/core/extensions.h"
 #include "kit/vehicle/car_controller.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Torvek {
 
@@ -94,6 +97,45 @@ void PositioningAIControl::UpdateProgress() {
         _ProgressPoint = path->GetRoutePoint(_ProgressDistance);
     }
     SpeedLimit = _ProgressPoint.SpeedLimit;
+}
+
+void PositioningAIControl::LookAhead(float v) {
+    _TargetPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
+                                         SpeedFactorToTargetPoint() * v);
+    _TurnPredictionPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
+                                                 SpeedFactorToTurnPrediction() * v);
+}
+
+float PositioningAIControl::SteerFor(float angle) const {
+    const CarController* car = Car();
+    if (!car) return 0;
+    return MathExtentions::Clamp(angle / car->Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1,
+                                 1);
+}
+
+bool PositioningAIControl::BeginRouteStep(bool releaseHandBrake) {
+    if (Finished()) {
+        _HandBrake = true;
+        _Horizontal = 0;
+        SetVertical(0);
+        return false;
+    }
+    if (releaseHandBrake) _HandBrake = false;
+    UpdateProgress();
+    if (_Reverse) {
+        ReverseMove();
+        return false;
+    }
+    return true;
+}
+
+bool PositioningAIControl::ObstacleCheckDue(float now, float& lastCheck, float delay,
+                                            float& distanceToAhead) {
+    if (now - lastCheck < delay) return false;
+    AheadRB.reset();
+    lastCheck = now;
+    distanceToAhead = std::numeric_limits<float>::max();
+    return true;
 }
 
 }  // namespace Torvek

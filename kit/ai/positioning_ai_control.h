@@ -9,14 +9,25 @@
 #include "kit/ai/ai_path.h"
 #include "kit/ai/base_ai_control.h"
 
+namespace engine {
+class RigidBody;
+}
+
 namespace Torvek {
 
 class PositioningAIControl : public BaseAIControl {
 public:
+    /// A car driven along a route keeps its driver when a player binds.
+    bool KeepsCarWhenPlayerBinds() const override { return true; }
+
     engine::Ref<Torvek::AIPath> AIPath;  ///< the route; the scene's first route when empty
 
     float ProgressDistance() const { return _ProgressDistance; }  ///< m, unbounded on a loop
     const AIPath::RoutePoint& ProgressPoint() const { return _ProgressPoint; }
+    /// The route point the car steers for, and the one further on that
+    /// predicts the next turn; both move ahead with speed.
+    const AIPath::RoutePoint& TargetPoint() const { return _TargetPoint; }
+    const AIPath::RoutePoint& TurnPredictionPoint() const { return _TurnPredictionPoint; }
     /// Where the progress started at set-up, m along the route.
     float StartDistance() const { return _StartDistance; }
     /// An open route driven to its end; never on a loop.
@@ -33,8 +44,23 @@ protected:
     void UpdateProgress();
     /// The route distance nearest `position`, sampled every 0.5 m from 0.
     float NearestStart(const engine::Vec3& position);
+    /// Places TargetPoint and TurnPredictionPoint ahead of the progress
+    /// point for the car's speed `v` (m/s).
+    void LookAhead(float v);
+    /// The steering value, −1..1, for a heading error of `angle` degrees.
+    float SteerFor(float angle) const;
+    /// The start of a route driver's physics step: stops the car at the end
+    /// of an open route, moves the progress point up, reverses out when
+    /// stuck. True when the car drives forward this step.
+    bool BeginRouteStep(bool releaseHandBrake);
+    /// True when `delay` s have passed since `lastCheck` (then set to `now`):
+    /// the obstacle rays are cast again, forgetting the car ahead.
+    bool ObstacleCheckDue(float now, float& lastCheck, float delay, float& distanceToAhead);
 
     float SpeedLimit = 0;  ///< m/s at the progress point
+    AIPath::RoutePoint _TargetPoint;
+    AIPath::RoutePoint _TurnPredictionPoint;
+    engine::Ref<engine::RigidBody> AheadRB;  ///< the car ahead the rays last saw
 
 private:
     float _ProgressDistance = 0;

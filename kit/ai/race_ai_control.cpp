@@ -34,19 +34,7 @@ void RaceAIControl::onFirstFrame() {
 }
 
 void RaceAIControl::onPhysicsStep() {
-    if (!setUp_ || !Car()) return;
-    if (Finished()) {
-        _HandBrake = true;
-        _Horizontal = 0;
-        SetVertical(0);
-        return;
-    }
-    _HandBrake = false;
-    UpdateProgress();
-    if (_Reverse) {
-        ReverseMove();
-        return;
-    }
+    if (!setUp_ || !Car() || !BeginRouteStep(true)) return;
     ForwardMove();
     UpdateMainHits();
     UpdateAdditionalHits();
@@ -57,10 +45,7 @@ void RaceAIControl::ForwardMove() {
     const engine::Transform& t = transform();
     const float v = car.CurrentSpeed();
 
-    _TargetPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
-                                         SpeedFactorToTargetPoint() * v);
-    _TurnPredictionPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
-                                                 SpeedFactorToTurnPrediction() * v);
+    LookAhead(v);
 
     const float a =
         AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint.Position));
@@ -94,18 +79,15 @@ void RaceAIControl::ForwardMove() {
 
     const float a2 = AIDriving::SignedAngleFlat(
         t.inverseTransformPoint(_TargetPoint.Position + HorizontalOffset));
-    _Horizontal =
-        MathExtentions::Clamp(a2 / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1, 1);
+    _Horizontal = SteerFor(a2);
 
     StuckStep(v, false);
 }
 
 void RaceAIControl::UpdateMainHits() {
     const float now = GameTime();
-    if (now - LastMainHitsTime < MainHitDellayTime()) return;
-    AheadRB.reset();
-    LastMainHitsTime = now;
-    DistanceToAheadCollider = std::numeric_limits<float>::max();
+    if (!ObstacleCheckDue(now, LastMainHitsTime, MainHitDellayTime(), DistanceToAheadCollider))
+        return;
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
     const engine::Transform& t = transform();
     for (int i = 0; i < 3; ++i) {

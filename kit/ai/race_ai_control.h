@@ -26,8 +26,6 @@ namespace Torvek {
 
 class RaceAIControl : public PositioningAIControl {
 public:
-    const AIPath::RoutePoint& TargetPoint() const { return _TargetPoint; }
-    const AIPath::RoutePoint& TurnPredictionPoint() const { return _TurnPredictionPoint; }
     float CurrentHorizontalOffset = 0;  ///< m, the line's shift from the route, positive right
 
     const ::Torvek::RaceAIConfig& Config() const { return RaceAIConfig; }
@@ -52,10 +50,7 @@ protected:
     float AdditionalHitDellayTime() const { return RaceAIConfig.AdditionalHitDellayTime; }
 
     ::Torvek::RaceAIConfig RaceAIConfig;
-    AIPath::RoutePoint _TargetPoint;
-    AIPath::RoutePoint _TurnPredictionPoint;
-    engine::Vec3 HorizontalOffset{0, 0, 0};  ///< m, world
-    engine::Ref<engine::RigidBody> AheadRB;
+    engine::Vec3 HorizontalOffset{0, 0, 0};              ///< m, world
     float DistanceToAheadCollider = 3.4028235e38f;       ///< m
     std::array<engine::RaycastHit, 3> MainHits{};        ///< left corner, right corner, centre
     std::array<engine::RaycastHit, 2> AdditionalHits{};  ///< left flank, right flank

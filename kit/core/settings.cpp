@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/core/world.h"
 #include "kit/core/kit_types.h"
 
 namespace Torvek::GameBalance {
@@ -37,21 +38,41 @@ float SpeedInUnits(float metersPerSecond, GameBalance::MeasurementSystem system)
            (system == GameBalance::MeasurementSystem::KM ? C::KPHMult : C::MPHMult);
 }
 
-GameBalance::Settings* B::Settings() {
-    if (!_Settings) {
+namespace {
+
+struct SettingsCache {
+    engine::Ref<GameBalance::Settings> settings;
+    bool reportedMissing = false;
+};
+
+GameBalance::Settings* loadSettings(SettingsCache& cache) {
+    if (!cache.settings) {
         std::string why;
         auto* loaded =
             dynamic_cast<GameBalance::Settings*>(engine::Resources::loadAsset("Settings", why));
         if (!loaded) {
             // Retried on every read; said once so a per-step reader does not flood the log.
-            static bool reported = false;
-            if (!reported) engine::Log::error("[B] Settings asset missing: {0}", why);
-            reported = true;
+            if (!cache.reportedMissing) engine::Log::error("[B] Settings asset missing: {0}", why);
+            cache.reportedMissing = true;
             return nullptr;
         }
-        _Settings.reset(loaded);
+        cache.settings.reset(loaded);
     }
-    return _Settings.get();
+    return cache.settings.get();
+}
+
+}  // namespace
+
+GameBalance::Settings* B::Settings() {
+    if (engine::World* w = engine::World::current()) return Settings(*w);
+    // Outside any world nothing is cached; the resources keep the asset.
+    SettingsCache once;
+    once.reportedMissing = true;
+    return loadSettings(once);
+}
+
+GameBalance::Settings* B::Settings(engine::World& world) {
+    return loadSettings(world.service<SettingsCache>());
 }
 
 GameBalance::GameSettings* B::GameSettings() {

@@ -9,6 +9,10 @@
 #include <span>
 #include <vector>
 
+namespace engine {
+class World;
+}
+
 namespace Torvek {
 class VehicleController;
 class PlayerController;
@@ -63,14 +67,13 @@ float SpeedInUnits(float metersPerSecond, GameBalance::MeasurementSystem system)
 
 class B {
 public:
-    /// The cached root asset; loaded again whenever the cache is empty or
-    /// its object was destroyed. Null while the asset is missing.
+    /// The current world's (World::current()) cached root asset; loaded
+    /// again whenever the cache is empty or its object was destroyed. Null
+    /// while the asset is missing.
     static GameBalance::Settings* Settings();
+    static GameBalance::Settings* Settings(engine::World& world);
     static GameBalance::GameSettings* GameSettings();
     static GameBalance::ResourcesSettings* ResourcesSettings();
-
-private:
-    static inline engine::Ref<GameBalance::Settings> _Settings;
 };
 
 }  // namespace Torvek

@@ -1,7 +1,5 @@
 #include "kit/player/user_input.h"
 
-#include "kit/ai/positioning_ai_control.h"
-
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
@@ -23,6 +21,13 @@ namespace Torvek {
 
 namespace {
 
+// One world's driver inputs, in creation order.
+struct InputList {
+    std::vector<UserInput*> inputs;
+};
+
+const std::vector<UserInput*> kNoInputs;
+
 bool pressed(const engine::Ref<CustomButton>& b) {
     const CustomButton* c = b.get();
     return c && c->Pressed();
@@ -34,6 +39,15 @@ bool pointerInside(const engine::Ref<CustomButton>& b) {
 }
 
 }  // namespace
+
+const std::vector<UserInput*>& UserInput::Inputs() {
+    engine::World* w = engine::World::current();
+    return w ? Inputs(*w) : kNoInputs;
+}
+
+const std::vector<UserInput*>& UserInput::Inputs(engine::World& world) {
+    return world.service<InputList>().inputs;
+}
 
 ICarLighting* UserInput::CarLighting() const {
     return dynamic_cast<ICarLighting*>(CarLighting_.get());
@@ -48,8 +62,8 @@ bool UserInput::Initialize(VehicleController* car) {
                 CarLighting_.reset(comp.get());
                 break;
             }
-        // A car driven by the computer keeps its driver; any other control
-        // source gives way to the player.
+        // A source that keeps its car (a computer driver) goes on driving;
+        // any other gives way to the player.
         ICarControl* current = nullptr;
         for (const auto& comp : c->gameObject().components())
             if (auto* control = dynamic_cast<ICarControl*>(comp.get());
@@ -57,7 +71,7 @@ bool UserInput::Initialize(VehicleController* car) {
                 current = control;
                 break;
             }
-        if (!dynamic_cast<PositioningAIControl*>(current)) c->SetCarControl(this);
+        if (!current || !current->KeepsCarWhenPlayerBinds()) c->SetCarControl(this);
     }
     return IsInitialized();
 }
@@ -80,7 +94,7 @@ bool UserInput::IsPointerOverUIObject(engine::Vec2 position) const {
 }
 
 void UserInput::onCreated() {
-    Inputs_.push_back(this);
+    if (engine::World* w = world()) w->service<InputList>().inputs.push_back(this);
 }
 
 void UserInput::onFirstFrame() {
@@ -197,7 +211,7 @@ void UserInput::UnbindButtons() {
 }
 
 void UserInput::onRemoved() {
-    Inputs_.erase(std::remove(Inputs_.begin(), Inputs_.end(), this), Inputs_.end());
+    if (engine::World* w = world()) std::erase(w->service<InputList>().inputs, this);
     ActionExtentions::SafeInvoke(OnDestroyAction);
     UnbindButtons();
 }

@@ -47,8 +47,10 @@ public:
 
     /// Raised when the driver asks for the next camera view.
     engine::Event<> OnChangeViewAction;
-    /// Every live driver input, in creation order.
-    static const std::vector<UserInput*>& Inputs() { return Inputs_; }
+    /// Every live driver input of the current world (World::current()), in
+    /// creation order.
+    static const std::vector<UserInput*>& Inputs();
+    static const std::vector<UserInput*>& Inputs(engine::World& world);
 
     bool Initialize(VehicleController* car) override;
     void OnLeftTurn();
@@ -83,7 +85,6 @@ private:
     engine::Ref<engine::Component> CarLighting_;
 
     engine::Event<> OnDestroyAction;
-    static inline std::vector<UserInput*> Inputs_;
 
     // Click bindings made at the first frame, undone on removal.
     struct Binding {

@@ -1,4 +1,5 @@
 #include "kit/vehicle/car_controller.h"
+#include "kit/vehicle/vehicle_tuning.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
@@ -15,14 +16,6 @@
 #include <cmath>
 
 namespace Torvek {
-
-namespace {
-
-float StepTime(const engine::World* w) {
-    return w ? w->time().fixedDeltaTime : engine::Time::kFixedDeltaTime;
-}
-
-}  // namespace
 
 ICarControl* CarController::CarControl() const {
     if (carControlIsComponent_ && !carControlComponent_) return nullptr;
@@ -112,7 +105,7 @@ void CarController::onCreated() {
 
 void CarController::onPhysicsStep() {
     VehicleController::onPhysicsStep();
-    const float dt = StepTime(world());
+    const float dt = fixedDeltaTime();
     EngineStep(dt);
     TransmissionStep(dt);
     BrakeStep();
@@ -160,13 +153,14 @@ void CarController::EngineStep(float dt) {
             _AllGearsRatio.empty() ? 0.0f : std::abs(_AllGearsRatio[CurrentGearIndex()]);
         const float t = w * _CurrentGear > 0 || InHandBrake()
                             ? std::abs(w) * ratio
-                            : (_EngineRPM + 1000) * _CurrentAcceleration;
+                            : (_EngineRPM + tuning::kFreeRevHeadroomRpm) * _CurrentAcceleration;
         _TargetRPM = std::clamp(t, Engine.MinRPM, Engine.MaxRPM);
         const float r = std::abs(_CurrentAcceleration) > 0.1f && _EngineRPM < _TargetRPM
                             ? Engine.RPMEngineToRPMWheelsFast
                             : Engine.RPMEngineToRPMWheelsSlow;
-        _EngineLoad =
-            std::clamp(_TargetRPM - _EngineRPM, -300.0f, 300.0f) / 300.0f * _CurrentAcceleration;
+        _EngineLoad = std::clamp(_TargetRPM - _EngineRPM, -tuning::kEngineLoadSpanRpm,
+                                 tuning::kEngineLoadSpanRpm) /
+                      tuning::kEngineLoadSpanRpm * _CurrentAcceleration;
         _EngineRPM += (_TargetRPM - _EngineRPM) * engine::mathf::clamp01(r * dt);
     }
 
@@ -204,7 +198,7 @@ void CarController::TransmissionStep(float dt) {
                                                   : _CurrentAcceleration * CurrentMotorTorque() *
                                                         _MaxMotorTorque * g;
         const float c = g != 0 ? _EngineRPM / g : 0.0f;
-        const float a = g != 0 ? std::abs(400.0f / g) : 0.0f;
+        const float a = g != 0 ? std::abs(tuning::kTorqueFadeEngineRpm / g) : 0.0f;
         for (const auto& wheel : _DriveWheels) {
             if (!wheel) continue;
             float wheelTorque = torque;
@@ -286,7 +280,8 @@ void CarController::SteeringStep(float dt) {
     } else if (v < Steer.MinSpeedForHelp && _CurrentAcceleration > 0 && _CurrentBrake > 0) {
         if (engine::RigidBody* rb = RB()) {
             engine::Vec3 w = rb->angularVelocity();
-            w.y = Steer.HandBrakeAngularHelpCurve.evaluate(std::abs(w.y)) * HorizontalControl() * 5;
+            w.y = Steer.HandBrakeAngularHelpCurve.evaluate(std::abs(w.y)) * HorizontalControl() *
+                  tuning::kHandBrakePivotYawRate;
             rb->setAngularVelocity(w);
         }
     }
@@ -322,7 +317,7 @@ void CarController::HelpAngularVelocity() {
     float yNew = y + g * h * c;
     if (InHandBrake())
         yNew += Steer.HandBrakeAngularHelpCurve.evaluate(-std::abs(yNew)) * h *
-                engine::mathf::clamp01(_CurrentSpeed / 30);
+                engine::mathf::clamp01(_CurrentSpeed / tuning::kHandBrakeHelpFullSpeed);
     rb->setAngularVelocity(engine::Vec3(w.x, yNew, w.z));
 }
 

@@ -8,28 +8,73 @@
 namespace Torvek {
 
 const GroundConfig* GroundDetection::GetDefaultGroundConfig(engine::World* world) {
-    if (GroundDetection* g = Instance()) return &g->DefaultGroundConfig;
+    if (!world) world = engine::World::current();
+    if (!world) return nullptr;
+    if (GroundDetection* g = Instance(*world)) return &g->DefaultGroundConfig;
+    // One spawned while a load is still open registers when the load closes;
+    // the other wheels of that load use it rather than spawning their own.
+    if (auto* pending = world->findObjectOfType<GroundDetection>())
+        return &pending->DefaultGroundConfig;
     const auto* resources = B::ResourcesSettings();
     engine::GameObject* prefab =
         resources ? resources->DefaultGroundDetection.object.get() : nullptr;
-    if (!world || !prefab) return nullptr;
-    world->instantiate(*prefab);
+    if (!prefab) return nullptr;
+    engine::GameObject* spawned = world->instantiate(*prefab);
     engine::Log::info("GroundDetection has been created");
-    GroundDetection* g = Instance();
+    GroundDetection* g = Instance(*world);
+    if (!g && spawned) g = spawned->getComponent<GroundDetection>();
     return g ? &g->DefaultGroundConfig : nullptr;
 }
 
+namespace {
+
+// Whether the world's missing instance was reported since it last had one.
+struct MissingGroundReport {
+    bool reported = false;
+};
+
+uint64_t handleKey(const engine::Object& o) {
+    return (static_cast<uint64_t>(o.handleSlot()) << 32) | o.handleGeneration();
+}
+
+}  // namespace
+
 IGroundEntity* GroundDetection::GetGroundEntity(engine::GameObject* go) {
-    GroundDetection* g = Instance();
+    engine::World* w = go && go->world() ? go->world() : engine::World::current();
+    GroundDetection* g = w ? Instance(*w) : nullptr;
     if (!g) {
-        engine::Log::error("Scene without GroundDetection");
+        // Asked for by every wheel every step: said once per world.
+        bool fresh = true;
+        if (w) {
+            bool& reported = w->service<MissingGroundReport>().reported;
+            fresh = !reported;
+            reported = true;
+        }
+        if (fresh) engine::Log::error("Scene without GroundDetection");
         return nullptr;
     }
-    if (!go) return nullptr;
-    auto it = g->GroundsDictionary.find(go);
-    if (it != g->GroundsDictionary.end()) return it->second.get();
-    IGroundEntity* entity = go->getComponent<IGroundEntity>();
-    g->GroundsDictionary.emplace(go, engine::Ref<IGroundEntity>(entity));
+    if (w) w->service<MissingGroundReport>().reported = false;
+    return go ? g->Lookup(*go) : nullptr;
+}
+
+IGroundEntity* GroundDetection::Lookup(engine::GameObject& go) {
+    const engine::World* w = world();
+    const double now = w ? w->time().time : 0.0;
+    auto it = GroundsDictionary.find(handleKey(go));
+    if (it != GroundsDictionary.end()) {
+        CachedGround& c = it->second;
+        if (IGroundEntity* e = c.entity.get()) return e;
+        if (!c.found && now - c.searchedAt < kNoEntityRecheckSeconds) return nullptr;
+        // Destroyed since, or long enough without one: search again below.
+    } else if (GroundsDictionary.size() >= kSweepAtEntries) {
+        std::erase_if(GroundsDictionary, [](const auto& entry) { return !entry.second.object; });
+    }
+    IGroundEntity* entity = go.getComponent<IGroundEntity>();
+    CachedGround& c = GroundsDictionary[handleKey(go)];
+    c.object.reset(&go);
+    c.entity.reset(entity);
+    c.found = entity != nullptr;
+    c.searchedAt = now;
     return entity;
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 // The scene's map from touched objects to their ground entity, with a cache,
 // and the default surface for everything without one.
+//
+// The cache is keyed by the object's handle, so an object made where a
+// destroyed one lived is searched afresh. An object found without an entity
+// is searched again after kNoEntityRecheckSeconds, so an entity added later
+// is picked up; an entity destroyed since is searched for again at once.
 
 #include "kit/core/singleton.h"
 #include "kit/vehicle/ground_config.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 namespace Torvek {
@@ -13,18 +19,32 @@ class IGroundEntity;
 
 class GroundDetection : public Singleton<GroundDetection> {
 public:
+    /// s of game time before an object found without an entity is searched again.
+    static constexpr double kNoEntityRecheckSeconds = 1.0;
+    /// Cached objects before destroyed ones are swept out.
+    static constexpr size_t kSweepAtEntries = 1024;
+
     GroundConfig DefaultGroundConfig;
 
     /// Spawns the settings' template into `world` when it has no instance
     /// yet; null when none can be had.
     static const GroundConfig* GetDefaultGroundConfig(engine::World* world);
-    /// The object's ground entity, searched once per object; null without one.
+    /// The object's ground entity, from its world's instance; null without
+    /// one. A world without an instance says so once, not on every ask.
     static IGroundEntity* GetGroundEntity(engine::GameObject* go);
 
     void reflect(engine::Reflector& r) override;
 
 private:
-    std::unordered_map<const engine::GameObject*, engine::Ref<IGroundEntity>> GroundsDictionary;
+    struct CachedGround {
+        engine::Ref<engine::GameObject> object;  ///< absent once destroyed
+        engine::Ref<IGroundEntity> entity;
+        bool found = false;     ///< an entity was there when searched
+        double searchedAt = 0;  ///< s, game time of the search
+    };
+    IGroundEntity* Lookup(engine::GameObject& go);
+
+    std::unordered_map<uint64_t, CachedGround> GroundsDictionary;  ///< by object handle
 };
 
 }  // namespace Torvek

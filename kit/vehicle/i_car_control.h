@@ -15,6 +15,10 @@ public:
     virtual float Pitch() const = 0;         ///< −1..1; the car does not read it
     virtual bool HandBrake() const = 0;
     virtual bool Boost() const = 0;
+
+    /// True when this source keeps driving its car after a player binds to
+    /// it (the computer-driven racers); false when it gives way to the player.
+    virtual bool KeepsCarWhenPlayerBinds() const { return false; }
 };
 
 }  // namespace Torvek

@@ -1,4 +1,5 @@
 #include "kit/vehicle/wheel.h"
+#include "kit/vehicle/vehicle_tuning.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -97,7 +98,9 @@ void Wheel::onCreated() {
         return;
     }
     _WheelContact.reset(gameObject().getComponent<engine::WheelCollider>());
-    if (_WheelContact) _WheelContact->configureVehicleSubsteps(40.0f, 13, 8);
+    if (_WheelContact)
+        _WheelContact->configureVehicleSubsteps(tuning::kSubstepSpeedThreshold,
+                                                tuning::kSubstepsSlow, tuning::kSubstepsFast);
     _LocalPositionOnAwake = transform().localPosition();
     InitDamageObject();
     ViewChilds.clear();
@@ -151,8 +154,7 @@ void Wheel::onPhysicsStep() {
         config = DefaultGroundConfig();
     }
     SetCurrentGroundConfig(config);
-    const engine::World* w = world();
-    const float dt = w ? w->time().fixedDeltaTime : engine::Time::kFixedDeltaTime;
+    const float dt = fixedDeltaTime();
     _WheelTemperature = engine::mathf::moveTowards(_WheelTemperature, targetTemperature,
                                                    TemperatureChangeSpeed * dt);
 }

@@ -6,6 +6,7 @@
 #include "engine/physics/wheel_collider.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 

@@ -166,6 +166,34 @@ TEST_F(DriverInput, BindingToAComputerDrivenCarLeavesItsDriver) {
     EXPECT_EQ(c->CarControl(), ai);
 }
 
+// A control source on the car that says whether it keeps the car.
+class OtherDriver : public engine::Component, public Torvek::ICarControl {
+public:
+    bool keeps = false;
+    float Acceleration() const override { return 0; }
+    float BrakeReverse() const override { return 0; }
+    float Horizontal() const override { return 0; }
+    float Pitch() const override { return 0; }
+    bool HandBrake() const override { return false; }
+    bool Boost() const override { return false; }
+    bool KeepsCarWhenPlayerBinds() const override { return keeps; }
+};
+
+TEST_F(DriverInput, AControlSourceOnTheCarSaysWhetherThePlayerTakesOver) {
+    for (bool keeps : {false, true}) {
+        TestCar* c = car(keeps ? "Car_keeps" : "Car_gives_way");
+        auto* other = c->gameObject().addComponent<OtherDriver>();
+        other->keeps = keeps;
+        c->SetCarControl(other);
+        UserInput* u = driver(c);
+        EXPECT_TRUE(u->IsInitialized());
+        if (keeps)
+            EXPECT_EQ(c->CarControl(), other);
+        else
+            EXPECT_EQ(c->CarControl(), u);
+    }
+}
+
 TEST_F(DriverInput, WithoutACarNoCommandRunsAndHandBrakeKeepsItsValue) {
     UserInput* u = driver();
     int views = 0;

@@ -14,33 +14,77 @@ namespace {
 using namespace engine;
 using namespace Torvek;
 
-TEST(GroundDetection, WithoutAnInstanceTheLookupIsEmptyAndSaysSo) {
+TEST(GroundDetection, WithoutAnInstanceTheLookupIsEmptyAndSaysSoOnce) {
     World world;
     LogCapture log;
     Log::setStderr(false);
     GameObject* road = world.createObject("Road");
+    // Every wheel asks every step; the log says it once.
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(GroundDetection::GetGroundEntity(road), nullptr);
+    EXPECT_EQ(log.count("Scene without GroundDetection"), 1);
+
+    // Once the world has had one again, losing it is news again.
+    GameObject* ground = world.createObject("GroundDetection");
+    ground->addComponent<GroundDetection>();
     EXPECT_EQ(GroundDetection::GetGroundEntity(road), nullptr);
-    EXPECT_TRUE(log.contains("Scene without GroundDetection"));
+    world.destroyImmediate(ground);
+    for (int i = 0; i < 10; ++i) GroundDetection::GetGroundEntity(road);
+    EXPECT_EQ(log.count("Scene without GroundDetection"), 2);
+
+    // Said per world: another world's missing instance is its own news.
+    World other;
+    GroundDetection::GetGroundEntity(other.createObject("Road"));
+    EXPECT_EQ(log.count("Scene without GroundDetection"), 3);
 }
 
-TEST(GroundDetection, ObjectsAreSearchedOncePerScene) {
+TEST(GroundDetection, AnObjectWithoutAnEntityIsSearchedAgainAfterAWhile) {
     World world;
     world.createObject("GroundDetection")->addComponent<GroundDetection>();
     GameObject* bare = world.createObject("Bare");
     EXPECT_EQ(GroundDetection::GetGroundEntity(bare), nullptr);
-    // An entity added later is not seen: the empty answer was cached.
     auto* late = bare->addComponent<ObjectGroundEntity>();
     late->GroundConfig.WheelStiffness = 0.5f;
+    // Within the re-check time the empty answer stands (no search per wheel per step)...
     EXPECT_EQ(GroundDetection::GetGroundEntity(bare), nullptr);
+    // ...after it the entity added later is found.
+    const int frames =
+        static_cast<int>(GroundDetection::kNoEntityRecheckSeconds / Time::kFixedDeltaTime) + 2;
+    world.runFrames(frames, Time::kFixedDeltaTime);
+    EXPECT_EQ(GroundDetection::GetGroundEntity(bare), late);
 
     GameObject* grass = world.createObject("Grass");
     auto* entity = grass->addComponent<ObjectGroundEntity>();
     entity->GroundConfig.WheelStiffness = 0.6f;
     EXPECT_EQ(GroundDetection::GetGroundEntity(grass), entity);
     EXPECT_FLOAT_EQ(entity->GetGroundConfig(Vec3(5, 0, 5))->WheelStiffness, 0.6f);
+    // An entity destroyed is searched for again at once: a second one is found.
+    world.destroy(entity);
+    world.frame(Time::kFixedDeltaTime);
+    auto* replacement = grass->addComponent<ObjectGroundEntity>();
+    EXPECT_EQ(GroundDetection::GetGroundEntity(grass), replacement);
     // An entity left unset keeps the wheel's current friction.
     auto* unset = world.createObject("Unset")->addComponent<ObjectGroundEntity>();
     EXPECT_EQ(unset->GetGroundConfig(Vec3(0)), nullptr);
+}
+
+TEST(GroundDetection, AnObjectMadeWhereADestroyedOneLivedIsSearchedAfresh) {
+    World world;
+    world.createObject("GroundDetection")->addComponent<GroundDetection>();
+    // Destroy and remake until the allocator hands the old address out again
+    // (it almost always does at once); the lookup must not mix the two up.
+    bool reused = false;
+    for (int attempt = 0; attempt < 16 && !reused; ++attempt) {
+        GameObject* old = world.createObject("Old");
+        const void* address = old;
+        EXPECT_EQ(GroundDetection::GetGroundEntity(old), nullptr);
+        world.destroyImmediate(old);
+        GameObject* fresh = world.createObject("Fresh");
+        reused = static_cast<const void*>(fresh) == address;
+        auto* entity = fresh->addComponent<ObjectGroundEntity>();
+        EXPECT_EQ(GroundDetection::GetGroundEntity(fresh), entity);
+    }
+    // Allocators that hold freed memory back (the address sanitizer) never reuse it.
+    if (!reused) GTEST_SKIP() << "no address was reused; the case was not exercised";
 }
 
 struct TerrainRig {
