@@ -6,9 +6,29 @@
 #include "engine/core/prefs.h"
 #include "engine/core/prefs_store.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_text.h"
+#include "kit/presentation/car_state_ui.h"
 #include "kit/vehicle/car_controller.h"
 
 #include <fstream>
+
+// What the player's dashboard shows, read from its widgets; null without one.
+engine::Json dashboardReport(const Torvek::CarController& car) {
+    engine::World* w = car.world();
+    if (!w) return nullptr;
+    for (Torvek::CarStateUI* ui : w->findObjectsOfType<Torvek::CarStateUI>()) {
+        if (ui->Vehicle() != &car) continue;
+        static constexpr const char* kRpmStates[] = {"Low", "Medium", "High"};
+        auto shown = [](const engine::Ref<engine::UIText>& t) {
+            return t ? t->text : std::string();
+        };
+        return engine::Json{{"speed_text", shown(ui->CurrentSpeedText)},
+                            {"unit_text", shown(ui->MeasurementUnits)},
+                            {"gear_text", shown(ui->CurrentGearText)},
+                            {"rpm_state", kRpmStates[static_cast<int>(ui->CurrentRpmState())]}};
+    }
+    return nullptr;
+}
 
 engine::Json playerReport(const PlayerTracker* tracker) {
     const Torvek::CarController* car = tracker ? tracker->Car() : nullptr;
@@ -17,7 +37,7 @@ engine::Json playerReport(const PlayerTracker* tracker) {
     return engine::Json{
         {"car", car->gameObject().name()},         {"position", {p.x, p.y, p.z}},
         {"distance_m", tracker->DistanceDriven()}, {"speed_ms", car->CurrentSpeed()},
-        {"finished", tracker->Finished()},
+        {"finished", tracker->Finished()},         {"dashboard", dashboardReport(*car)},
     };
 }
 
