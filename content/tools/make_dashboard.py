@@ -7,8 +7,8 @@ shape, so the HUD can tint the needle and gear ring by the engine's revs and
 the damage icons by each part's health. The desktop rig has the tachometer
 bottom right and the damage diagram bottom left; the phone rig keeps both
 clear of the touch buttons (content/tools/make_level1.py lays those out):
-the tachometer sits bottom centre between the steering arrows and the
-pedals, the damage diagram top left.
+the tachometer sits above the pedals and the hand brake, right of the car,
+the damage diagram top left.
 
 Run it again after changing a gauge: python3 content/tools/make_dashboard.py
 """
@@ -303,11 +303,12 @@ def car_state_ui(p):
 
 def panel(mobile):
     if mobile:
-        # Bottom centre: clear of the steering arrows (to x 600) and of the
-        # hand brake (from 750 short of the right edge) even at 1920 wide.
-        parts = [tachometer((0.5, 0), (0, 200), 340),
-                 turbo_gauge((0.5, 0), (-250, 110), 140),
-                 boost_bar((0.5, 0), (0, 400), 280),
+        # Above the pedals and the hand brake, right of the car: the chase
+        # camera keeps the car bottom centre, the steering arrows hold the
+        # bottom left (make_level1.py lays the buttons out).
+        parts = [tachometer((1, 0), (-520, 480), 300),
+                 turbo_gauge((1, 0), (-745, 560), 120),
+                 boost_bar((1, 0), (-520, 680), 260),
                  damage_diagram((0, 1), (150, -230))]
     else:
         parts = [tachometer((1, 0), (-240, 235), 400),
