@@ -17,6 +17,8 @@ Run it again after changing a look: python3 content/tools/make_car_looks.py
 import json
 import os
 
+import car_lamps
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
 
@@ -198,6 +200,7 @@ def dress(car):
         mat_name = look["paint"] if mat == "Paint" else mat
         body_children.append({"name": name, "position": pos, "rotation": rot,
                               "components": [renderer(mesh, [mat_name])]})
+    car_lamps.dress(t, look, body_children)
     body = {"name": "Body", "position": [0, -ride, 0],
             "components": [renderer(car + "Body", [look["paint"], "Glass", "Under"])],
             "children": body_children}
@@ -226,6 +229,7 @@ def dress(car):
 
 def main():
     write_assets()
+    car_lamps.write_assets()
     for car in CARS:
         dress(car)
     print("dressed " + ", ".join(CARS))

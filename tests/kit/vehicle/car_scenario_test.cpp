@@ -6,6 +6,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "kit/core/settings.h"
+#include "kit/presentation/display_components.h"
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
 
@@ -27,6 +28,8 @@ struct TemplateRig {
             engine::registerRenderComponents();
             Torvek::GameBalance::registerSettingsAssets();
             Torvek::registerVehicleComponents();
+            // The shipped car templates carry their lamps.
+            Torvek::registerDisplayComponents();
             registered = true;
         }
         Log::setStderr(false);
