@@ -191,6 +191,8 @@ void CarStateUI::onFrame() {
         StartColorFade(state == RpmState::High     ? HighRpmColor
                        : state == RpmState::Medium ? MediumRpmColor
                                                    : LowRpmColor);
+    } else if (SetColorCoroutine_) {
+        DoSetColor();
     }
 
     if (e.EnableTurbo)
@@ -209,9 +211,11 @@ void CarStateUI::onFrame() {
 }
 
 void CarStateUI::StartColorFade(const engine::Color& target) {
-    if (SetColorCoroutine_) stopRoutine(SetColorCoroutine_);
-    SetColorCoroutine_ = {};
-    SetColorCoroutine_ = startRoutine(DoSetColor(target));
+    fadeStart_ = CurrentGearText ? CurrentGearText->color : target;
+    fadeTarget_ = target;
+    fadeT_ = 0;
+    SetColorCoroutine_ = true;
+    DoSetColor();  // the first step shows in this frame
 }
 
 void CarStateUI::ApplyRpmColor(const engine::Color& c) {
@@ -220,16 +224,14 @@ void CarStateUI::ApplyRpmColor(const engine::Color& c) {
     if (engine::UIImage* i = ArrowImage.get()) i->color = c;
 }
 
-engine::Routine CarStateUI::DoSetColor(engine::Color targetColor) {
-    float t = 0;
-    const engine::Color start = CurrentGearText ? CurrentGearText->color : targetColor;
-    while (t < 1) {
-        t += world()->time().deltaTime * ChangeColorSpeed;
-        ApplyRpmColor(lerpColor(start, targetColor, engine::mathf::clamp01(t)));
-        co_await engine::NextFrame{};
+void CarStateUI::DoSetColor() {
+    if (fadeT_ < 1) {
+        fadeT_ += world()->time().deltaTime * ChangeColorSpeed;
+        ApplyRpmColor(lerpColor(fadeStart_, fadeTarget_, engine::mathf::clamp01(fadeT_)));
+        return;
     }
-    ApplyRpmColor(targetColor);
-    SetColorCoroutine_ = {};
+    ApplyRpmColor(fadeTarget_);
+    SetColorCoroutine_ = false;
 }
 
 void CarStateUI::onRemoved() {

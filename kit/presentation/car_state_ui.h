@@ -12,7 +12,6 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/routine.h"
 #include "kit/player/initialize_player.h"
 
 #include <span>
@@ -106,13 +105,17 @@ private:
     void Subscribe(DamageableObject& part, engine::UIImage& image);
     void DropHandlers();
     void StartColorFade(const engine::Color& target);
-    engine::Routine DoSetColor(engine::Color targetColor);
+    void DoSetColor();
     void ApplyRpmColor(const engine::Color& c);
 
     int CurrentGear_ = 0;
     float UpdateSpeedTimer_ = 0;
     RpmState CurrentRpmState_ = RpmState::Low;
-    engine::RoutineId SetColorCoroutine_;
+    // The colour fade, stepped once a frame (no routine, so a rev change
+    // allocates nothing); one at a time, a new one starts from the gear's colour.
+    bool SetColorCoroutine_ = false;
+    float fadeT_ = 0;
+    engine::Color fadeStart_, fadeTarget_;
     std::vector<engine::Ref<engine::UIImage>> WheelImages_;
     std::vector<PartHandler> ActionsDict_;
     int displayedSpeed_ = 0;
