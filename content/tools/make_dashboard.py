@@ -66,7 +66,7 @@ def dial_pixel(x, y):
     px = (0.0, 0.0, 0.0, 0.0)
     # Smoked glass face, lighter towards the top.
     shade = 0.07 + 0.05 * (1 - y / DIAL)
-    px = over(px, (shade, shade * 1.05, shade * 1.2, 0.82 * cover(r - 186)))
+    px = over(px, (shade, shade * 1.05, shade * 1.2, 0.92 * cover(r - 186)))
     # Bright bezel.
     px = over(px, (0.85, 0.88, 0.92, 0.9 * cover(abs(r - 184) - 3)))
     px = over(px, (0.3, 0.33, 0.38, 0.8 * cover(abs(r - 146) - 1)))
@@ -134,7 +134,7 @@ def turbo_pixel(x, y, s=192):
     c = s / 2
     dx, dy = x - c, y - c
     r = math.hypot(dx, dy)
-    px = over((0, 0, 0, 0), (0.07, 0.08, 0.1, 0.8 * cover(r - 93)))
+    px = over((0, 0, 0, 0), (0.07, 0.08, 0.1, 0.9 * cover(r - 93)))
     px = over(px, (0.85, 0.88, 0.92, 0.9 * cover(abs(r - 91) - 2)))
     a = from_up(dx, dy)
     if -2 <= a <= 92:

@@ -623,10 +623,10 @@ def hud():
 
 # ---------------------------------------------------------------- hints
 
-HINTS = [(GRID_S + 45, "Stay on the asphalt: sand and grass slow you down"),
+HINTS = [(GRID_S + 45, "Keep to the asphalt"),
          (330, "Brake before the bends"),
-         (620, "Lights: L  \u2022  Signals: Z and X  \u2022  Hazard: H"),
-         (950, "Boost: Shift, or the BOOST button")]
+         (620, "L lights  \u2022  Z / X signals  \u2022  H hazard"),
+         (950, "Shift or BOOST to boost")]
 
 
 def add_hints(objects, line, hm):
@@ -642,7 +642,7 @@ def add_hints(objects, line, hm):
         x, z, h = at_s(line, s)
         y = hm.height_at(x, z)
         path = f"HUD/Hints/Hint{k}"
-        labels.append({"name": f"Hint{k}", "active": False, "rect": rect((0.5, 0.5), (0, 0), (1400, 90)),
+        labels.append({"name": f"Hint{k}", "active": False, "rect": rect((0.5, 0.5), (0, 0), (1200, 90)),
                        "components": [{"type": "UIText", "text": text, "fontSize": 64,
                                        "alignment": "MiddleCenter", "wrap": False,
                                        "color": [1, 0.84, 0.28, 1]}]})
@@ -651,7 +651,8 @@ def add_hints(objects, line, hm):
                         "components": [{"type": "BoxCollider", "isTrigger": True,
                                         "size": [2 * RUN_OFF, 7, 4]},
                                        {"type": "DisappearingText", "Text": path, "DisappearTime": 1.5},
-                                       {"type": "WorldLabel", "Label": path, "ReferenceDistance": 30, "MinScale": 0.5}]})
+                                       {"type": "WorldLabel", "Label": path, "ReferenceDistance": 30, "MinScale": 0.5,
+                                        "MaxScale": 1}]})
     hud["children"].append({"name": "Hints", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                                       "sizeDelta": [0, 0]},
                             "children": labels})
