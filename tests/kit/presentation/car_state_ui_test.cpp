@@ -14,7 +14,14 @@
 #include "kit/vehicle/vehicle_components.h"
 #include "kit/vehicle/vehicle_fixture.h"
 
+#include "engine/core/resources.h"
+#include "kit/core/settings.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -277,6 +284,44 @@ TEST_F(Dashboard, BindingAgainReplacesTheIconsAndHandlers) {
     hud->WheelImageRef->transform().parent()->gameObject().getComponentsInChildren<UIImage>(icons,
                                                                                             true);
     EXPECT_EQ(icons.size(), 1u + 4u + 1u);  // the template, four wheels, the engine
+}
+
+TEST_F(Dashboard, MilesShowTheUnitAndMilesPerHour) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vandrel_dash_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
+    write("Settings.asset.json",
+          R"({"type": "Settings", "fields": {"GameSettings": {"asset": "GameSettings"}}})");
+    write("GameSettings.asset.json",
+          R"({"type": "GameSettings", "fields": {"EnumMeasurementSystem": "Mile"}})");
+    GameBalance::registerSettingsAssets();
+    engine::Resources::setContentRoot(dir);
+    engine::Resources::unload("Settings");
+    engine::Resources::unload("GameSettings");
+
+    // The unit is set when the HUD is created, from its authored label.
+    GameObject* o = rig.world.createObject("MilesPanel");
+    o->setActive(false);
+    o->addComponent<RectTransform>();
+    auto* miles = o->addComponent<CarStateUI>();
+    GameObject* units = rig.world.createObject("Units", &o->transform());
+    units->addComponent<RectTransform>();
+    miles->MeasurementUnits.reset(units->addComponent<UIText>());
+    GameObject* speed = rig.world.createObject("Speed", &o->transform());
+    speed->addComponent<RectTransform>();
+    miles->CurrentSpeedText.reset(speed->addComponent<UIText>());
+    o->setActive(true);
+    ASSERT_TRUE(miles->Initialize(car));
+    car->SetState(10, 0);  // 22.37 mph
+    frames(1);
+    EXPECT_EQ(miles->MeasurementUnits->text, "mph");
+    EXPECT_EQ(miles->CurrentSpeedText->text, "22");
+
+    engine::Resources::unload("Settings");
+    engine::Resources::unload("GameSettings");
+    engine::Resources::setContentRoot({});
+    fs::remove_all(dir);
 }
 
 }  // namespace
