@@ -286,6 +286,27 @@ TEST_F(Dashboard, BindingAgainReplacesTheIconsAndHandlers) {
     EXPECT_EQ(icons.size(), 1u + 4u + 1u);  // the template, four wheels, the engine
 }
 
+TEST_F(Dashboard, AVehicleThatIsNoCarShowsOnlyItsSpeed) {
+    World& w = rig.world;
+    w.beginBatch();
+    GameObject* o = w.createObject("Cart", nullptr);
+    o->transform().setPosition(Vec3(20, 1, 0));
+    auto* rb = o->addComponent<RigidBody>();
+    rb->setUseGravity(false);
+    auto* cart = o->addComponent<VehicleController>();
+    w.endBatch();
+    rb->setVelocity(Vec3(0, 0, 5));  // 18 km/h
+    ASSERT_TRUE(hud->Initialize(cart));
+    EXPECT_EQ(hud->Car(), nullptr);
+    EXPECT_FALSE(turbo->activeSelf());
+    EXPECT_FALSE(boost->activeSelf());
+    EXPECT_FALSE(hud->EngineImage->gameObject().activeSelf());
+    EXPECT_TRUE(hud->WheelImages().empty());
+    frames(2);
+    EXPECT_EQ(speedText(), "18");
+    EXPECT_EQ(gearText(), "");  // untouched
+}
+
 TEST_F(Dashboard, MilesShowTheUnitAndMilesPerHour) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vandrel_dash_" + std::to_string(::getpid()));
