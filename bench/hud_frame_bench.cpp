@@ -11,6 +11,8 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/offscreen_renderer.h"
+#include "engine/render/render_world.h"
 #include "kit/presentation/car_lighting.h"
 #include "kit/presentation/car_state_ui.h"
 #include "kit/presentation/disappearing_text.h"
@@ -28,7 +30,7 @@ void enableAll(World& w, bool on) {
     for (T* c : w.findObjectsOfType<T>(true)) c->setEnabled(on);
 }
 
-void runLevel(benchmark::State& state, bool presented, bool hints) {
+void runLevel(benchmark::State& state, bool presented, bool hints, bool draw = false) {
     app::registerAll();
     auto world = std::make_unique<World>();
     std::string error;
@@ -37,6 +39,16 @@ void runLevel(benchmark::State& state, bool presented, bool hints) {
         !world->scenes().loadNow(1, &error)) {
         state.SkipWithError(error.c_str());
         return;
+    }
+    std::unique_ptr<OffscreenRenderer> off;
+    RenderWorld& render = RenderWorld::of(*world);
+    if (draw) {
+        off = OffscreenRenderer::create(1920, 1080, RendererConfig{}, error);
+        if (!off) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        render.attachRenderer(&off->renderer());
     }
     Input& input = Input::of(*world);
     input.keyEvent(Key::W, true);
@@ -54,9 +66,15 @@ void runLevel(benchmark::State& state, bool presented, bool hints) {
     world->runFrames(240, 1.0f / 60.0f);
     const long long before = bench::allocations();
     long long frames = 0;
+    double draws = 0;
     for (auto _ : state) {
         world->frame(1.0f / 60.0f);
+        draws += render.stats().drawCalls;
         ++frames;
+    }
+    if (draw) {
+        state.counters["draw_calls_mean"] = draws / static_cast<double>(std::max(frames, 1LL));
+        render.attachRenderer(nullptr);
     }
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - before) /
                                          static_cast<double>(std::max(frames, 1LL));
@@ -74,9 +92,21 @@ void BM_Level1FrameBare(benchmark::State& state) {
     runLevel(state, false, false);
 }
 
+// Drawn offscreen at 1920 × 1080 (needs EGL; Mesa llvmpipe is enough): the
+// world's draw calls with the lamps switching and without. The dashboard's
+// widgets are drawn in both runs (only its component is switched off).
+void BM_Level1DrawnPresented(benchmark::State& state) {
+    runLevel(state, true, true, true);
+}
+void BM_Level1DrawnBare(benchmark::State& state) {
+    runLevel(state, false, false, true);
+}
+
 BENCHMARK(BM_Level1FramePresented)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_Level1FrameDashboardAndLamps)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_Level1FrameBare)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_Level1DrawnPresented)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_Level1DrawnBare)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace
 
