@@ -6,6 +6,8 @@
 #include "engine/core/prefs.h"
 #include "engine/core/prefs_store.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_text.h"
+#include "kit/presentation/car_state_ui.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/damageable_object.h"
 #include "kit/vehicle/vehicle_damage_controller.h"
@@ -27,6 +29,24 @@ engine::Json damageReport(const Torvek::CarController& car) {
     };
 }
 
+// What the player's dashboard shows, read from its widgets; null without one.
+engine::Json dashboardReport(const Torvek::CarController& car) {
+    engine::World* w = car.world();
+    if (!w) return nullptr;
+    for (Torvek::CarStateUI* ui : w->findObjectsOfType<Torvek::CarStateUI>()) {
+        if (ui->Vehicle() != &car) continue;
+        static constexpr const char* kRpmStates[] = {"Low", "Medium", "High"};
+        auto shown = [](const engine::Ref<engine::UIText>& t) {
+            return t ? t->text : std::string();
+        };
+        return engine::Json{{"speed_text", shown(ui->CurrentSpeedText)},
+                            {"unit_text", shown(ui->MeasurementUnits)},
+                            {"gear_text", shown(ui->CurrentGearText)},
+                            {"rpm_state", kRpmStates[static_cast<int>(ui->CurrentRpmState())]}};
+    }
+    return nullptr;
+}
+
 engine::Json playerReport(const PlayerTracker* tracker) {
     const Torvek::CarController* car = tracker ? tracker->Car() : nullptr;
     if (!car) return nullptr;
@@ -35,6 +55,7 @@ engine::Json playerReport(const PlayerTracker* tracker) {
         {"car", car->gameObject().name()},         {"position", {p.x, p.y, p.z}},
         {"distance_m", tracker->DistanceDriven()}, {"speed_ms", car->CurrentSpeed()},
         {"finished", tracker->Finished()},         {"damage", damageReport(*car)},
+        {"dashboard", dashboardReport(*car)},
     };
 }
 

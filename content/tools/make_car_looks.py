@@ -17,6 +17,8 @@ Run it again after changing a look: python3 content/tools/make_car_looks.py
 import json
 import os
 
+import car_lamps
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
 
@@ -325,6 +327,7 @@ def dress(car):
             on_panel["BootLid"].append(child)
         else:
             body_children.append(child)
+    car_lamps.dress(t, look, on_panel, {name: p["origin"] for name, p in cut.items()})
     for name, p in cut.items():
         body_children.append(panel_child(car, look, p, on_panel[name]))
     body = {"name": "Body", "position": [0, -ride, 0],
@@ -355,6 +358,7 @@ def dress(car):
 
 def main():
     write_assets()
+    car_lamps.write_assets()
     for car in CARS:
         dress(car)
     print("dressed " + ", ".join(CARS))

@@ -645,6 +645,43 @@ def hud():
                                           "color": [1, 1, 1, 0.95]}]}]}
 
 
+# ---------------------------------------------------------------- hints
+
+HINTS = [(GRID_S + 45, "Keep to the asphalt"),
+         (330, "Brake before the bends"),
+         (620, "L lights  \u2022  Z / X signals  \u2022  H hazard"),
+         (950, "Shift or BOOST to boost")]
+
+
+def add_hints(objects, line, hm):
+    """Hints floating over the road that fade as a car drives through them.
+
+    Each hint is a trigger volume across the road with a DisappearingText,
+    and a WorldLabel that shows its label (kept in the HUD canvas) where the
+    camera sees the hint.
+    """
+    hud = next(o for o in objects if o["name"] == "HUD")
+    labels = []
+    for k, (s, text) in enumerate(HINTS):
+        x, z, h = at_s(line, s)
+        y = hm.height_at(x, z)
+        path = f"HUD/Hints/Hint{k}"
+        labels.append({"name": f"Hint{k}", "active": False, "rect": rect((0.5, 0.5), (0, 0), (1200, 90)),
+                       "components": [{"type": "UIText", "text": text, "fontSize": 64,
+                                       "alignment": "MiddleCenter", "wrap": False,
+                                       "color": [1, 0.84, 0.28, 1]}]})
+        objects.append({"name": f"Hint{k}", "position": [r2(x), r2(y + 3.5), r2(z)],
+                        "rotation": [0, yaw_deg(h), 0],
+                        "components": [{"type": "BoxCollider", "isTrigger": True,
+                                        "size": [2 * RUN_OFF, 7, 4]},
+                                       {"type": "DisappearingText", "Text": path, "DisappearTime": 1.5},
+                                       {"type": "WorldLabel", "Label": path, "ReferenceDistance": 30, "MinScale": 0.5,
+                                        "MaxScale": 1}]})
+    hud["children"].append({"name": "Hints", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                      "sizeDelta": [0, 0]},
+                            "children": labels})
+
+
 # ---------------------------------------------------------------- meshes
 
 def write_meshes(road_path, terrain_fields):
@@ -766,6 +803,7 @@ def main():
         {"type": "StartGrid", "Opponents": ["Opponents"]}]})
     objects.append(mobile_panel())
     objects.append(hud())
+    add_hints(objects, line, hm)
 
     scene = {"name": "Level1", "objects": objects}
     write_json(os.path.join(CONTENT, "scenes", "Level1.scene.json"), scene, indent=None)

@@ -12,6 +12,7 @@
 #include "kit/ai/ai_path.h"
 #include "kit/core/settings.h"
 #include "kit/vehicle/car_controller.h"
+#include "kit/presentation/display_components.h"
 #include "kit/vehicle/vehicle_components.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ inline void registerOnce() {
     engine::registerRenderComponents();
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerVehicleComponents();
+    // The shipped car templates carry their lamps.
+    Torvek::registerDisplayComponents();
     Torvek::registerAiComponents();
 }
 

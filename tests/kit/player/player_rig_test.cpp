@@ -2,6 +2,8 @@
 #include "kit/player/camera_controller.h"
 #include "kit/player/player_controller.h"
 #include "kit/player/user_input.h"
+#include "engine/ui/ui_text.h"
+#include "kit/presentation/car_state_ui.h"
 #include "rig_fixture.h"
 
 namespace playertest {
@@ -89,7 +91,8 @@ TEST_F(PlayerRig, TemplatesCarryInputCameraPresetsWindAndPanel) {
         GameObject* spawned = w.instantiate(*templ);
         auto* pc = spawned->getComponent<PlayerController>();
         ASSERT_NE(pc, nullptr);
-        ASSERT_EQ(pc->InitializeObjects.size(), 2u);
+        // Input, camera and the dashboard, bound in the same call.
+        ASSERT_EQ(pc->InitializeObjects.size(), 3u);
         EXPECT_NE(dynamic_cast<UserInput*>(pc->InitializeObjects[0].get()), nullptr);
         auto* cam = dynamic_cast<CameraController*>(pc->InitializeObjects[1].get());
         ASSERT_NE(cam, nullptr);
@@ -105,6 +108,19 @@ TEST_F(PlayerRig, TemplatesCarryInputCameraPresetsWindAndPanel) {
         EXPECT_EQ(c->CarControl(),
                   dynamic_cast<Torvek::ICarControl*>(pc->InitializeObjects[0].get()));
         EXPECT_EQ(cam->Car(), c);
+        auto* dash = dynamic_cast<Torvek::CarStateUI*>(pc->InitializeObjects[2].get());
+        ASSERT_NE(dash, nullptr);
+        EXPECT_EQ(dash->Car(), c);
+        EXPECT_EQ(&dash->gameObject(), &spawned->transform().find("GamePanelUI")->gameObject());
+        // Every widget the dashboard names is in the panel.
+        EXPECT_TRUE(dash->CurrentSpeedText && dash->CurrentGearText && dash->MeasurementUnits &&
+                    dash->ArrowRotateTransform && dash->FillTachometrImage &&
+                    dash->TurboArrowTransform && dash->BoostFillImage && dash->WheelImageRef &&
+                    dash->EngineImage);
+        EXPECT_EQ(dash->MeasurementUnits->text, "kmh");
+        c->setMotion(10);
+        frame();
+        EXPECT_EQ(dash->CurrentSpeedText->text, "36");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_components.h"
 #include "kit/core/settings.h"
 #include "kit/player/player_components.h"
+#include "kit/presentation/display_components.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/vehicle_components.h"
 #include "ui_fixture.h"
@@ -57,6 +58,8 @@ inline void registerForRigTests() {
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerVehicleComponents();
     Torvek::registerPlayerComponents();
+    // The rig templates carry the dashboard.
+    Torvek::registerDisplayComponents();
     engine::ComponentRegistry::instance().add<TestCar>("TestCar");
     engine::Resources::setContentRoot(VANDREL_CONTENT_DIR);
     engine::registerDefaultClips(1);

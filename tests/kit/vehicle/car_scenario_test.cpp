@@ -6,8 +6,11 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "kit/core/settings.h"
+#include "kit/presentation/display_components.h"
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
+
+#include "template_components.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +23,7 @@ struct TemplateRig {
     ScriptedCarControl control;
 
     explicit TemplateRig(const Vec3& at = Vec3(0, 1, -400), const Quat& rotation = rot::identity) {
-        static bool registered = false;
-        if (!registered) {
-            engine::registerPhysicsComponents();
-            // The template carries its body and tyre meshes.
-            engine::registerRenderComponents();
-            Torvek::GameBalance::registerSettingsAssets();
-            Torvek::registerVehicleComponents();
-            registered = true;
-        }
+        registerCarTemplateComponents();
         Log::setStderr(false);
         Resources::setContentRoot(VANDREL_CONTENT_DIR);
         engine::Random::global().setSeed(7);

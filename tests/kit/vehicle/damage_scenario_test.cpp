@@ -13,6 +13,8 @@
 #include "kit/vehicle/vehicle_damage_controller.h"
 #include "vehicle_fixture.h"
 
+#include "template_components.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,14 +37,7 @@ struct Crash {
 /// The hatchback `gap` m from a wall, moving at `speed` m/s: forwards into
 /// it, or sideways (the wall on its right) when `sideways`.
 Crash crash(float speed, bool sideways) {
-    static bool registered = false;
-    if (!registered) {
-        engine::registerPhysicsComponents();
-        engine::registerRenderComponents();
-        Torvek::GameBalance::registerSettingsAssets();
-        Torvek::registerVehicleComponents();
-        registered = true;
-    }
+    registerCarTemplateComponents();
     Log::setStderr(false);
     Resources::setContentRoot(VANDREL_CONTENT_DIR);
     engine::Random::global().setSeed(7);

@@ -12,6 +12,8 @@
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
 
+#include "template_components.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,14 +28,7 @@ struct TowRig {
     ScriptedCarControl control;
 
     TowRig() {
-        static bool registered = false;
-        if (!registered) {
-            engine::registerPhysicsComponents();
-            engine::registerRenderComponents();
-            Torvek::GameBalance::registerSettingsAssets();
-            Torvek::registerVehicleComponents();
-            registered = true;
-        }
+        registerCarTemplateComponents();
         Log::setStderr(false);
         Resources::setContentRoot(VANDREL_CONTENT_DIR);
         engine::Random::global().setSeed(3);

@@ -1,0 +1,172 @@
+#include "kit/presentation/car_lighting.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/reflect.h"
+#include "kit/core/action_extentions.h"
+#include "kit/vehicle/car_controller.h"
+
+namespace Torvek {
+
+template <class F>
+void CarLighting::ForChain(F&& f) {
+    CarLighting* l = this;
+    for (int i = 0; l && i < kMaxChain; ++i) {
+        f(*l);
+        l = l->AdditionalLighting();
+        if (l == this) break;  // a loop of lightings repeats nothing twice
+    }
+}
+
+void CarLighting::onFirstFrame() {
+    std::vector<LightObject*> lamps;
+    gameObject().getComponentsInChildren<LightObject>(lamps, true);
+    for (LightObject* lamp : lamps) {
+        switch (lamp->CarLightType) {
+            case CarLightType::Main:
+                MainLights.emplace_back(lamp);
+                break;
+            case CarLightType::Brake:
+                BrakeLights.emplace_back(lamp);
+                break;
+            case CarLightType::TurnLeft:
+                LeftTurnLights.emplace_back(lamp);
+                break;
+            case CarLightType::TurnRight:
+                RightTurnLights.emplace_back(lamp);
+                break;
+            case CarLightType::Reverse:
+                ReverseLights.emplace_back(lamp);
+                break;
+        }
+    }
+    SetCar(gameObject().getComponent<CarController>());
+    for (auto* list :
+         {&MainLights, &ReverseLights, &BrakeLights, &LeftTurnLights, &RightTurnLights})
+        for (auto& lamp : *list)
+            if (LightObject* l = lamp.get()) l->TryInitSoftSwitch();
+}
+
+void CarLighting::SetCar(CarController* car) {
+    if (CarController* old = _Car.get()) {
+        old->OnChangeGearAction.unsubscribe(gearSub_);
+        SetActiveReverse(false);
+    }
+    _Car.reset(car);
+    if (car) gearSub_ = car->OnChangeGearAction.subscribe([this](int gear) { OnChangeGear(gear); });
+}
+
+void CarLighting::OnChangeGear(int gear) {
+    SetActiveReverse(gear < 0);
+}
+
+void CarLighting::onFrame() {
+    CarController* car = Car();
+    const bool b = car && car->CurrentBrake() > 0;
+    if (b != InBrake_) {
+        InBrake_ = b;
+        SetActiveBrake(b);
+    }
+}
+
+void CarLighting::SetActiveOwn(CarLightType type, std::vector<engine::Ref<LightObject>>& lamps,
+                               bool value) {
+    for (auto& lamp : lamps)
+        if (LightObject* l = lamp.get()) l->Switch(value, false);
+    ActionExtentions::SafeInvoke(OnSetActiveLight, type, value);
+}
+
+void CarLighting::SetActiveMainLights(bool value) {
+    ForChain([value](CarLighting& l) { l.SetActiveOwn(CarLightType::Main, l.MainLights, value); });
+}
+
+void CarLighting::SetActiveBrake(bool value) {
+    ForChain(
+        [value](CarLighting& l) { l.SetActiveOwn(CarLightType::Brake, l.BrakeLights, value); });
+}
+
+void CarLighting::SetActiveReverse(bool value) {
+    ForChain(
+        [value](CarLighting& l) { l.SetActiveOwn(CarLightType::Reverse, l.ReverseLights, value); });
+}
+
+void CarLighting::SwitchMainLights() {
+    if (MainLights.empty()) return;
+    MainLightsIsOn_ = !MainLightsIsOn_;
+    SetActiveMainLights(MainLightsIsOn_);
+}
+
+void CarLighting::SwithOffAllLights() {
+    // The toggle starts from off again, so the next press lights the lamps.
+    MainLightsIsOn_ = false;
+    SetActiveMainLights(false);
+    SetActiveBrake(false);
+    SetActiveReverse(false);
+    TurnsEnable(TurnsStates::Off);
+}
+
+void CarLighting::TurnsEnable(TurnsStates state) {
+    ForChain([state](CarLighting& l) { l.TurnsEnableOwn(state); });
+}
+
+void CarLighting::TurnsEnableOwn(TurnsStates state) {
+    TurnsDisable();
+    if (CurrentTurnsState_ == state) {
+        // Hazards are reported as the right-hand signal.
+        if (state == TurnsStates::Left)
+            ActionExtentions::SafeInvoke(OnSetActiveLight, CarLightType::TurnLeft, false);
+        else if (state == TurnsStates::Right || state == TurnsStates::Alarm)
+            ActionExtentions::SafeInvoke(OnSetActiveLight, CarLightType::TurnRight, false);
+        CurrentTurnsState_ = TurnsStates::Off;
+        return;
+    }
+    CurrentTurnsState_ = state;
+    // Off blinks nothing: no routine to run.
+    if (state != TurnsStates::Off) TurnsCotoutine_ = startRoutine(DoTurnsEnable(state));
+}
+
+void CarLighting::TurnsDisable() {
+    if (TurnsCotoutine_) stopRoutine(TurnsCotoutine_);
+    TurnsCotoutine_ = {};
+    for (auto& lamp : ActiveTurns)
+        if (LightObject* l = lamp.get()) l->Switch(false, false);
+}
+
+engine::Routine CarLighting::DoTurnsEnable(TurnsStates state) {
+    ActiveTurns.clear();
+    switch (state) {
+        case TurnsStates::Left:
+            ActiveTurns = LeftTurnLights;
+            ActionExtentions::SafeInvoke(OnSetActiveLight, CarLightType::TurnLeft, true);
+            break;
+        case TurnsStates::Right:
+            ActiveTurns = RightTurnLights;
+            ActionExtentions::SafeInvoke(OnSetActiveLight, CarLightType::TurnRight, true);
+            break;
+        case TurnsStates::Alarm:
+            ActiveTurns = LeftTurnLights;
+            ActiveTurns.insert(ActiveTurns.end(), RightTurnLights.begin(), RightTurnLights.end());
+            ActionExtentions::SafeInvoke(OnSetActiveLight, CarLightType::TurnRight, true);
+            break;
+        case TurnsStates::Off:
+            break;
+    }
+    for (;;) {
+        for (auto& lamp : ActiveTurns)
+            if (LightObject* l = lamp.get()) l->Switch(true, false);
+        co_await engine::WaitSeconds{TurnsSwitchHalfRepeatTime};
+        for (auto& lamp : ActiveTurns)
+            if (LightObject* l = lamp.get()) l->Switch(false, false);
+        co_await engine::WaitSeconds{TurnsSwitchHalfRepeatTime};
+    }
+}
+
+void CarLighting::onRemoved() {
+    if (CarController* car = _Car.get()) car->OnChangeGearAction.unsubscribe(gearSub_);
+    _Car.reset();
+}
+
+void CarLighting::reflect(engine::Reflector& r) {
+    r("TurnsSwitchHalfRepeatTime", TurnsSwitchHalfRepeatTime);
+}
+
+}  // namespace Torvek

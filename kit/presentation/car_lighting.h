@@ -1,0 +1,69 @@
+#pragma once
+// A car's lamps: headlights the driver switches, brake lamps that follow the
+// brake, reversing lamps that follow the reverse gear, and turn signals or
+// hazards blinking in a routine. Every switching is repeated on an
+// additional lighting when one is set (a coupled trailer's lamps).
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "kit/player/i_car_lighting.h"
+#include "kit/presentation/light_object.h"
+
+#include <vector>
+
+namespace Torvek {
+
+class CarController;
+
+class CarLighting : public engine::Component, public ICarLighting {
+public:
+    /// Longest chain of additional lightings followed; a loop stops here too.
+    static constexpr int kMaxChain = 8;
+
+    float TurnsSwitchHalfRepeatTime = 0.5f;  ///< s a signal stays on, then off, per blink
+    std::vector<engine::Ref<LightObject>> MainLights, LeftTurnLights, RightTurnLights, BrakeLights,
+        ReverseLights;
+    std::vector<engine::Ref<LightObject>> ActiveTurns;  ///< blinking now
+    engine::Event<CarLightType, bool> OnSetActiveLight;
+
+    CarController* Car() const { return _Car.get(); }
+    void SetCar(CarController* car);
+    CarLighting* AdditionalLighting() const { return AdditionalLighting_.get(); }
+    void SetAdditionalLighting(CarLighting* lighting) { AdditionalLighting_.reset(lighting); }
+
+    bool InBrake() const { return InBrake_; }
+    bool MainLightsIsOn() const { return MainLightsIsOn_; }
+    TurnsStates CurrentTurnsState() const { return CurrentTurnsState_; }
+
+    void SwitchMainLights() override;
+    void TurnsEnable(TurnsStates state) override;
+    void SwithOffAllLights();
+    void SetActiveMainLights(bool value);
+    void SetActiveBrake(bool value);
+    void SetActiveReverse(bool value);
+    void TurnsDisable();
+
+    void onFirstFrame() override;
+    void onFrame() override;
+    void onRemoved() override;
+    void reflect(engine::Reflector& r) override;
+
+private:
+    template <class F>
+    void ForChain(F&& f);
+    void SetActiveOwn(CarLightType type, std::vector<engine::Ref<LightObject>>& lamps, bool value);
+    void TurnsEnableOwn(TurnsStates state);
+    void OnChangeGear(int gear);
+    engine::Routine DoTurnsEnable(TurnsStates state);
+
+    engine::Ref<CarController> _Car;
+    engine::Subscription gearSub_;
+    engine::Ref<CarLighting> AdditionalLighting_;
+    bool InBrake_ = false;
+    bool MainLightsIsOn_ = false;
+    engine::RoutineId TurnsCotoutine_;
+    TurnsStates CurrentTurnsState_ = TurnsStates::Off;
+};
+
+}  // namespace Torvek

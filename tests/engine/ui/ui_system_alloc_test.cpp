@@ -1,0 +1,58 @@
+// Laying out the UI every frame must not touch the heap once it is built:
+// the counting allocator below sees every operator new of this test binary.
+
+#include "ui_fixture.h"
+
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace uitest {
+
+class UISystemAlloc : public UIFixture {};
+
+TEST_F(UISystemAlloc, CollectingGraphicsAllocatesNothingOnceRunning) {
+    // Three root canvases out of sort order, as a level has (panel, touch
+    // buttons, HUD), each with graphics in a small tree.
+    canvas->sortOrder = 2;
+    Transform* parents[3] = {&canvasObject->transform(), nullptr, nullptr};
+    for (int k = 1; k < 3; ++k) {
+        GameObject* o = w.createObject("Canvas" + std::to_string(k));
+        o->addComponent<RectTransform>();
+        o->addComponent<Canvas>()->sortOrder = 3 - 2 * k;
+        parents[k] = &o->transform();
+    }
+    for (int i = 0; i < 60; ++i) {
+        RectTransform* rt =
+            element("Image", {0.5f, 0.5f}, {i * 10.0f, 0}, {20, 20}, parents[i % 3]);
+        rt->gameObject().addComponent<UIImage>();
+        if (i % 4 == 0) rt->gameObject().addComponent<UIText>()->text = "42";
+    }
+    ui.collectGraphics();
+    ui.collectGraphics();
+    long long before = gAllocations.load();
+    for (int frame = 0; frame < 10; ++frame) ui.collectGraphics();
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(ui.graphics().size(), 75u);
+}
+
+}  // namespace uitest
