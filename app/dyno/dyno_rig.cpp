@@ -73,8 +73,8 @@ void Rig::step() {
         std::fprintf(trace_, "%s,%.2f,%.3f,%.0f,%d", testName_, time_, car_->CurrentSpeed(),
                      car_->EngineRPM(), car_->CurrentGear());
         for (const auto& wheel : car_->Wheels)
-            std::fprintf(trace_, ",%.3f,%.3f", wheel ? wheel->CurrentForwardSlip() : 0.0f,
-                         wheel ? wheel->CurrentSidewaysSlip() : 0.0f);
+            std::fprintf(trace_, ",%.3f,%.3f,%.0f", wheel ? wheel->CurrentForwardSlip() : 0.0f,
+                         wheel ? wheel->CurrentSidewaysSlip() : 0.0f, wheel ? wheel->RPM() : 0.0f);
         std::fputc('\n', trace_);
     }
 }

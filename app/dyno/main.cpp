@@ -2,10 +2,12 @@
 // on a flat asphalt pad, headless, and prints what a tuner needs to know.
 //
 //   vandrel-dyno --list
-//   vandrel-dyno --car NAME [--test accel|brake|skidpad|topspeed|slope|all] [--json] [--trace FILE]
+//   vandrel-dyno --car NAME [--test accel|brake|skidpad|topspeed|slope|coast|all] [--json]
+//                [--trace FILE] [--plot FILE.png]
 
 #include "common/game_setup.h"
 #include "manoeuvres.h"
+#include "plot.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -25,8 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vandrel-dyno --list | --car TEMPLATE [--test accel|brake|skidpad|topspeed|slope|all]"
-    " [--json] [--trace FILE]\n";
+    "usage: vandrel-dyno --list | --car TEMPLATE [--test "
+    "accel|brake|skidpad|topspeed|slope|coast|all]"
+    " [--json] [--trace FILE] [--plot FILE.png]\n";
 
 int fail(const std::string& reason) {
     std::fprintf(stderr, "vandrel-dyno: %s\n", reason.c_str());
@@ -63,7 +66,7 @@ nlohmann::json num(float v) {
 
 int main(int argc, char** argv) {
     bool list = false, json = false;
-    std::string car, test = "all", tracePath;
+    std::string car, test = "all", tracePath, plotPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -79,9 +82,11 @@ int main(int argc, char** argv) {
             if (!value(car)) return fail("--car needs a template name");
         } else if (a == "--test") {
             if (!value(test))
-                return fail("--test needs accel, brake, skidpad, topspeed, slope or all");
+                return fail("--test needs accel, brake, skidpad, topspeed, slope, coast or all");
         } else if (a == "--trace") {
             if (!value(tracePath)) return fail("--trace needs a file name");
+        } else if (a == "--plot") {
+            if (!value(plotPath)) return fail("--plot needs a file name");
         } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -89,11 +94,11 @@ int main(int argc, char** argv) {
             return fail("unknown argument \"" + a + "\"");
         }
     }
-    const std::vector<std::string> tests = {"accel",    "brake", "skidpad",
-                                            "topspeed", "slope", "all"};
+    const std::vector<std::string> tests = {"accel", "brake", "skidpad", "topspeed",
+                                            "slope", "coast", "all"};
     if (std::find(tests.begin(), tests.end(), test) == tests.end())
         return fail("unknown test \"" + test +
-                    "\" (accel, brake, skidpad, topspeed, slope or all)");
+                    "\" (accel, brake, skidpad, topspeed, slope, coast or all)");
     if (list && !car.empty()) return fail("--list and --car do not go together");
     if (!list && car.empty()) return fail("give --list or --car TEMPLATE");
 
@@ -115,7 +120,7 @@ int main(int argc, char** argv) {
         if (!trace) return fail("cannot write " + tracePath + ": " + std::strerror(errno));
         std::fputs("test,time_s,speed_ms,engine_rpm,gear", trace);
         for (const char* w : {"fl", "fr", "rl", "rr"})
-            std::fprintf(trace, ",%s_fwd_slip,%s_side_slip", w, w);
+            std::fprintf(trace, ",%s_fwd_slip,%s_side_slip,%s_rpm", w, w, w);
         std::fputc('\n', trace);
     }
 
@@ -130,8 +135,17 @@ int main(int argc, char** argv) {
     if (ok && (all || test == "brake")) ok = dyno::runBrake(tmpl, r, trace, error);
     if (ok && (all || test == "skidpad")) ok = dyno::runSkidpad(tmpl, r, trace, error);
     if (ok && (all || test == "slope")) ok = dyno::runSlope(tmpl, r, trace, error);
+    if (ok && (all || test == "coast")) ok = dyno::runCoast(tmpl, r, trace, error);
     if (trace) std::fclose(trace);
     if (!ok) return fail(error);
+    if (!plotPath.empty()) {
+        if (r.run.empty()) ok = dyno::runTopSpeed(tmpl, r, nullptr, error);
+        if (!ok) return fail(error);
+        const std::string why =
+            dyno::writeRunPlot(r.run, car + ", full throttle from rest", 7500, 6,
+                               (content / "fonts" / "DejaVuSans.ttf").string(), plotPath);
+        if (!why.empty()) return fail(why);
+    }
 
     if (json) {
         nlohmann::json j;
@@ -145,6 +159,10 @@ int main(int argc, char** argv) {
         j["brake_100_0_m"] = num(r.brake_100_0_m);
         j["skidpad_g"] = num(r.skidpad_g);
         j["slope_creep_m"] = num(r.slope_creep_m);
+        j["slope_free_roll_m"] = num(r.slope_free_roll_m);
+        j["slope_free_roll_10_m"] = num(r.slope_free_roll_10_m);
+        j["coast_100_ms2"] = num(r.coast_100_ms2);
+        j["coast_50_ms2"] = num(r.coast_50_ms2);
         j["nan"] = r.nan;
         std::printf("%s\n", j.dump().c_str());
         return 0;
@@ -164,6 +182,11 @@ int main(int argc, char** argv) {
                 std::isnan(r.slope_creep_m)
                     ? "n/a"
                     : (std::to_string(r.slope_creep_m * 100).substr(0, 5) + " cm").c_str());
+    std::printf("free roll 3 deg   %s (10 s, neutral, no brake)\n",
+                fmt1(r.slope_free_roll_m, "m").c_str());
+    std::printf("free roll 10 deg  %s\n", fmt1(r.slope_free_roll_10_m, "m").c_str());
+    std::printf("coast at 100      %s\n", fmt1(r.coast_100_ms2, "m/s2").c_str());
+    std::printf("coast at 50       %s\n", fmt1(r.coast_50_ms2, "m/s2").c_str());
     std::printf("NaN in any step   %s\n", r.nan ? "YES" : "no");
     return 0;
 }

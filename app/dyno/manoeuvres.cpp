@@ -63,6 +63,7 @@ bool runTopSpeed(const std::string& name, Results& out, std::FILE* trace, std::s
     while (rig.time() < 300) {
         rig.step();
         const float kmh = rig.speed() * kKmh;
+        out.run.push_back({float(rig.time()), kmh, car.EngineRPM(), car.CurrentGear()});
         best = std::max(best, kmh);
         if (kmh > reference + 0.5f) {
             reference = kmh;
@@ -160,6 +161,49 @@ bool runSlope(const std::string& name, Results& out, std::FILE* trace, std::stri
     const Vec3 from = rig.position();
     for (int i = 0; i < 500; ++i) rig.step();
     out.slope_creep_m = vec::distance(rig.position(), from);
+    out.nan = out.nan || rig.sawNaN();
+    out.slope_free_roll_m = freeRoll(name, 3, 10, trace, error);
+    out.slope_free_roll_10_m = freeRoll(name, 10, 10, trace, error);
+    return error.empty();
+}
+
+float freeRoll(const std::string& name, float degrees, float seconds, std::FILE* trace,
+               std::string& error) {
+    // Settled with the hand brake, then let go: nothing but the slope moves it.
+    Rig rig(name, degrees, trace, "free_roll", true);
+    if (!rig.ok()) {
+        error = rig.error();
+        return NAN;
+    }
+    rig.control().HandBrakeValue = false;
+    const Vec3 from = rig.position();
+    const int steps = int(std::lround(seconds / 0.02f));
+    for (int i = 0; i < steps; ++i) rig.step();
+    return rig.sawNaN() ? NAN : vec::distance(rig.position(), from);
+}
+
+bool runCoast(const std::string& name, Results& out, std::FILE* trace, std::string& error) {
+    Rig rig(name, 0, trace, "coast");
+    if (!rig.ok()) {
+        error = rig.error();
+        return false;
+    }
+    rig.control().AccelerationValue = 1;
+    while (rig.time() < 60 && rig.speed() * kKmh < 110) rig.step();
+    if (rig.speed() * kKmh < 110) return true;  // too slow to measure
+    // Off the throttle there is no drive and no engine braking: the car
+    // coasts as in neutral. The mean deceleration over ±5 km/h of each mark.
+    rig.control().AccelerationValue = 0;
+    auto through = [&](float kmh) {
+        while (rig.time() < 300 && rig.speed() * kKmh > kmh + 5) rig.step();
+        const double t0 = rig.time();
+        const float v0 = rig.speed();
+        while (rig.time() < 300 && rig.speed() * kKmh > kmh - 5) rig.step();
+        const double dt = rig.time() - t0;
+        return dt > 0 ? float((v0 - rig.speed()) / dt) : NAN;
+    };
+    out.coast_100_ms2 = through(100);
+    out.coast_50_ms2 = through(50);
     out.nan = out.nan || rig.sawNaN();
     return true;
 }

@@ -88,11 +88,32 @@ int main(int argc, char** argv) {
     long long allocationsAfterWarmUp = 0;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    // Running order once a second; a car that moves up or down counts once.
+    const size_t n = field.drivers.size();
+    std::vector<int> order(n), previous(n), rank(n), previousRank(n);
+    int positionChanges = 0;
+    auto rankCars = [&] {
+        for (size_t i = 0; i < n; ++i) order[i] = static_cast<int>(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const float da = field.drivers[a]->ProgressDistance();
+            const float db = field.drivers[b]->ProgressDistance();
+            return da != db ? da > db : a < b;
+        });
+        for (size_t k = 0; k < n; ++k) rank[order[k]] = static_cast<int>(k);
+    };
+    rankCars();
+    previousRank = rank;
+    const int sampleEvery = static_cast<int>(std::lround(1.0 / dt));
     for (int s = 0; s < steps; ++s) {
         if (s == warmUp) allocationsAfterWarmUp = bench::allocations();
         const auto t0 = Clock::now();
         world.frame(dt);  // one physics step per frame
         stepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if ((s + 1) % sampleEvery == 0) {
+            rankCars();
+            for (size_t i = 0; i < n; ++i) positionChanges += rank[i] != previousRank[i];
+            std::swap(rank, previousRank);
+        }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     const long long allocations = bench::allocations() - allocationsAfterWarmUp;
@@ -118,6 +139,16 @@ int main(int argc, char** argv) {
         resets.push_back(field.drivers[i]->ResetCount());
         reversals.push_back(field.drivers[i]->ReverseCount());
     }
+    // Mean speed as a share of the limits: the time the route's limits
+    // allow for the stretch each car drove over the time it took.
+    nlohmann::json shares = nlohmann::json::array();
+    double shareSum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double share = sim > 0 ? field.limitTime(i) / sim : 0;
+        shares.push_back(std::round(share * 1000) / 1000);
+        shareSum += share;
+    }
+    const double meanShare = n ? shareSum / n : 0;
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(field.hash()));
 
@@ -133,6 +164,9 @@ int main(int argc, char** argv) {
                               {"laps", laps},
                               {"resets", resets},
                               {"reversals", reversals},
+                              {"limit_share", shares},
+                              {"limit_share_mean", std::round(meanShare * 1000) / 1000},
+                              {"position_changes", positionChanges},
                               {"hash", hash}};
         std::printf("%s\n", out.dump(1).c_str());
         return 0;
@@ -150,6 +184,10 @@ int main(int argc, char** argv) {
                     field.drivers[i]->Car() ? field.drivers[i]->Car()->VehicleName.c_str() : "-",
                     field.laps(i), field.drivers[i]->ResetCount(), field.drivers[i]->ReverseCount(),
                     field.drivers[i]->ProgressDistance() - field.drivers[i]->StartDistance());
+    std::printf("  share of route limits   %.1f %% (mean speed against the limits)\n",
+                meanShare * 100);
+    std::printf("  position changes        %d (running order sampled each second)\n",
+                positionChanges);
     std::printf("  final state hash        %s\n", hash);
     return 0;
 }

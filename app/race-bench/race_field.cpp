@@ -89,4 +89,15 @@ uint64_t RaceField::hash() const {
     return h;
 }
 
+double RaceField::limitTime(size_t car) const {
+    const Torvek::RaceAIControl& d = *drivers[car];
+    constexpr float kStepM = 1.0f;
+    double seconds = 0;
+    for (float s = d.StartDistance(); s < d.ProgressDistance(); s += kStepM) {
+        const float limit = route->GetRoutePoint(s).SpeedLimit;
+        if (limit > 0.1f) seconds += std::min(kStepM, d.ProgressDistance() - s) / limit;
+    }
+    return seconds;
+}
+
 }  // namespace bench

@@ -25,6 +25,9 @@ struct RaceField {
     /// False with a reason when the scene, a template or the grid is missing.
     bool build(engine::World& world, const std::string& scene, int cars, std::string& error);
     int laps(size_t car) const;
+    /// Seconds a car holding every speed limit of the route would take over
+    /// the stretch `car` has driven so far.
+    double limitTime(size_t car) const;
     /// FNV-1a over every car's position, rotation and velocity bits.
     uint64_t hash() const;
 };

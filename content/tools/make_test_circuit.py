@@ -136,12 +136,14 @@ def sprint():
     return pts
 
 
-def grid(count=10):
-    """Start slots on the main straight, two abreast, pole nearest the first bend."""
+def grid(count=20):
+    """Start slots on the main straight, two abreast, pole nearest the first
+    bend: rows 8 m apart, so twenty fit on the straight ahead of the last
+    bend."""
     slots = []
     for i in range(count):
         slots.append({"name": f"Grid{i}", "tag": "Respawn",
-                      "position": [3.0 if i % 2 else -3.0, 0.6, -40.0 - 10.0 * (i // 2)]})
+                      "position": [3.0 if i % 2 else -3.0, 0.6, -24.0 - 8.0 * (i // 2)]})
     return slots
 
 
@@ -159,17 +161,18 @@ def main():
                         {"type": "AITrigger", "BoostProbability": 0.6}]},
     ]
     # Second boost volume on the long southward straight.
-    objects.append({"name": "BoostBack", "position": [round(cw[0][0], 1), 1.5, 0],
-                    "components": [{"type": "BoxCollider", "isTrigger": True,
-                                    "size": [12, 3, 40]},
-                                   {"type": "AITrigger", "BoostProbability": 0.6}]})
+    boost_back = {"name": "BoostBack", "position": [round(cw[0][0], 1), 1.5, 0],
+                  "components": [{"type": "BoxCollider", "isTrigger": True,
+                                  "size": [12, 3, 40]},
+                                 {"type": "AITrigger", "BoostProbability": 0.6}]}
+    objects.append(boost_back)
     objects += grid()
     scene = {"name": "TestCircuit", "objects": objects}
     # The southward straight: the waypoint nearest its middle.
     back = [p for p in cw if p[2] == math.inf and abs(p[0] - max(q[0] for q in cw)) < 1]
     if back:
         mid = back[len(back) // 2]
-        objects[-1]["position"] = [round(mid[0], 1), 1.5, round(mid[1], 1)]
+        boost_back["position"] = [round(mid[0], 1), 1.5, round(mid[1], 1)]
     out = os.path.join(here, "..", "scenes", "TestCircuit.scene.json")
     with open(out, "w") as f:
         json.dump(scene, f, indent=1)

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_components.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/physics/air_drag.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/configurable_joint.h"
@@ -24,6 +25,7 @@ void registerPhysicsComponents() {
     r.add<MeshCollider>("MeshCollider");
     r.add<TerrainCollider>("TerrainCollider");
     r.add<WheelCollider>("WheelCollider");
+    r.add<AirDrag>("AirDrag");
     r.add<ConfigurableJoint>("ConfigurableJoint");
     r.add<HingeJoint>("HingeJoint");
 }

@@ -2,8 +2,10 @@
 // numbered steps below follow it.
 
 #include "engine/core/game_object.h"
+#include "engine/physics/anti_lock.h"
 #include "engine/physics/physics_backend.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/rolling_resistance.h"
 #include "engine/physics/wheel_collider.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@ struct WheelStep {
     float weight = 0;       ///< N, the sprung mass's weight along the normal
     float inertia = 1;      ///< kg·m²
     float load = 0;         ///< N, last sub-step
+    float brake = 0;        ///< N·m against the spin, last sub-step (rolling included)
     float forwardSlip = 0, sideSlip = 0;
     btRigidBody* ground = nullptr;  ///< a movable body under the wheel
     btVector3 groundImpulse{0, 0, 0};
@@ -157,8 +160,14 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
                 fx = fy = 0;
             }
 
+            float brake = wc.brakeTorque();
+            if (wc.antiLock() && !wc.parkingBrake())
+                brake = antiLockBrakeTorque(brake, fc.peak() * fc.stiffness * load, r, vLong,
+                                            fwdSlip, fc.extremumSlip);
+            brake += rollingResistanceTorque(wc.rollingResistance() * wc.surfaceRollingFactor(),
+                                             load, r);
             omega += h / s.inertia * (wc.motorTorque() - fx * r);
-            omega = applyBrake(omega, wc.brakeTorque(), h, s.inertia);
+            omega = applyBrake(omega, brake, h, s.inertia);
             wc.solverState().angularVelocity =
                 omega / (1.0f + h * wc.wheelDampingRate() / s.inertia);
 
@@ -169,6 +178,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             s.compression =
                 std::clamp(s.compression + compressionSpeed * h, 0.0f, wc.suspensionDistance());
             s.load = load;
+            s.brake = brake;
             s.forwardSlip = fwdSlip;
             s.sideSlip = sideSlip;
         }
@@ -179,25 +189,32 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
     }
 
     // 3. Rest: at a crawl with no throttle the tyres cancel the contact
-    // velocity, each up to its grip over the step, a few rounds so the
-    // wheels settle together.
+    // velocity like static friction, a few rounds so the wheels settle
+    // together. Sideways each tyre holds up to its grip; along the wheel
+    // only what its brake and rolling resistance can hold, so an unbraked
+    // car rolls away down a slope.
     bool throttle = false;
     for (int i = 0; i < count; ++i) throttle = throttle || wheels[i].wheel->motorTorque() != 0.0f;
     if (!throttle) {
         std::array<btVector3, VehicleRecord::kMaxWheels> held;
-        std::array<float, VehicleRecord::kMaxWheels> limit{};
+        std::array<float, VehicleRecord::kMaxWheels> alongLimit{}, sideLimit{};
         for (int i = 0; i < count; ++i) {
             const WheelStep& s = ws[i];
+            const WheelCollider& wc = *wheels[i].wheel;
             held[i].setZero();
             if (!s.grounded || s.load <= 0) continue;
             btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
             vp -= s.normal * vp.dot(s.normal);
-            const WheelFrictionCurve& fc = wheels[i].wheel->forwardFriction();
-            if (vp.length() < kRestSpeed) limit[i] = fc.peak() * fc.stiffness * s.load * dt;
+            if (vp.length() >= kRestSpeed) continue;
+            const WheelFrictionCurve& fc = wc.forwardFriction();
+            const WheelFrictionCurve& sc = wc.sidewaysFriction();
+            const float grip = fc.peak() * fc.stiffness * s.load;
+            alongLimit[i] = std::min(grip, s.brake / wc.radius()) * dt;
+            sideLimit[i] = sc.peak() * sc.stiffness * s.load * dt;
         }
         for (int it = 0; it < kRestIterations; ++it)
             for (int i = 0; i < count; ++i) {
-                if (limit[i] <= 0) continue;
+                if (sideLimit[i] <= 0) continue;
                 const WheelStep& s = ws[i];
                 btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
                 vp -= s.normal * vp.dot(s.normal);
@@ -206,10 +223,12 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
                 const btVector3 dir = vp / speed;
                 const btVector3 rxd = s.rel.cross(dir);
                 const float k = invMass + (invInertia * rxd).dot(rxd);
-                btVector3 want = held[i] - dir * (speed / k);
-                if (want.length() > limit[i]) want *= limit[i] / want.length();
-                const btVector3 delta = want - held[i];
-                held[i] = want;
+                const btVector3 want = held[i] - dir * (speed / k);
+                const float along = std::clamp(want.dot(s.forward), -alongLimit[i], alongLimit[i]);
+                const float side = std::clamp(want.dot(s.side), -sideLimit[i], sideLimit[i]);
+                const btVector3 capped = s.forward * along + s.side * side;
+                const btVector3 delta = capped - held[i];
+                held[i] = capped;
                 v += delta * invMass;
                 w += invInertia * s.rel.cross(delta);
                 totalLinear += delta;

@@ -55,11 +55,14 @@ void WheelCollider::reflect(Reflector& r) {
     r("forwardFriction", forwardFriction_);
     r("sidewaysFriction", sidewaysFriction_);
     r("center", center_);
+    r("rollingResistance", rollingResistance_);
+    r("antiLock", antiLock_);
     if (r.loading()) {
         setRadius(radius_);
         setMass(mass_);
         setWheelDampingRate(dampingRate_);
         setSuspensionDistance(suspensionDistance_);
+        setRollingResistance(rollingResistance_);
         markShapeDirty();
     }
 }

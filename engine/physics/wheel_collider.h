@@ -12,7 +12,9 @@
 //      tyre forces from a local copy of the body's velocity and spin,
 //      integrates the wheel spin and that copy;
 //   3. below a crawl speed with no motor torque, a hold impulse cancels the
-//      contact velocity, like static friction;
+//      contact velocity like static friction: sideways up to the tyre's
+//      grip, along the wheel only as far as brake and rolling resistance
+//      can hold (an unbraked car rolls down a slope);
 //   4. the summed change goes to the Bullet body as impulses.
 
 #include "engine/physics/collider.h"
@@ -61,7 +63,13 @@ public:
     float motorTorque() const { return motorTorque_; }
     void setMotorTorque(float nm) { motorTorque_ = nm; }
     float brakeTorque() const { return brakeTorque_; }
-    void setBrakeTorque(float nm) { brakeTorque_ = nm < 0 ? 0 : nm; }
+    /// A `parking` brake (the hand brake) works the wheel directly, past the
+    /// anti-lock assist, so it can lock the wheel.
+    void setBrakeTorque(float nm, bool parking = false) {
+        brakeTorque_ = nm < 0 ? 0 : nm;
+        parkingBrake_ = parking;
+    }
+    bool parkingBrake() const { return parkingBrake_; }
     float steerAngle() const { return steerAngle_; }
     void setSteerAngle(float degrees) { steerAngle_ = degrees; }
 
@@ -82,6 +90,16 @@ public:
     void setForwardFriction(const WheelFrictionCurve& c) { forwardFriction_ = c; }
     const WheelFrictionCurve& sidewaysFriction() const { return sidewaysFriction_; }
     void setSidewaysFriction(const WheelFrictionCurve& c) { sidewaysFriction_ = c; }
+    /// Rolling resistance coefficient of the tyre on a reference surface:
+    /// the drag force is coefficient × surface factor × load.
+    float rollingResistance() const { return rollingResistance_; }
+    void setRollingResistance(float c) { rollingResistance_ = c < 0 ? 0 : c; }
+    /// Multiplies the tyre's rolling resistance on the surface it is on.
+    float surfaceRollingFactor() const { return surfaceRollingFactor_; }
+    void setSurfaceRollingFactor(float f) { surfaceRollingFactor_ = f < 0 ? 0 : f; }
+    /// Anti-lock: the brake torque is held below what locks the wheel.
+    bool antiLock() const { return antiLock_; }
+    void setAntiLock(bool on) { antiLock_ = on; }
     /// Local offset of the wheel centre from the object, m.
     const Vec3& center() const { return center_; }
     void setCenter(const Vec3& c);
@@ -124,6 +142,10 @@ private:
     WheelFrictionCurve forwardFriction_{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction_{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     Vec3 center_{0, 0, 0};
+    float rollingResistance_ = 0.012f;   ///< dimensionless, force per load
+    float surfaceRollingFactor_ = 1.0f;  ///< dimensionless
+    bool antiLock_ = false;
+    bool parkingBrake_ = false;  ///< the brake torque is the hand brake's
 
     WheelColliderState state_;
     WheelSubsteps substeps_;

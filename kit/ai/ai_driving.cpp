@@ -32,6 +32,18 @@ float AIDriving::RaceAheadAim(float target, float aheadSpeed, float aggressivene
     return std::min(target, h2);
 }
 
+float AIDriving::BlockedAheadAim(float target, float aheadSpeed, float distance, float speed,
+                                 float fullBrake) {
+    constexpr float kMinRoom = 0.01f;    // m
+    constexpr float kEasyShare = 0.25f;  // of the brakes: no braking needed yet
+    const float brake = std::max(fullBrake, 0.1f);
+    const float room = std::max(distance - 2, kMinRoom);
+    const float need = (speed * speed - aheadSpeed * aheadSpeed) / (2 * room);
+    if (need < kEasyShare * brake)
+        return std::min(target, std::sqrt(aheadSpeed * aheadSpeed + brake * room));
+    return std::min(target, std::max(0.0f, speed * (1 - need / brake)));
+}
+
 float AIDriving::DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance) {
     return std::min(
         target, aheadSpeed + (target - aheadSpeed) * MathExtentions::Clamp(distance / hitDistance));

@@ -22,6 +22,14 @@ struct AIDriving {
     /// close to its speed when near, the own target once `hitDistance` + 2 m away.
     static float RaceAheadAim(float target, float aheadSpeed, float aggressiveness, float distance,
                               float hitDistance);
+    /// The aim behind a car ahead that cannot be passed yet (the two overlap
+    /// sideways), at `speed` m/s with brakes good for `fullBrake` m/s². With
+    /// room to spare it may close in at half the brakes; once it must brake
+    /// to match the other's speed 2 m behind it, the aim sits as far below
+    /// its speed as the pedal needs to brake that hard (the pedal brakes in
+    /// proportion to the shortfall, fully at an aim of 0).
+    static float BlockedAheadAim(float target, float aheadSpeed, float distance, float speed,
+                                 float fullBrake);
     /// The drift driver's aim behind a car ahead.
     static float DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance);
 

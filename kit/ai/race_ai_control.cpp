@@ -15,6 +15,18 @@ namespace Torvek {
 
 using engine::Vec3;
 
+namespace {
+
+// Sideways gap beyond the two cars' widths before a car ahead counts as
+// passable, m.
+constexpr float kPassingMargin = 0.4f;
+// What full braking gives a car on the road, m/s², for falling in behind one.
+constexpr float kFullBrake = 8.0f;
+// Below this speed a car held up behind another waits without pedals, m/s.
+constexpr float kWaitSpeed = 1.0f;
+
+}  // namespace
+
 void RaceAIControl::onFirstFrame() {
     if (!PositioningSetUp()) return;
     auto* asset = dynamic_cast<GameBalance::RaceAIConfigAsset*>(AIConfigAsset.get());
@@ -51,10 +63,20 @@ void RaceAIControl::ForwardMove() {
         AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), SpeedLimit, MaxSpeed());
-    if (engine::RigidBody* ahead = AheadRB.get())
-        target = AIDriving::RaceAheadAim(target, engine::vec::magnitude(ahead->velocity()),
-                                         Aggressiveness(), DistanceToAheadCollider,
+    if (engine::RigidBody* ahead = AheadRB.get()) {
+        const float u = engine::vec::magnitude(ahead->velocity());
+        target = AIDriving::RaceAheadAim(target, u, Aggressiveness(), DistanceToAheadCollider,
                                          ObstacleHitDistance());
+        // Still right behind it: no room to pass yet, so never close in
+        // faster than the brakes can match its speed.
+        const Vec3 local = t.inverseTransformPoint(ahead->worldCenterOfMass());
+        const float width = 2 * car.Bounds().extents().x + kPassingMargin;
+        if (local.z > 0 && std::abs(local.x) < width) {
+            target = AIDriving::BlockedAheadAim(target, u, DistanceToAheadCollider, v, kFullBrake);
+            // Held up at a crawl: wait off the pedals, which is not being stuck.
+            if (v < kWaitSpeed) target = std::max(target, v);
+        }
+    }
     SetVertical(AIDriving::Pedal(std::min(SpeedLimit, target), v));
 
     AIDriving::Rays rays;

@@ -6,7 +6,8 @@ namespace Torvek {
 
 bool GroundConfig::IsEmpty() const {
     return Caption.empty() && !IdleAudioClip && !SlipAudioClip && !IdleParticles &&
-           !SlipParticles && !TemperatureDependent && !SpeedDependent && WheelStiffness == 0;
+           !SlipParticles && !TemperatureDependent && !SpeedDependent && WheelStiffness == 0 &&
+           RollingResistanceScale == 1;
 }
 
 void GroundConfig::reflect(engine::Reflector& r) {
@@ -18,6 +19,7 @@ void GroundConfig::reflect(engine::Reflector& r) {
     r("TemperatureDependent", TemperatureDependent);
     r("SpeedDependent", SpeedDependent);
     r("WheelStiffness", WheelStiffness);
+    r("RollingResistanceScale", RollingResistanceScale);
 }
 
 }  // namespace Torvek

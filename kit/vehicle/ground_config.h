@@ -24,6 +24,7 @@ struct GroundConfig {
     bool TemperatureDependent = false;  ///< particle output scales with tyre temperature
     bool SpeedDependent = false;        ///< rolling particles scale with speed, full at 30 m/s
     float WheelStiffness = 0;           ///< stiffness of both friction curves on this surface
+    float RollingResistanceScale = 1;   ///< multiplies the tyres' rolling resistance here
 
     /// Nothing authored at all: the record stands for "no configuration".
     bool IsEmpty() const;

@@ -68,6 +68,7 @@ void Wheel::SetCurrentGroundConfig(const GroundConfig* config) {
     sideways.stiffness = config->WheelStiffness;
     c->setForwardFriction(forward);
     c->setSidewaysFriction(sideways);
+    c->setSurfaceRollingFactor(config->RollingResistanceScale);
 }
 
 void Wheel::SetMotorTorque(float motorTorque, bool forceSetTroque) {
@@ -82,7 +83,8 @@ void Wheel::SetBrakeTorque(float brakeTorque) {
 
 void Wheel::SetHandBrake(bool handBrake) {
     if (engine::WheelCollider* c = _WheelContact.get())
-        c->setBrakeTorque(handBrake && HandBrakeWheel ? MaxBrakeTorque : 0.0f);
+        c->setBrakeTorque(handBrake && HandBrakeWheel ? MaxBrakeTorque : 0.0f,
+                          handBrake && HandBrakeWheel);
 }
 
 void Wheel::SetSteerAngle(float steerAngle) {

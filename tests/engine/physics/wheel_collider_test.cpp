@@ -94,7 +94,9 @@ TEST_F(WheelModel, MotorTorqueAcceleratesAsForceOverMass) {
                 worstSlip = std::max(worstSlip, std::abs(hit.forwardSlip));
     }
     const float accel = (car.body->velocity().z - v0) / 2.0f;
-    const float expected = 4 * torque / car.wheels[0]->radius() / car.body->mass();
+    // The drive force less the tyres' rolling resistance.
+    const float rolling = car.wheels[0]->rollingResistance() * 9.81f;
+    const float expected = 4 * torque / car.wheels[0]->radius() / car.body->mass() - rolling;
     EXPECT_NEAR(accel, expected, 0.10f * expected);
     EXPECT_LT(worstSlip, 0.1f);
     EXPECT_GT(car.wheels[0]->rpm(), 0.0f);
@@ -131,6 +133,48 @@ TEST_F(WheelModel, LockedBrakesStopInSlidingDistance) {
     EXPECT_NEAR(travelled, expected, 0.15f * expected);
     EXPECT_LT(vec::magnitude(car.body->velocity()), 0.05f);
 }
+
+// The anti-lock assist holds the wheels near the peak of the curve; the
+// hand brake works past it and locks them.
+struct AntiLockCase {
+    const char* what;
+    bool parking;
+    bool expectLock;
+    float mu;  ///< the grip the stop should show
+};
+
+class WheelAntiLock : public WheelModel, public ::testing::WithParamInterface<AntiLockCase> {};
+
+TEST_P(WheelAntiLock, ServiceBrakeRollsNearThePeakHandBrakeLocks) {
+    const AntiLockCase& c = GetParam();
+    World w;
+    addGround(w, 1000.0f);
+    TestCar car = addTestCar(w, Vec3(0, 0.5f, -400.0f));
+    for (auto* wheel : car.wheels) wheel->setAntiLock(true);
+    step(w, 50);
+    car.body->setVelocity(Vec3(0, 0, 25.0f));
+    step(w, 25);
+    const float v0 = car.body->velocity().z;
+    const float z0 = car.root->transform().position().z;
+    for (auto* wheel : car.wheels) wheel->setBrakeTorque(5000.0f, c.parking);
+    int lockedSteps = 0;
+    for (int i = 0; i < 1500 && car.body->velocity().z > 0.01f; ++i) {
+        step(w, 1);
+        if (car.body->velocity().z > 5.0f && i > 5)
+            for (auto* wheel : car.wheels) lockedSteps += wheel->rpm() == 0.0f;
+    }
+    EXPECT_EQ(lockedSteps > 0, c.expectLock) << c.what;
+    const float expected = v0 * v0 / (2.0f * 9.81f * c.mu);
+    const float travelled = car.root->transform().position().z - z0;
+    EXPECT_NEAR(travelled, expected, 0.12f * expected) << c.what;
+}
+
+// Default curves: peak 1 at slip 0.4, 0.5 beyond 0.8.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WheelAntiLock,
+    ::testing::Values(AntiLockCase{"service_brake_with_assist", false, false, 0.95f},
+                      AntiLockCase{"hand_brake_past_the_assist", true, true, 0.5f}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(WheelModel, WheelInTheAirSpinsDownUnderItsDamping) {
     World w;

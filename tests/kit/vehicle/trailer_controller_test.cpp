@@ -73,7 +73,9 @@ struct TrailerRig : Rig {
             trailer->Wheels.emplace_back(w);
         }
         world.endBatch();
-        step(25);
+        // Without its leg the trailer tips onto its nose and, its wheels free,
+        // rolls back out of reach: that one is coupled as soon as it is seen.
+        step(leg ? 25 : 1);
     }
     float slack() const {
         auto* j = trailer->CouplingJoint();
