@@ -18,6 +18,7 @@
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
 #include "kit/player/player_components.h"
+#include "kit/presentation/vehicle_effects_components.h"
 #include "kit/vehicle/vehicle_components.h"
 
 #include <cstdlib>
@@ -45,6 +46,7 @@ void registerAll() {
     Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
     Torvek::registerPlayerComponents();
+    Torvek::registerVehicleEffectsComponents();
     // The game ships no sound files: its clips are made once, before any
     // template or settings asset that names them is read.
     engine::registerDefaultClips(1);

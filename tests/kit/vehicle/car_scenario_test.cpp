@@ -1,11 +1,14 @@
 // The hatchback template on the real physics: launch and shifts, braking
 // into reverse, rolling back to neutral, a caught slide, an overturned reset.
 
+#include "engine/audio/audio_clip_asset.h"
+#include "engine/audio/audio_components.h"
 #include "engine/core/resources.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "kit/core/settings.h"
+#include "kit/presentation/vehicle_effects_components.h"
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
 
@@ -25,6 +28,10 @@ struct TemplateRig {
             engine::registerPhysicsComponents();
             // The template carries its body and tyre meshes.
             engine::registerRenderComponents();
+            // ... and its sound rig and effects.
+            engine::registerAudioComponents();
+            engine::registerDefaultClips(1);
+            Torvek::registerVehicleEffectsComponents();
             Torvek::GameBalance::registerSettingsAssets();
             Torvek::registerVehicleComponents();
             registered = true;
