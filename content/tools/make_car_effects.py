@@ -246,8 +246,32 @@ def dress_car(car):
     write(path, t)
 
 
+def find(node, name):
+    if node.get("name") == name:
+        return node
+    for child in node.get("children", []):
+        hit = find(child, name)
+        if hit:
+            return hit
+    return None
+
+
+def ears_for_rigs():
+    """The player hears from the camera: the cars' sounds are placed in 3D."""
+    for rig in ("PlayerController", "PlayerController_ForMobile"):
+        path = os.path.join(CONTENT, "rigs", rig + ".template.json")
+        with open(path) as f:
+            t = json.load(f)
+        camera = find(t, "Camera")
+        comps = camera.setdefault("components", [])
+        if not any(c["type"] == "AudioListener" for c in comps):
+            comps.append({"type": "AudioListener"})
+        write(path, t)
+
+
 def main():
     write_templates()
+    ears_for_rigs()
     dress_grounds()
     for car in CARS:
         dress_car(car)
