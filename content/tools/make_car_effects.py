@@ -179,7 +179,9 @@ def car_effects(look):
                          "position": [0, bonnet_y, bonnet_z], "rotation": [-90, 0, 0]})
     here = lambda name: "Effects/" + name  # references run from the car's root
     vfx = {
-        "type": "CarVFX", "TrailRef": here("SkidMark"),
+        # Four marks a slide, each fading for 14 s: enough made up front that
+        # a hard drive never clones one mid-race.
+        "type": "CarVFX", "TrailRef": here("SkidMark"), "TrailPoolSize": 20,
         "DefaultCollisionParticles": here("Sparks"),
         "CollisionParticlesList": [
             {"Particles": here("ImpactDust"), "CollisionLayer": "all",
