@@ -177,7 +177,10 @@ def car_effects(look):
     for name in SMOKE:
         children.append({"template": "effects/" + name, "name": name,
                          "position": [0, bonnet_y, bonnet_z], "rotation": [-90, 0, 0]})
-    here = lambda name: "Effects/" + name  # references run from the car's root
+
+    def here(name):
+        return "Effects/" + name  # references run from the car's root
+
     vfx = {
         # Four marks a slide, each fading for 14 s: enough made up front that
         # a hard drive never clones one mid-race.

@@ -110,11 +110,13 @@ int drive(const fs::path& dir) {
         if (!car) return 7;
         // Only the player's car is heard: the rivals on the grid would sing
         // the same note at their own revs.
-        for (Torvek::CarSFX* sfx : world->findObjectsOfType<Torvek::CarSFX>())
-            if (sfx->Vehicle() != car)
-                for (engine::AudioSource* s :
-                     sfx->gameObject().getComponentsInChildren<engine::AudioSource>())
-                    s->setEnabled(false);
+        for (Torvek::CarSFX* sfx : world->findObjectsOfType<Torvek::CarSFX>()) {
+            if (sfx->Vehicle() == car) continue;
+            sfx->setEnabled(false);  // makes no tyre sources either
+            for (engine::AudioSource* s :
+                 sfx->gameObject().getComponentsInChildren<engine::AudioSource>())
+                s->setEnabled(false);
+        }
 
         const auto start = std::chrono::steady_clock::now();
         float shiftedAt = -1;
