@@ -50,6 +50,7 @@ struct FourCars {
     engine::World world;
     std::array<PresentedCar, kCars> cars;
     long long frame = 0;
+    long long allocationsWhileWarming = 0;  ///< from 1 s to 40 s after the start
     bool ok = false;
 
     explicit FourCars(bool presented = true) {
@@ -92,7 +93,12 @@ struct FourCars {
         if (!presented)
             for (PresentedCar& c : cars) c.sfx = nullptr, c.vfx = nullptr;
         // Warm up long enough for every kind of moment to have happened.
-        for (int i = 0; i < 60 * 40; ++i) step();
+        // Allocations after the first second (the first touch of the pad made
+        // each car's tyre source) show whether the pools were made up front.
+        for (int i = 0; i < 60; ++i) step();
+        const long long warm = bench::allocations();
+        for (int i = 60; i < 60 * 40; ++i) step();
+        allocationsWhileWarming = bench::allocations() - warm;
         ok = true;
     }
 
@@ -175,6 +181,7 @@ void BM_FourCarFrame(benchmark::State& state) {
     }
     state.counters["allocations_per_frame"] =
         frames ? double(bench::allocations() - before) / double(frames) : 0.0;
+    state.counters["allocations_1s_to_40s"] = double(w.allocationsWhileWarming);
     state.SetLabel(presented ? "with sound and effects" : "without");
 }
 BENCHMARK(BM_FourCarFrame)->Arg(1)->Arg(0)->Iterations(3600)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,9 @@
 #include "engine/render/trail_renderer.h"
 #include "kit/core/extensions.h"
 #include "kit/vehicle/ground_config.h"
+#include "kit/vehicle/ground_detection.h"
+#include "kit/vehicle/object_ground_entity.h"
+#include "kit/vehicle/terrain_ground_entity.h"
 #include "kit/vehicle/vehicle_controller.h"
 #include "kit/vehicle/wheel.h"
 
@@ -71,7 +74,33 @@ void VehicleVFX::onCreated() {
     const int warm = std::clamp(TrailPoolSize, 0, kMaxTrails);
     for (int i = 0; i < warm; ++i)
         if (engine::TrailRenderer* t = MakeTrail()) PushFree(t);
+    PrewarmGroundEmitters();
+    // A drawing mark hangs under its wheel: give each wheel room for one
+    // more child now, so the first slide does not grow its list.
+    if (engine::TrailRenderer* t = freeCount_ > 0 ? freeTrails_[0].get() : nullptr) {
+        for (const auto& wheel : vehicle_->Wheels)
+            if (Wheel* wh = wheel.get()) t->transform().setParent(&wh->transform(), false);
+        t->transform().setParent(ParentForEffects(), false);
+    }
     setUpOk_ = true;
+}
+
+void VehicleVFX::PrewarmGroundEmitters() {
+    // Every surface of the scene is known now; copying their emitters here
+    // keeps the first touch of grass from allocating mid-race.
+    engine::World& w = *world();
+    const auto warm = [this](const GroundConfig& g) {
+        GroundEmitter(g.IdleParticles.object.get());
+        GroundEmitter(g.SlipParticles.object.get());
+    };
+    for (const GroundDetection* d : w.findObjectsOfType<GroundDetection>(true))
+        warm(d->DefaultGroundConfig);
+    for (const ObjectGroundEntity* e : w.findObjectsOfType<ObjectGroundEntity>(true))
+        warm(e->GroundConfig);
+    for (const TerrainGroundEntity* e : w.findObjectsOfType<TerrainGroundEntity>(true)) {
+        warm(e->DefaultConfig);
+        for (const auto& layer : e->GroundConfigs) warm(layer.GroundConfig);
+    }
 }
 
 engine::TrailRenderer* VehicleVFX::MakeTrail() {
@@ -81,9 +110,21 @@ engine::TrailRenderer* VehicleVFX::MakeTrail() {
     engine::TrailRenderer* t = world()->instantiate(*ref, holder);
     if (!t) return nullptr;
     ++trailCount_;
-    t->gameObject().setActive(false);
+    // Active until the next frame, so the mark is created (its point store
+    // sized, the renderer told of it) now and not on its first slide.
+    t->gameObject().setActive(true);
+    t->emitting = false;
     t->clear();
+    parkPending_ = true;
     return t;
+}
+
+void VehicleVFX::ParkPool() {
+    parkPending_ = false;
+    for (int i = 0; i < freeCount_; ++i)
+        if (engine::TrailRenderer* t =
+                freeTrails_[static_cast<size_t>((freeHead_ + i) % kMaxTrails)].get())
+            t->gameObject().setActive(false);
 }
 
 void VehicleVFX::PushFree(engine::TrailRenderer* trail) {
@@ -233,6 +274,7 @@ void VehicleVFX::UpdateTrail(int index, const Wheel* wheel, bool draw) {
 
 void VehicleVFX::onFrame() {
     if (!setUpOk_ || !vehicle_) return;
+    if (parkPending_) ParkPool();
     ReturnFadedTrails();
     const float draw = random_->value();
     const auto& wheels = vehicle_->Wheels;

@@ -111,6 +111,8 @@ private:
     void WaitVisibleTrail(engine::TrailRenderer* trail);
     void ReturnFadedTrails();
     void PushFree(engine::TrailRenderer* trail);
+    void ParkPool();
+    void PrewarmGroundEmitters();
 
     engine::Ref<VehicleController> vehicle_;
     engine::Ref<engine::GameObject> parentForEffects_;
@@ -120,6 +122,7 @@ private:
     std::array<Fading, kMaxTrails> waiting_{};
     int waitingCount_ = 0;
     int trailCount_ = 0;
+    bool parkPending_ = false;  ///< fresh pooled marks wait a frame to be hidden
     std::array<GroundEmitterCopy, kMaxGroundEmitters> groundEmitters_{};
     float lastCollisionTime_ = 0;
     engine::Subscription resetSub_, collisionSub_, staySub_;
