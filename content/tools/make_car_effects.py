@@ -46,7 +46,9 @@ def write(path, data):
 
 def emitter(name, **fields):
     """A template holding one particle emitter that only emits when told."""
-    comp = {"type": "ParticleEmitter", "playOnCreated": False, "rate": 0}
+    # A seed of its own, so making effects never draws from the game's stream.
+    seed = 1 + sum(ord(ch) * (i + 1) for i, ch in enumerate(name)) % 100000
+    comp = {"type": "ParticleEmitter", "playOnCreated": False, "rate": 0, "seed": seed}
     comp.update(fields)
     return {"name": name, "components": [comp]}
 
