@@ -2,6 +2,8 @@
 
 #include "engine/audio/audio_clip_asset.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/audio_world.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -217,8 +219,14 @@ void VehicleSFX::PlayCollisionSound(VehicleController*, const engine::Collision&
     divider = MathExtentions::Clamp(divider, 0, kMaxMagnitudeDivider);
     // A zero divider means any impact is at full volume.
     const float volume = divider > 0 ? MathExtentions::Clamp(m / divider) : (m > 0 ? 1.0f : 0.0f);
-    if (clip)
+    if (!clip) return;
+    const engine::SourceId id =
         engine::AudioSource::PlayClipAtPoint(*world(), clip, collision.contacts[0].point, volume);
+    // Heard over the same distances as the car's other sounds, so a crash
+    // is not quieter than the tyres just because it is a one-off.
+    if (const engine::AudioSource* ref = WheelsEffectSourceRef.get(); ref && id.valid())
+        engine::AudioWorld::of(*world()).system().setDistanceRange(id, ref->minDistance(),
+                                                                   ref->maxDistance());
 }
 
 void VehicleSFX::PlayCollisionStayAction(VehicleController*, const engine::Collision& collision) {

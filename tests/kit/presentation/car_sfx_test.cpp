@@ -41,6 +41,7 @@ struct SoundRig : Rig {
             boost = source("Boost", roll.get(), false);
             other = source("Pipes", nullptr, false);
             tyres = source("Tyres", roll.get(), false);
+            tyres->setDistanceRange(6, 150);
             scrapeRef = source("Scrape", scrape.get(), false);
             sfx = holder.addComponent<CarSFX>();
             sfx->EngineSource.reset(engineSource);
@@ -165,6 +166,7 @@ TEST(VehicleSFX, ImpactsPickTheirClipAndVolumeByLayerAndStrength) {
         EXPECT_EQ(played->clip, (c.heavyClip ? rig.heavy : rig.impact).get()->clip()) << c.speed;
         EXPECT_NEAR(played->volume, c.volume, 1e-5f) << c.speed << " m/s on layer " << c.layer;
         EXPECT_FLOAT_EQ(played->spatialBlend, 1.0f);
+        EXPECT_FLOAT_EQ(played->minDistance, 6.0f) << "heard as far as the tyres";
     }
 }
 
