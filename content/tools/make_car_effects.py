@@ -6,8 +6,8 @@ surface, skid mark, sparks, exhaust, boost flame, backfire flash, engine
 smoke in three stages) and the car sound rig (content/sound/CarSound), sets
 the rolling and sliding clips and particles of the ground surfaces
 (content/ground/), and puts into each car template a "Sound" child (the
-rig) and an "Effects" child (CarVFX with the emitters placed at the car's
-own exhaust and bonnet). Running it again replaces what it added before.
+rig) and an "Effects" child (content/effects/<car>Effects: CarVFX with the
+emitters placed at that car's own exhaust and bonnet). Running it again replaces what it added before.
 The clips are the ones the audio layer synthesises at start-up.
 
 After changing a surface, regenerate level 1 (it copies the surfaces):
@@ -181,7 +181,7 @@ def car_effects(look):
                          "position": [0, bonnet_y, bonnet_z], "rotation": [-90, 0, 0]})
 
     def here(name):
-        return "Effects/" + name  # references run from the car's root
+        return name  # references run from the effects template's root
 
     vfx = {
         # Four marks a slide, each fading for 14 s: enough made up front that
@@ -200,6 +200,10 @@ def car_effects(look):
         "EngineHealth25Particles": here("EngineSmokeBlack"),
     }
     return {"name": "Effects", "components": [vfx], "children": children}
+
+
+def effects_template(car):
+    return "effects/" + car + "Effects"
 
 
 def write_templates():
@@ -249,8 +253,10 @@ def dress_car(car):
     at = next((i + 1 for i, c in enumerate(t["children"]) if c.get("name") == "Engine"),
               len(t["children"]))
     t["children"][at:at] = [{"template": "sound/CarSound", "name": "Sound"},
-                            car_effects(CARS[car])]
+                            {"template": effects_template(car), "name": "Effects"}]
     write(path, t)
+    write(os.path.join(CONTENT, effects_template(car) + ".template.json"),
+          car_effects(CARS[car]))
 
 
 def find(node, name):
