@@ -16,13 +16,20 @@
 #include "support/alloc_counter.h"
 
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/prefs_store.h"
 #include "engine/core/resources.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/offscreen_renderer.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/render_world.h"
+#include "engine/render/trail_renderer.h"
 #include "kit/presentation/car_sfx.h"
 #include "kit/presentation/car_vfx.h"
 #include "kit/vehicle/car_controller.h"
@@ -33,6 +40,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,6 +195,58 @@ void BM_FourCarFrame(benchmark::State& state) {
     state.SetLabel(presented ? "with sound and effects" : "without");
 }
 BENCHMARK(BM_FourCarFrame)->Arg(1)->Arg(0)->Iterations(3600)->Unit(benchmark::kMicrosecond);
+
+// Level 1 drawn offscreen through the docs' hand-brake turn (docs/effects/
+// handbrake_turn.json): the frame's draw calls at the moment of the picture,
+// and how many of them are the cars' effects (particle batches and skid
+// marks with something to draw). Needs EGL (Mesa llvmpipe is enough).
+void BM_Level1HandBrakeTurnDrawCalls(benchmark::State& state) {
+    std::string error;
+    app::registerAll();
+    engine::PrefsStore prefs(std::filesystem::temp_directory_path() / "vandrel_bench_prefs.json");
+    engine::Prefs::setStore(&prefs);
+    auto world = std::make_unique<engine::World>();
+    const auto content = app::defaultContentDir();
+    auto script = engine::InputScript::load(
+        content.parent_path() / "docs" / "effects" / "handbrake_turn.json", error);
+    if (!script || !app::setUpScenes(*world, content, error) ||
+        !app::setUpInput(*world, content, error) || !world->scenes().loadNow(1, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::Input::of(*world).setScript(std::move(script));
+    auto off = engine::OffscreenRenderer::create(1280, 720, engine::RendererConfig{}, error);
+    if (!off) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::RenderWorld& render = engine::RenderWorld::of(*world);
+    render.attachRenderer(&off->renderer());
+    world->runFrames(630, kFrameDt);
+    int effectDraws = 0, marks = 0;
+    for (Torvek::CarVFX* vfx : world->findObjectsOfType<Torvek::CarVFX>()) {
+        std::vector<engine::ParticleEmitter*> emitters;
+        vfx->gameObject().getComponentsInChildren(emitters);
+        if (const engine::Transform* holder = vfx->ParentForEffects()) {
+            holder->gameObject().getComponentsInChildren(emitters);
+            for (auto* t : holder->gameObject().getComponentsInChildren<engine::TrailRenderer>())
+                marks += t->pointCount() >= 2;
+        }
+        for (auto* e : emitters) effectDraws += e->particleCount() > 0;
+        // Marks being drawn hang under their wheels.
+        for (auto* t :
+             vfx->Vehicle()->gameObject().getComponentsInChildren<engine::TrailRenderer>())
+            marks += t->pointCount() >= 2;
+    }
+    for (auto _ : state) world->frame(kFrameDt);
+    state.counters["draw_calls"] = render.stats().drawCalls;
+    state.counters["effect_particle_batches"] = effectDraws;
+    state.counters["skid_marks_drawn"] = marks;
+    render.attachRenderer(nullptr);
+    world.reset();
+    engine::Prefs::setStore(nullptr);
+}
+BENCHMARK(BM_Level1HandBrakeTurnDrawCalls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
