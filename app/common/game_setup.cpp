@@ -19,6 +19,7 @@
 #include "kit/core/settings.h"
 #include "kit/player/player_components.h"
 #include "kit/presentation/display_components.h"
+#include "kit/presentation/vehicle_effects_components.h"
 #include "kit/vehicle/vehicle_components.h"
 
 #include <cstdlib>
@@ -47,6 +48,7 @@ void registerAll() {
     Torvek::registerAiComponents();
     Torvek::registerPlayerComponents();
     Torvek::registerDisplayComponents();
+    Torvek::registerVehicleEffectsComponents();
     // The game ships no sound files: its clips are made once, before any
     // template or settings asset that names them is read.
     engine::registerDefaultClips(1);

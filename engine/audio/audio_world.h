@@ -54,6 +54,8 @@ public:
     AudioListener* activeListener() const;
     /// Play-at-point sounds still sounding.
     int pointPlaysSounding() const;
+    /// Their ids, oldest first (the debug dump and tests read their state).
+    const std::vector<SourceId>& pointPlays() const { return pointPlays_; }
 
     void endFrame(World& world) override;
     void sceneUnloading(World& world) override;

@@ -41,38 +41,49 @@ float strike(float t, float decay) {
 }  // namespace
 
 Clip engineNote(std::uint32_t seed) {
-    // One second holds exactly 100 cycles of the 100 Hz fundamental, and every
-    // partial is a whole harmonic, so the loop is one repeating period.
-    constexpr int kHarmonics = 14;
+    // A four-cylinder engine heard from outside: one firing pulse every
+    // period of the 100 Hz fundamental, each a thump from the block, a ring
+    // of the exhaust pipe and a burst of combustion noise. The cylinders do
+    // not fire quite alike and no two strokes are the same, which fills the
+    // spectrum between the harmonics with the rumble a steady tone lacks.
+    // One second holds exactly 100 pulses and each pulse's tail wraps round
+    // to the start, so the loop has no seam.
+    constexpr int kCylinders = 4;
+    constexpr std::array<float, kCylinders> kCylinderGain = {1.0f, 0.86f, 0.95f, 0.82f};
+    constexpr float kThumpHz = 120.0f;  ///< block and intake, under the fundamental's 2nd harmonic
+    constexpr float kThumpDecay = 0.0045f;     ///< s
+    constexpr float kPipeHz = 460.0f;          ///< exhaust pipe ring
+    constexpr float kPipeDecay = 0.0025f;      ///< s
+    constexpr float kRaspDecay = 0.0012f;      ///< s, combustion noise after each firing
+    constexpr float kStrokeVariation = 0.14f;  ///< share of a pulse's strength that varies
+    constexpr float kTimingJitter = 0.012f;  ///< share of a period a firing may come early or late
     const std::size_t period = samplesFor(1.0f / kEngineBaseFrequency);
     const std::size_t n = period * static_cast<std::size_t>(kEngineBaseFrequency);
+    const std::size_t pulseLength = 3 * period;
     Rng rng(seed);
-    std::array<float, kHarmonics> amp{};
-    std::array<float, kHarmonics> phase{};
-    for (int k = 0; k < kHarmonics; ++k) {
-        const float h = static_cast<float>(k + 1);
-        amp[k] = (k % 2 == 0 ? 1.0f : 0.7f) / std::pow(h, 0.9f) * rng.range(0.8f, 1.0f);
-        phase[k] = rng.range(0.0f, kTwoPi);
+    Biquad raspFilter = Biquad::bandPass(1600.0f, 0.9f);
+    std::vector<float> out(n, 0.0f);
+    for (std::size_t k = 0; k * period < n; ++k) {
+        const float gain =
+            kCylinderGain[k % kCylinders] * (1.0f + kStrokeVariation * rng.signedUnit());
+        const auto shift = static_cast<long>(
+            std::lround(kTimingJitter * static_cast<float>(period) * rng.signedUnit()));
+        const float pipePhase = rng.range(-0.3f, 0.3f);
+        const std::size_t start = (k * period + n + static_cast<std::size_t>(shift)) % n;
+        for (std::size_t i = 0; i < pulseLength; ++i) {
+            const float t = seconds(i);
+            const float attack = std::min(1.0f, t / 0.0004f);
+            const float thump = std::exp(-t / kThumpDecay) * std::sin(kTwoPi * kThumpHz * t);
+            const float pipe =
+                std::exp(-t / kPipeDecay) * std::sin(kTwoPi * kPipeHz * t + pipePhase);
+            const float rasp = raspFilter.process(rng.signedUnit()) * std::exp(-t / kRaspDecay);
+            out[(start + i) % n] += gain * attack * (thump + 0.55f * pipe + 1.4f * rasp);
+        }
     }
-    amp[0] = 1.0f;
-
-    // A little combustion rasp: the same filtered noise pulse every period.
-    std::vector<float> rasp(period);
-    Biquad raspFilter = Biquad::bandPass(1800.0f, 1.2f);
-    for (std::size_t i = 0; i < period; ++i) {
-        const float t = seconds(i);
-        rasp[i] = raspFilter.process(rng.signedUnit()) * std::exp(-t / 0.0015f);
-    }
-
-    std::vector<float> out(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float cycle = static_cast<float>(i % period) / static_cast<float>(period);
-        float s = 0.0f;
-        for (int k = 0; k < kHarmonics; ++k)
-            s += amp[k] * std::sin(kTwoPi * cycle * static_cast<float>(k + 1) + phase[k]);
-        s = s * 0.35f + 0.6f * rasp[i % period];
-        out[i] = std::tanh(1.6f * s);
-    }
+    float mean = 0.0f;
+    for (float v : out) mean += v;
+    mean /= static_cast<float>(n);
+    for (float& v : out) v = std::tanh(1.5f * (v - mean));
     normalise(out, 0.8f);
     return make("engine", std::move(out));
 }
@@ -104,6 +115,39 @@ Clip tyreSkid(std::uint32_t seed) {
     }
     normalise(noise, 0.7f);
     return make("skid", std::move(noise));
+}
+
+Clip tyreDirtRoll(std::uint32_t seed) {
+    // A low rumble with loose grains ticking against the tyre and arches.
+    Rng grains(seed ^ 0x5bd1e995u);
+    Biquad low = Biquad::lowPass(220.0f, 0.7f);
+    Biquad grit = Biquad::bandPass(2600.0f, 1.8f);
+    constexpr float kGrainsPerSecond = 260.0f;
+    auto out = noiseLoop(2.0f, seed, [&](float x, std::size_t) {
+        const bool tick = grains.unit() < kGrainsPerSecond / kSampleRate;
+        const float grain = tick ? grains.range(0.4f, 1.0f) * (grains.unit() < 0.5f ? -1 : 1) : 0;
+        return 0.9f * low.process(x) + 6.0f * grit.process(grain) + 0.05f * x;
+    });
+    normalise(out, 0.6f);
+    return make("dirt_roll", std::move(out));
+}
+
+Clip tyreDirtSlide(std::uint32_t seed) {
+    // A sliding tyre ploughing loose ground: broad scuffing noise that
+    // swells and fades, thick with grains, and no squeal.
+    Rng grains(seed ^ 0x27d4eb2du);
+    Biquad scuff = Biquad::bandPass(850.0f, 0.6f);
+    Biquad grit = Biquad::bandPass(3200.0f, 1.2f);
+    Biquad roughness = Biquad::lowPass(8.0f, 0.7f);
+    constexpr float kGrainsPerSecond = 1400.0f;
+    auto out = noiseLoop(2.0f, seed, [&](float x, std::size_t) {
+        const float level = 0.6f + 5.0f * std::abs(roughness.process(x));
+        const bool tick = grains.unit() < kGrainsPerSecond / kSampleRate;
+        const float grain = tick ? grains.range(0.3f, 1.0f) * (grains.unit() < 0.5f ? -1 : 1) : 0;
+        return level * scuff.process(x) + 4.0f * grit.process(grain);
+    });
+    normalise(out, 0.7f);
+    return make("dirt_slide", std::move(out));
 }
 
 Clip impact(bool heavy, std::uint32_t seed) {

@@ -17,9 +17,11 @@ using Clip = std::shared_ptr<const AudioClip>;
 
 constexpr float kEngineBaseFrequency = 100.0f;  ///< Hz, fundamental of "engine" at pitch 1
 
-Clip engineNote(std::uint32_t seed);  ///< loop, harmonic engine tone
-Clip tyreRoll(std::uint32_t seed);    ///< loop, low rumble of rolling tyres
-Clip tyreSkid(std::uint32_t seed);    ///< loop, squeal
+Clip engineNote(std::uint32_t seed);     ///< loop, harmonic engine tone
+Clip tyreRoll(std::uint32_t seed);       ///< loop, low rumble of rolling tyres
+Clip tyreSkid(std::uint32_t seed);       ///< loop, squeal
+Clip tyreDirtRoll(std::uint32_t seed);   ///< loop, rolling on gravel, sand or grass
+Clip tyreDirtSlide(std::uint32_t seed);  ///< loop, sliding on loose ground
 Clip impact(bool heavy, std::uint32_t seed);
 Clip scrape(std::uint32_t seed);        ///< loop, metal on ground
 Clip wind(std::uint32_t seed);          ///< loop

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ const std::map<std::string, float> kLengths = {
     {"impact_heavy", 0.9f}, {"scrape", 2.0f},    {"wind", 4.0f},        {"turbo", 1.0f},
     {"blowoff", 0.7f},      {"nitrous", 2.0f},   {"backfire_1", 0.27f}, {"backfire_2", 0.34f},
     {"backfire_3", 0.41f},  {"coins", 0.6f},     {"applause", 3.0f},    {"music", 8.0f},
-    {"ambience", 6.0f},
+    {"ambience", 6.0f},     {"dirt_roll", 2.0f}, {"dirt_slide", 2.0f},
 };
 
 TEST(DefaultClips, EveryListedClipIsMadeUnderItsName) {
@@ -97,6 +98,45 @@ TEST(DefaultClips, EngineFundamentalIsTheStatedBaseFrequency) {
     const double hz =
         audio_test::fundamentalHz(engine->samples().first(8192), engine->sampleRate(), 40.0, 400.0);
     EXPECT_NEAR(hz, synth::kEngineBaseFrequency, synth::kEngineBaseFrequency * 0.01);
+}
+
+// Level at `hz` over the whole clip (the loop is one second, so every whole
+// hertz is a bin of its own), in dB below `reference`.
+double levelDb(std::span<const float> x, int rate, double hz, double reference) {
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double a = 2.0 * 3.14159265358979 * hz * static_cast<double>(i) / rate;
+        re += x[i] * std::cos(a);
+        im -= x[i] * std::sin(a);
+    }
+    return 20.0 * std::log10(std::hypot(re, im) / reference + 1e-12);
+}
+
+// A steady periodic tone holds energy only on its harmonics and sounds like
+// a buzzer. A running engine has a string of strong harmonics, and uneven
+// cylinders and strokes put energy between them: at half and one and a half
+// times the firing rate, and spread over the in-between bins.
+TEST(DefaultClips, EngineNoteHasAnEnginesSpectrumNotATones) {
+    const auto engine = clips().at("engine");
+    const auto x = engine->samples();
+    const int rate = engine->sampleRate();
+    const double f0 = synth::kEngineBaseFrequency;
+    double strongest = 0;
+    for (int h = 1; h <= 12; ++h)
+        strongest = std::max(strongest, std::pow(10.0, levelDb(x, rate, h * f0, 1.0) / 20));
+    int loudHarmonics = 0;
+    for (int h = 1; h <= 12; ++h) loudHarmonics += levelDb(x, rate, h * f0, strongest) > -30.0;
+    EXPECT_GE(loudHarmonics, 6);
+    EXPECT_NEAR(levelDb(x, rate, f0, strongest), 0.0, 0.01) << "the firing rate leads";
+    // Half orders: the engine's rumble.
+    EXPECT_GT(levelDb(x, rate, 0.5 * f0, strongest), -40.0);
+    EXPECT_GT(levelDb(x, rate, 1.5 * f0, strongest), -40.0);
+    // Bins between the harmonics are not empty.
+    double between = 0;
+    int bins = 0;
+    for (double hz = 110; hz < 190; hz += 7, ++bins)
+        between += std::pow(10.0, levelDb(x, rate, hz, strongest) / 10);
+    EXPECT_GT(10.0 * std::log10(between / bins), -50.0);
 }
 
 TEST(SynthTools, CrossfadedLoopContinuesAcrossTheSeam) {

@@ -1,6 +1,8 @@
 #pragma once
 // Loads the test circuit with the real cars, for the driving scenarios.
 
+#include "engine/audio/audio_clip_asset.h"
+#include "engine/audio/audio_components.h"
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -11,6 +13,7 @@
 #include "kit/ai/ai_components.h"
 #include "kit/ai/ai_path.h"
 #include "kit/core/settings.h"
+#include "kit/presentation/vehicle_effects_components.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/presentation/display_components.h"
 #include "kit/vehicle/vehicle_components.h"
@@ -27,6 +30,10 @@ inline void registerOnce() {
     done = true;
     engine::registerPhysicsComponents();
     engine::registerRenderComponents();
+    // The car templates carry their sound rig and effects.
+    engine::registerAudioComponents();
+    engine::registerDefaultClips(1);
+    Torvek::registerVehicleEffectsComponents();
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerVehicleComponents();
     // The shipped car templates carry their lamps.

@@ -1,6 +1,8 @@
 // The hatchback template on the real physics: launch and shifts, braking
 // into reverse, rolling back to neutral, a caught slide, an overturned reset.
 
+#include "engine/audio/audio_clip_asset.h"
+#include "engine/audio/audio_components.h"
 #include "engine/core/resources.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_components.h"
