@@ -126,6 +126,18 @@ def coin_pixel(n):
     return px
 
 
+def disc_pixel(n):
+    """A soft round backing that keeps big digits readable on any background."""
+    def px(x, y):
+        r = math.hypot(x - n / 2, y - n / 2) / (n / 2)
+        if r > 1:
+            return (0, 0, 0, 0)
+        a = clamp01((1 - r) * 14) * (0.95 if r < 0.93 else 1.0)
+        v = 255 if r > 0.94 else 40
+        return (v, v, v, int(255 * a))
+    return px
+
+
 def write_sprites():
     ui = os.path.join(CONTENT, UI)
     png(os.path.join(ui, "Card.png"), 320, 180, card_pixel(320, 180, 26))
@@ -133,6 +145,7 @@ def write_sprites():
     png(os.path.join(ui, "Banner.png"), 640, 160, banner_pixel(640, 160))
     png(os.path.join(ui, "Rays.png"), 256, 256, rays_pixel(256))
     png(os.path.join(ui, "Coin.png"), 96, 96, coin_pixel(96))
+    png(os.path.join(ui, "Disc.png"), 192, 192, disc_pixel(192))
 
 
 # ---------------------------------------------------------------- templates
@@ -296,6 +309,13 @@ def gameover_ui():
         banner("Car_Unlocked_panel", "CAR UNLOCKED!", (0, 300), GOLD, (1000, 250), 104)])
 
 
+def countdown():
+    t = text("Countdown", "", 220, (0.5, 0.5), (0, 140), (340, 340), GOLD)
+    t["components"].insert(0, {"type": "UIImage", "sprite": UI + "/Disc",
+                               "color": [0.07, 0.1, 0.2, 0.9], "raycastTarget": False})
+    return t
+
+
 def race_hud():
     return {"name": "RaceHUD", "rect": {},
             "components": [{"type": "Canvas", "sortOrder": 4, "matchWidthOrHeight": 1},
@@ -312,7 +332,7 @@ def race_hud():
                          text("Value", "", 60, (0, 0.5), (190, 0), (160, 90))]),
                      image("Time", "Button", (0.5, 1), (0, -70), (330, 100), (0.07, 0.1, 0.2, 0.7), [
                          text("Value", "0:00.00", 54, (0.5, 0.5), (0, 0), (300, 90))])]},
-                text("Countdown", "", 260, (0.5, 0.5), (0, 120), (700, 320), GOLD),
+                countdown(),
                 image("WrongWay", "Card", (0.5, 0.5), (0, 200), (820, 170), (0.85, 0.12, 0.1, 0.9), [
                     text("Caption", "\u26a0 WRONG WAY", 84, (0.5, 0.5), (0, 0), (780, 140))],
                       active=False)]}

@@ -1,6 +1,7 @@
 #include "game/flow/race_tracker.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
@@ -75,12 +76,20 @@ void RaceTracker::onFirstFrame() {
     if (WrongWay) WrongWay->setActive(false);
 }
 
+Torvek::CarController* RaceTracker::PlayerCar() const {
+    if (const Torvek::GameController* game = Torvek::GameController::Instance())
+        if (Torvek::CarController* car = game->PlayerCar1()) return car;
+    // A level without the game controller: the car tagged as the player's.
+    if (engine::GameObject* tagged = world()->findWithTag("Player"))
+        return tagged->getComponent<Torvek::CarController>();
+    return nullptr;
+}
+
 void RaceTracker::RefreshCars() {
     // Every car of the scene that drives: the player's and the computer
     // drivers'. Hidden player-car slots are inactive and so not counted;
     // the player's own car stays on the list once it is there.
-    const Torvek::GameController* game = Torvek::GameController::Instance();
-    const Torvek::CarController* player = game ? game->PlayerCar1() : nullptr;
+    const Torvek::CarController* player = PlayerCar();
     for (engine::GameObject* o : world()->objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         auto* car = o->getComponent<Torvek::CarController>();
@@ -147,8 +156,7 @@ void RaceTracker::onFrame() {
         sinceRefresh_ = 0;
         RefreshCars();
     }
-    const Torvek::GameController* game = Torvek::GameController::Instance();
-    const Torvek::CarController* player = game ? game->PlayerCar1() : nullptr;
+    const Torvek::CarController* player = PlayerCar();
     const StartGrid* grid = Grid.get();
     for (Tracked& t : cars_) Advance(t);
 
@@ -184,6 +192,7 @@ void RaceTracker::onFrame() {
     const bool show = wrongFor_ >= WrongWaySeconds;
     if (show != wrongWayShown_) {
         wrongWayShown_ = show;
+        if (show) engine::Log::info("[RaceTracker] Wrong way");
         if (WrongWay) WrongWay->setActive(show);
     }
     ShowTexts();

@@ -47,6 +47,8 @@ public:
     std::string ResultText() const;
 
     static std::string FormatTime(double seconds);
+    /// The game controller's player car, or else the car tagged "Player".
+    Torvek::CarController* PlayerCar() const;
 
     void onFirstFrame() override;
     void onFrame() override;

@@ -25,6 +25,19 @@ pref() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["prefs"
 ui=LevelEndUI/Complete_Panel
 go=LevelEndUI/Gameover_panel
 
+# The count-down holds the car however hard the throttle is pressed.
+cat >"$tmp/early.json" <<'JSON'
+{ "events": [ {"type": "key", "key": "W", "time": 0.2, "until": 5.0} ] }
+JSON
+"$game" --headless --scene 1 --seconds 2.9 --data-dir "$tmp/early" --input-script "$tmp/early.json" \
+    --report "$tmp/early.r" 2>/dev/null
+check "start: held on the grid before go" \
+    python3 -c "import sys; sys.exit(not $(json "$tmp/early.r" "['player']['distance_m']") < 0.3)"
+"$game" --headless --scene 1 --seconds 5 --data-dir "$tmp/early2" --input-script "$tmp/early.json" \
+    --report "$tmp/early2.r" 2>/dev/null
+check "start: away after go" \
+    python3 -c "import sys; sys.exit(not $(json "$tmp/early2.r" "['player']['distance_m']") > 5)"
+
 # The drive of the level 1 test, then the two taps.
 python3 - "$src/tests/e2e/level1/drive_keys.json" "$tmp/finish.json" "$ui" <<'PY'
 import json, sys
