@@ -64,6 +64,8 @@ void gameover_script::GameOver() {
 }
 
 void gameover_script::Show_particles() {
+    // The chase camera would keep the view from the screen's own camera.
+    LevelFlow::HidePlayerControllers(*world(), carCount());
     LevelFlow::SetActive(Wrecked_img, false);
     LevelFlow::SetActive(After_Finish_camera, true);
     LevelFlow::SetActive(Skip_retry_panel, true);

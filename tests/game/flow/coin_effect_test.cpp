@@ -4,6 +4,7 @@
 
 #include "flow_fixture.h"
 
+#include "engine/audio/audio_clip_asset.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_world.h"
@@ -104,6 +105,30 @@ TEST_F(Coins, BackToBackBurstsReuseIdleCoinsAndAddForThoseInFlight) {
     // them flying and spawned three more.
     EXPECT_EQ(effect->PoolSize(), 5u);
     EXPECT_EQ(coins(), 50 * 7);
+}
+
+TEST_F(Coins, TheSoundPlaysAsTheModeSays) {
+    registerDefaultClips(1);
+    sound->setClip(Resources::load<AudioClipAsset>("coins"));
+    ASSERT_NE(sound->clip(), nullptr);
+    struct Case {
+        CollectingAnimation::PLAY_SOUND_MODE mode;
+        bool atStart, atEnd;
+    };
+    for (const Case c : {Case{CollectingAnimation::NONE, false, false},
+                         Case{CollectingAnimation::AT_BEGINNING, true, false},
+                         Case{CollectingAnimation::AT_THE_END, false, true}}) {
+        sound->stop();
+        frame();
+        effect->_playSoundMode = c.mode;
+        effect->CollectItem(1);
+        frame();
+        EXPECT_EQ(sound->isPlaying(), c.atStart) << c.mode;
+        sound->stop();
+        for (int i = 0; i < 300 && effect->_itemList[0]->_animationRunning; ++i) frame();
+        frame();
+        EXPECT_EQ(sound->isPlaying(), c.atEnd) << c.mode;
+    }
 }
 
 TEST_F(Coins, TheLabelFollowsAPurchaseWithinAFrame) {
