@@ -138,6 +138,15 @@ def disc_pixel(n):
     return px
 
 
+def chevron_pixel(w, h):
+    """Orange chevrons pointing along +u on dark, tiling across the board."""
+    def px(x, y):
+        u = (x + abs(y - h / 2)) % (w / 2)
+        on = u < w / 5
+        return (255, 140, 20, 255) if on else (30, 32, 38, 255)
+    return px
+
+
 def write_sprites():
     ui = os.path.join(CONTENT, UI)
     png(os.path.join(ui, "Card.png"), 320, 180, card_pixel(320, 180, 26))
@@ -146,6 +155,10 @@ def write_sprites():
     png(os.path.join(ui, "Rays.png"), 256, 256, rays_pixel(256))
     png(os.path.join(ui, "Coin.png"), 96, 96, coin_pixel(96))
     png(os.path.join(ui, "Disc.png"), 192, 192, disc_pixel(192))
+    png(os.path.join(ui, "Chevrons.png"), 128, 64, chevron_pixel(128, 64))
+    write_json(os.path.join(CONTENT, "materials", "levelend", "Chevrons.asset.json"),
+               {"type": "Material", "fields": {"texture": UI + "/Chevrons", "textureScale": [8, 1],
+                                               "color": [1, 1, 1, 1], "emission": [0.25, 0.12, 0.02, 1]}})
 
 
 # ---------------------------------------------------------------- templates
@@ -182,9 +195,67 @@ def write_templates():
                                 "_expansionDuration": 0.45, "_animationSpeed": 1.6}]})
 
 
+def write_farm_scene():
+    """A farmyard with the stand-alone tractor: arrows or WASD drive it,
+    space changes the camera's viewpoint, R goes back to the menu."""
+    mesh_file("TractorBody", {"generator": "roundedBox", "size": [1.4, 1.1, 2.6], "bevel": 0.15,
+                              "color": [0.2, 0.55, 0.2, 1]})
+    mesh_file("TractorCab", {"generator": "roundedBox", "size": [1.2, 1.2, 1.1], "bevel": 0.08,
+                             "color": [0.9, 0.9, 0.85, 1]})
+    mesh_file("FrontTyre", {"generator": "wheel", "radius": 0.42, "width": 0.3, "segments": 14,
+                            "rimRadius": 0.25, "color": [0.12, 0.12, 0.13, 1],
+                            "accentColor": [0.95, 0.75, 0.1, 1]})
+    mesh_file("RearTyre", {"generator": "wheel", "radius": 0.72, "width": 0.45, "segments": 18,
+                           "rimRadius": 0.45, "color": [0.12, 0.12, 0.13, 1],
+                           "accentColor": [0.95, 0.75, 0.1, 1]})
+    mesh_file("Yard", {"generator": "box", "size": [120, 1, 120], "color": [0.45, 0.62, 0.3, 1]})
+    mesh_file("Hay", {"generator": "cylinder", "radius": 0.8, "height": 1.2, "segments": 16,
+                      "color": [0.9, 0.78, 0.35, 1]})
+    wheels = [("WheelFL", -0.85, 1.0, 0.42, "FrontTyre"), ("WheelFR", 0.85, 1.0, 0.42, "FrontTyre"),
+              ("WheelRL", -0.95, -0.8, 0.72, "RearTyre"), ("WheelRR", 0.95, -0.8, 0.72, "RearTyre")]
+    spring = {"spring": 40000, "damper": 4000, "targetPosition": 0.5}
+    kids = [{"name": "COM", "position": [0, -0.3, 0]},
+            {"name": "Body", "position": [0, 0.25, 0.2], "components": [renderer("meshes/levelend/TractorBody")]},
+            {"name": "Cab", "position": [0, 1.2, -0.6], "components": [renderer("meshes/levelend/TractorCab")]},
+            {"name": "SteeringWheel", "position": [0, 1.1, 0.1], "rotation": [-50, 0, 0]},
+            {"name": "ViewBehind", "position": [0, 3.5, -8]},
+            {"name": "ViewSide", "position": [7, 2.5, 0]}]
+    for name, x, z, r, _ in wheels:
+        kids.append({"name": name, "position": [x, 0.1, z], "components": [
+            {"type": "WheelCollider", "radius": r, "mass": 40, "suspensionDistance": 0.2,
+             "suspensionSpring": spring}]})
+    looks = [{"name": name + "Look", "components": [renderer("meshes/levelend/" + tyre)]}
+             for name, _, _, _, tyre in wheels]
+    scene = {"name": "Farm", "objects": [
+        {"name": "Environment", "components": [{
+            "type": "SceneEnvironment", "sunDirection": [-0.4, -0.7, 0.55], "sunColor": [1, 0.95, 0.85, 1],
+            "sunIntensity": 1.0, "ambientSky": [0.5, 0.58, 0.72, 1], "ambientGround": [0.33, 0.31, 0.26, 1],
+            "shadows": True, "skyTop": [0.25, 0.47, 0.85, 1], "skyHorizon": [0.77, 0.87, 0.96, 1]}]},
+        {"name": "Yard", "position": [0, -0.5, 0], "components": [
+            renderer("meshes/levelend/Yard", shadows=False), {"type": "BoxCollider", "size": [120, 1, 120]}]},
+        {"name": "Hay", "children": [{"name": f"Bale{k}", "position": [r2(-12 + 6 * k), 0.6, 14],
+                                      "rotation": [0, 0, 90], "components": [
+                                          renderer("meshes/levelend/Hay"),
+                                          {"type": "BoxCollider", "size": [1.6, 1.2, 1.6]}]}
+                                     for k in range(5)]},
+        {"name": "Tractor", "position": [0, 0.9, 0], "children": kids, "components": [
+            {"type": "RigidBody", "mass": 1800},
+            {"type": "BoxCollider", "center": [0, 0.4, 0], "size": [1.4, 1.0, 3.0]},
+            {"type": "TractorController", "maxTorque": 900, "maxSteer": 35,
+             "wheelMeshes": [n + "Look" for n, *_ in wheels],
+             "wheelColliders": ["Tractor/" + n for n, *_ in wheels],
+             "steeringWheelMesh": "Tractor/SteeringWheel", "centerOfMass": "Tractor/COM",
+             "followCamera": "Camera", "cameraTargets": ["Tractor/ViewBehind", "Tractor/ViewSide"]}]}]
+        + looks + [
+        {"name": "Camera", "tag": "MainCamera", "position": [0, 4, -9],
+         "components": [{"type": "Camera", "fieldOfView": 55}]}]}
+    write_json(os.path.join(CONTENT, "scenes", "Farm.scene.json"), scene)
+
+
 def write_assets():
     write_sprites()
     write_templates()
+    write_farm_scene()
 
 
 # ---------------------------------------------------------------- UI pieces
@@ -398,6 +469,7 @@ def write_meshes():
                         "color": [0.85, 0.6, 0.15, 1]})
     mesh_file("Pit", {"generator": "box", "size": [7, 1.5, 4], "color": [0.25, 0.2, 0.15, 1]})
     mesh_file("Gate", {"generator": "box", "size": [4.5, 0.25, 0.25], "color": [0.85, 0.2, 0.15, 1]})
+    mesh_file("Board", {"generator": "box", "size": [0.15, 1.4, 14], "color": [1, 1, 1, 1]})
     mesh_file("PropCone", {"generator": "cone", "radius": 0.28, "height": 0.75, "segments": 10,
                            "color": [1, 0.45, 0.1, 1]})
 
@@ -575,6 +647,11 @@ def props(L, line, hm, finish_s):
                                    {"type": "Collide_with_Player"}],
                     "children": [{"name": "Look", "position": [0, -0.37, 0],
                                   "components": [renderer("meshes/levelend/PropCone")]}]})
+    # A board along the bend whose chevrons run the way the road turns.
+    board, h = place(L, line, hm, 140, -10.6, 1.6)
+    out.append({"name": "ChevronBoard", "position": board, "rotation": [0, r2(math.degrees(h) + 90), 0],
+                "components": [renderer("meshes/levelend/Board", "materials/levelend/Chevrons"),
+                               {"type": "scroll_texture", "scrollSpeedX": -0.6}]})
     # Birds where the road enters the forest: both ambience sounds on the player's way in.
     birds, h = place(L, line, hm, 420, 0, 3)
     out.append({"name": "BirdsTrigger", "position": birds, "rotation": [0, r2(math.degrees(h)), 0],
@@ -619,6 +696,7 @@ def props(L, line, hm, finish_s):
                         {"type": "BoxCollider", "size": [2.0, 2.0, 4.6]}, {"type": "Move_Car2"}]},
                     {"name": "Sink", "position": [0, 0.75, 245], "components": [
                         renderer("meshes/levelend/Pit"), {"type": "BoxCollider", "size": [7, 1.5, 4]},
+                        {"type": "Collider_Script"},
                         {"type": "Ai_destroy"}]},
                     {"name": "Gate", "position": [0, 3.2, 120], "components": [
                         renderer("meshes/levelend/Gate"),

@@ -3,8 +3,10 @@
 namespace engine {
 
 GpuReleaseQueue& GpuReleaseQueue::instance() {
-    static GpuReleaseQueue queue;
-    return queue;
+    // Never destroyed: textures of assets still loaded at exit post here from
+    // the static destructors, in whatever order those run.
+    static GpuReleaseQueue* queue = new GpuReleaseQueue;
+    return *queue;
 }
 
 void GpuReleaseQueue::post(Kind kind, uint64_t id) {

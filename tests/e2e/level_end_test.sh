@@ -131,5 +131,15 @@ check "handler claim: no progress" test "$(pref "$r" Current_Level_number)" = 0
 check "handler claim: the coupe is on the road" test "$(json "$r" "['player']['car']")" = Car_1
 check "handler claim: no errors" test "$(json "$r" "['log_errors']")" = 0
 
+# The farmyard's tractor drives from the input axes alone; R leaves for the menu.
+cat >"$tmp/farm.json" <<'JSON'
+{ "events": [ {"type": "key", "key": "W", "time": 0.5, "until": 4}, {"time": 4.5, "type": "key", "key": "R"} ] }
+JSON
+"$game" --headless --scene Farm --seconds 5 --data-dir "$tmp/farm" --input-script "$tmp/farm.json" \
+    --report "$tmp/farm.r" 2>/dev/null
+check "farm: exits 0" test $? -eq 0
+check "farm: no errors" test "$(json "$tmp/farm.r" "['log_errors']")" = 0
+check "farm: R went back to the menu" test "$(json "$tmp/farm.r" "['scene']['name']")" = Menu
+
 [ $failures -eq 0 ] || { echo "$failures level end checks failed"; exit 1; }
 echo "level end checks passed"
