@@ -46,4 +46,10 @@ shot level-end-claim "$tmp/finish.json" 3650
 shot level-end-wrecked "$tmp/hazard.json" 760
 shot level-end-game-over "$tmp/hazard.json" 1020
 shot level-end-game-over-claim "$tmp/hazard.json" 1110
+# The farmyard's tractor, after a short drive past the hay.
+cat >"$tmp/farm.json" <<'JSON'
+{ "events": [ {"type": "key", "key": "W", "time": 0.5, "until": 2.6}, {"type": "key", "key": "D", "time": 1.2, "until": 2.0} ] }
+JSON
+"$game" --headless --scene Farm --data-dir "$tmp/farm" --input-script "$tmp/farm.json" \
+    --screenshot "$out/level-end-farm-tractor.png" --at-frame 170 --frames 171 >/dev/null 2>&1 || true
 echo "pictures in $out"

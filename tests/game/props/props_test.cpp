@@ -99,6 +99,23 @@ TEST_F(Props, TheSinkRemovesAllButThePlayer) {
     EXPECT_EQ(w.find("Rival"), nullptr);
 }
 
+TEST_F(Props, TrafficDrivingIntoTheSinkIsGone) {
+    // As on the farm track: a body the mover carries, a static pit ahead.
+    GameObject* pit = w.createObject("Pit");
+    pit->transform().setPosition({0, 0, 20});
+    pit->addComponent<BoxCollider>()->setSize({6, 2, 2});
+    pit->addComponent<Ai_destroy>();
+    GameObject* van = w.createObject("Van");
+    auto* body = van->addComponent<RigidBody>();
+    body->setUseGravity(false);
+    van->addComponent<BoxCollider>()->setSize({2, 2, 4});
+    van->addComponent<Move_Car>();
+    run(0.5);
+    EXPECT_NE(w.find("Van"), nullptr);
+    run(1.5);
+    EXPECT_EQ(w.find("Van"), nullptr);
+}
+
 TEST_F(Props, AKnockedPropFliesBackAndUpWhateverItWeighs) {
     for (float mass : {2.0f, 200.0f}) {
         GameObject* cone = w.createObject("Cone");
