@@ -66,6 +66,10 @@ check "finish: scene 2 is not made, so it was not loaded" grep -q "Scene 2 is no
 check "finish: the game went to the menu" test "$(json "$r" "['scene']['name']")" = Menu
 check "finish: nothing else went wrong" test "$(grep -c '^error:' "$tmp/finish.log")" = 1
 
+# The next run drives the claimed car.
+"$game" --headless --scene 1 --frames 30 --data-dir "$tmp/finish" --report "$tmp/next.r" 2>/dev/null
+check "finish: the next run puts the coupe on the grid" test "$(json "$tmp/next.r" "['player']['car']")" = Car_1
+
 # Into the rocks, then retry without a new car.
 hazard_events='{"type": "key", "key": "W", "time": 3.5, "until": 16}'
 cat >"$tmp/retry.json" <<JSON
@@ -86,6 +90,23 @@ check "retry: it started afresh (a new count-down)" test "$(grep -c '^\[StartGri
 check "retry: progress unchanged" test "$(pref "$r" Current_Level_number)/$(pref "$r" Current_Level_number_lock)/$(pref "$r" Level_index_number)" = 4/4/3
 check "retry: coins and car unchanged" test "$(pref "$r" Total_Coin)/$(pref "$r" Current_Car)" = 500/0
 check "retry: no errors" test "$(json "$r" "['log_errors']")" = 0
+
+# Into the rocks, then retry with the car offered.
+cat >"$tmp/claim.json" <<JSON
+{ "events": [ $hazard_events,
+  {"time": 18.0, "type": "tap", "path": "$go/Skip_retry_panel/Retry"},
+  {"time": 19.0, "type": "tap", "path": "$go/Car_Claim_panel/Claim"} ] }
+JSON
+mkdir -p "$tmp/claim"
+echo '{"PrchasedVehicle0": 1, "PrchasedVehicle1": 1}' >"$tmp/claim/prefs.json"
+"$game" --headless --scene 1 --seconds 24 --data-dir "$tmp/claim" --input-script "$tmp/claim.json" \
+    --log "$tmp/claim.log" --report "$tmp/claim.r" 2>/dev/null
+check "claim and retry: exits 0" test $? -eq 0
+r=$tmp/claim.r
+check "claim and retry: level 1 again" test "$(json "$r" "['scene']['name']")" = Level1
+check "claim and retry: the pickup is owned and chosen" test "$(pref "$r" PrchasedVehicle2)/$(pref "$r" Current_Car)" = 1/2
+check "claim and retry: and on the grid" test "$(json "$r" "['player']['car']")" = Car_2
+check "claim and retry: no progress" test "$(pref "$r" Current_Level_number)" = 0
 
 # Into the rocks, then skip.
 cat >"$tmp/skip.json" <<JSON
