@@ -60,8 +60,12 @@ void On_trigger_collision::Finish(engine::GameObject& other) {
     invoke("Show_Particles", kParticlesDelay);
     LevelFlow::SetActive(Controls_Panel, false);
     LevelFlow::HidePlayerSlots(w, carCount());
-    LevelFlow::SetActive(Particle_5, true);
-    LevelFlow::SetActive(Claps_sound, true);
+    // Switched on in the pass over the player-car slots: a level without
+    // claimable cars has none.
+    if (carCount() > 0) {
+        LevelFlow::SetActive(Particle_5, true);
+        LevelFlow::SetActive(Claps_sound, true);
+    }
 }
 
 void On_trigger_collision::Show_Particles() {
