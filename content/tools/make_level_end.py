@@ -398,10 +398,11 @@ def race_hud():
                 {"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1],
                                            "sizeDelta": [0, 0]},
                  "children": [
-                     image("Position", "Button", (0, 1), (200, -150), (300, 110), (0.07, 0.1, 0.2, 0.7), [
+                     image("Position", "Button", (0, 1), (190, -90), (300, 110), (0.07, 0.1, 0.2, 0.7), [
                          text("Label", "POS", 30, (0, 0.5), (60, 0), (80, 60), GOLD),
                          text("Value", "", 60, (0, 0.5), (190, 0), (160, 90))]),
-                     image("Time", "Button", (0.5, 1), (0, -70), (330, 100), (0.07, 0.1, 0.2, 0.7), [
+                     # Under the position, clear of the phone panel's tab at the top centre.
+                     image("Time", "Button", (0, 1), (205, -205), (330, 100), (0.07, 0.1, 0.2, 0.7), [
                          text("Value", "0:00.00", 54, (0.5, 0.5), (0, 0), (300, 90))])]},
                 countdown(),
                 image("WrongWay", "Card", (0.5, 0.5), (0, 200), (820, 170), (0.85, 0.12, 0.1, 0.9), [
