@@ -523,13 +523,19 @@ def celebration(L, line, hm, finish_s):
 
 def claim_stand(L, line, hm, finish_s):
     stand, h = place(L, line, hm, finish_s + 40, 20, 0.5)
+    # On the highest ground under the podium, so no slope cuts into it.
+    top = max(hm.height_at(stand[0] + 3.6 * math.cos(a / 8 * math.pi), stand[2] + 3.6 * math.sin(a / 8 * math.pi))
+              for a in range(16))
+    stand[1] = r2(max(stand[1], top + 0.5))
     yaw = math.degrees(h)
     rx, rz = L.right_of(h)
     fx, fz = math.sin(h), math.cos(h)
-    eye = [r2(stand[0] - rx * 9.5 - fx * 2), r2(stand[1] + 2.6), r2(stand[2] - rz * 9.5 - fz * 2)]
-    target = [stand[0], stand[1] + 1.3, stand[2]]
+    # From the hill side, looking back over the car toward the valley and the sky.
+    ex, ez = stand[0] + rx * 8.5 - fx * 3, stand[2] + rz * 8.5 - fz * 3
+    eye = [r2(ex), r2(max(stand[1] + 2.4, hm.height_at(ex, ez) + 1.5)), r2(ez)]
+    target = [stand[0], stand[1] + 0.5, stand[2]]
     return [
-        {"name": "ClaimStand", "active": False, "position": stand, "rotation": [0, r2(yaw - 60), 0],
+        {"name": "ClaimStand", "active": False, "position": stand, "rotation": [0, r2(yaw + 120), 0],
          "children": [
              {"name": "Podium", "position": [0, -0.25, 0], "components": [renderer("meshes/levelend/Podium")]},
              {"name": "Base", "position": [0, -0.5, 0], "components": [renderer("meshes/levelend/PodiumBase")]}]},
