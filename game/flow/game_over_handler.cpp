@@ -47,7 +47,7 @@ void Game_over_handler::Game_Over() {
     if (checked_var == 1) return;
     checked_var = 1;
     engine::World& w = *world();
-    if (engine::GameObject* car = w.findWithTag("Player")) w.destroy(car);
+    if (engine::GameObject* car = LevelFlow::PlayerCarObject(w)) w.destroy(car);
     LevelFlow::SetActive(Gameover_panel, true);
     LevelFlow::SetActive(Skip_retry_panel, true);
     LevelFlow::SetActive(After_Finish_camera_1, true);

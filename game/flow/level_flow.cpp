@@ -3,6 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "kit/player/game_controller.h"
+#include "kit/vehicle/car_controller.h"
 
 #include <fmt/format.h>
 
@@ -11,9 +13,22 @@ void LevelFlow::SetActive(const engine::Ref<engine::GameObject>& object, bool ac
 }
 
 bool LevelFlow::IsPlayer(const engine::GameObject& object) {
-    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
-        if (t->gameObject().compareTag("Player")) return true;
+    // A car put back on its wheels is a fresh copy of its template, which
+    // carries no tag: the game controller's player car counts as well.
+    const Torvek::GameController* game = Torvek::GameController::Instance();
+    const Torvek::CarController* playerCar = game ? game->PlayerCar1() : nullptr;
+    for (const engine::Transform* t = &object.transform(); t; t = t->parent()) {
+        const engine::GameObject& o = t->gameObject();
+        if (o.compareTag("Player")) return true;
+        if (playerCar && &playerCar->gameObject() == &o) return true;
+    }
     return false;
+}
+
+engine::GameObject* LevelFlow::PlayerCarObject(engine::World& world) {
+    if (const Torvek::GameController* game = Torvek::GameController::Instance())
+        if (Torvek::CarController* car = game->PlayerCar1()) return &car->gameObject();
+    return world.findWithTag("Player");
 }
 
 int LevelFlow::NextLevelIndex(int current) {

@@ -20,9 +20,12 @@ struct LevelFlow {
     /// Activates or deactivates the object; an unset or destroyed one is skipped.
     static void SetActive(const engine::Ref<engine::GameObject>& object, bool active);
 
-    /// The object or one of its ancestors carries the tag "Player": a car's
-    /// colliders sit on its children.
+    /// The object or one of its ancestors carries the tag "Player" (a car's
+    /// colliders sit on its children) or is the game controller's player car.
     static bool IsPlayer(const engine::GameObject& object);
+
+    /// The player's car: the game controller's, else the object tagged "Player".
+    static engine::GameObject* PlayerCarObject(engine::World& world);
 
     /// Levels are played in order and after the last comes the first.
     static int NextLevelIndex(int current);

@@ -1,4 +1,5 @@
 #include "game/flow/finish_line.h"
+#include "game/flow/on_trigger_collision.h"
 #include "game/flow/race_tracker.h"
 #include "game/flow/start_grid.h"
 #include "game/flow/start_hold.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "kit/ai/ai_path.h"
+#include "kit/player/game_controller.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/scripted_car_control.h"
 
@@ -186,6 +188,22 @@ TEST_F(Race, AControlBoundDuringTheCountdownIsHeldToo) {
     EXPECT_EQ(rivalBehind->CarControl()->Acceleration(), 0.0f);
     run(1.0);
     EXPECT_EQ(rivalBehind->CarControl(), &late);
+}
+
+TEST_F(Race, ACarPutBackOnItsWheelsStillFinishes) {
+    // A reset copy of the car comes from its template, without the tag.
+    PlacedCar* fresh = car("Car_0", 60, false);
+    auto* game = w.createObject("GameController")->addComponent<Torvek::GameController>();
+    game->AllCars.emplace_back(fresh);
+    GameObject* gate = w.createObject("FinishGate");
+    gate->addComponent<BoxCollider>()->setTrigger(true);
+    auto* finish = gate->addComponent<On_trigger_collision>();
+    frame();
+    ASSERT_EQ(game->PlayerCar1(), fresh);
+    finish->onVolumeEntered(*rivalAhead->gameObject().getComponent<BoxCollider>());
+    EXPECT_FALSE(finish->Finished());
+    finish->onVolumeEntered(*fresh->gameObject().getComponent<BoxCollider>());
+    EXPECT_TRUE(finish->Finished());
 }
 
 }  // namespace
