@@ -1,8 +1,5 @@
 #include "common/game_setup.h"
 
-#include "common/finish_line.h"
-#include "common/showcase_driver.h"
-#include "common/start_grid.h"
 #include "engine/audio/audio_clip_asset.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/audio_world.h"
@@ -15,6 +12,8 @@
 #include "engine/platform/platform_components.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
+#include "game/flow/flow_components.h"
+#include "game/props/prop_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
 #include "kit/player/player_components.h"
@@ -40,15 +39,14 @@ void registerAll() {
     engine::registerAudioComponents();
     engine::registerUiComponents();
     engine::registerPlatformComponents();
-    engine::ComponentRegistry::instance().add<ShowcaseDriver>("ShowcaseDriver");
-    engine::ComponentRegistry::instance().add<FinishLine>("FinishLine");
-    engine::ComponentRegistry::instance().add<StartGrid>("StartGrid");
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
     Torvek::registerPlayerComponents();
     Torvek::registerDisplayComponents();
     Torvek::registerVehicleEffectsComponents();
+    registerFlowComponents();
+    registerPropComponents();
     // The game ships no sound files: its clips are made once, before any
     // template or settings asset that names them is read.
     engine::registerDefaultClips(1);
@@ -84,6 +82,12 @@ bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir,
                                            std::string& why) {
         return engine::content::loadScene(w, contentDir / "scenes" / (name + ".scene.json"), why);
     });
+    // Levels of the build list may not be made yet: a load of one is refused
+    // instead of leaving an empty world.
+    world.scenes().setProbe([contentDir](int, const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::exists(contentDir / "scenes" / (name + ".scene.json"), ec);
+    });
     return true;
 }
 
@@ -108,6 +112,11 @@ int addSceneFile(engine::World& world, const std::filesystem::path& contentDir,
                                                    : contentDir / "scenes" / (name + ".scene.json");
             return engine::content::loadScene(w, path, why);
         });
+    scenes.setProbe([index, file, contentDir](int i, const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::exists(
+            i == index ? file : contentDir / "scenes" / (name + ".scene.json"), ec);
+    });
     return index;
 }
 

@@ -1,8 +1,8 @@
 #include "player_tracker.h"
 
-#include "common/finish_line.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
+#include "game/flow/finish_line.h"
 #include "kit/player/game_controller.h"
 #include "kit/vehicle/car_controller.h"
 
@@ -14,7 +14,7 @@ Torvek::CarController* PlayerTracker::Car() const {
 bool PlayerTracker::Finished() const {
     const Torvek::CarController* car = Car();
     if (!car || !world()) return false;
-    for (const app::FinishLine* line : world()->findObjectsOfType<app::FinishLine>())
+    for (const FinishLine* line : world()->findObjectsOfType<FinishLine>())
         if (line->Reached(car)) return true;
     return false;
 }

@@ -28,6 +28,7 @@ import math
 import os
 
 from content_kit import button, button_pixel, label, png, rect, rounded_rect_sdf, write_json
+import make_level_end
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, ".."))
@@ -757,6 +758,7 @@ def main():
                                       [0.48, 0.36, 0.24, 1], [0.55, 0.54, 0.52, 1]]}
     write_meshes(road_path, terrain_fields)
     write_sprites()
+    make_level_end.write_assets()
 
     strips = resample(line, 3.0)
     objects = [
@@ -804,6 +806,7 @@ def main():
     objects.append(mobile_panel())
     objects.append(hud())
     add_hints(objects, line, hm)
+    make_level_end.level_end_objects(line, hm, finish_s, objects)
 
     scene = {"name": "Level1", "objects": objects}
     write_json(os.path.join(CONTENT, "scenes", "Level1.scene.json"), scene, indent=None)

@@ -11,11 +11,19 @@ int SceneManager::indexOf(std::string_view name) const {
     return -1;
 }
 
+bool SceneManager::available(int index) const {
+    if (index < 0 || index >= sceneCount()) return false;
+    return !probe_ || probe_(index, buildList_[static_cast<size_t>(index)]);
+}
+
 bool SceneManager::build(int index, std::string* error) {
     World::Scope scope(world_);  // the new scene's hooks and loads see this world
     std::string reason;
     if (index < 0 || index >= sceneCount()) {
         reason = "scene index " + std::to_string(index) + " is not in the build list";
+    } else if (!available(index)) {
+        // Refused before the switch: the running scene stays as it is.
+        reason = "scene " + std::to_string(index) + " (" + buildList_[index] + ") has no content";
     } else if (!builder_) {
         reason = "no scene builder installed";
     } else {
@@ -50,6 +58,11 @@ void SceneManager::load(int index) {
         Log::error("Scene {0} is not in the build list", index);
         return;
     }
+    if (!available(index)) {
+        Log::error("Scene {0} ({1}) has no content; the current scene stays", index,
+                   buildList_[static_cast<size_t>(index)]);
+        return;
+    }
     supersedePending();
     pendingIndex_ = index;
     pendingFramesLeft_ = 0;
@@ -80,6 +93,13 @@ std::shared_ptr<const SceneLoad> SceneManager::loadAsync(int index) {
     auto progress = std::make_shared<SceneLoad>();
     if (index < 0 || index >= sceneCount()) {
         Log::error("Scene {0} is not in the build list", index);
+        progress->failed = true;
+        progress->done = true;
+        return progress;
+    }
+    if (!available(index)) {
+        Log::error("Scene {0} ({1}) has no content; the current scene stays", index,
+                   buildList_[static_cast<size_t>(index)]);
         progress->failed = true;
         progress->done = true;
         return progress;

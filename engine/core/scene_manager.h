@@ -33,6 +33,12 @@ public:
     /// -1 when the name is not in the build list.
     int indexOf(std::string_view name) const;
     void setBuilder(Builder b) { builder_ = std::move(b); }
+    /// Tells whether a scene of the build list has content to build. A load
+    /// of one without is refused before the current scene is torn down.
+    using Probe = std::function<bool(int index, const std::string& sceneName)>;
+    void setProbe(Probe p) { probe_ = std::move(p); }
+    /// In the build list and, with a probe installed, with content.
+    bool available(int index) const;
 
     int activeIndex() const { return activeIndex_; }
     const std::string& activeName() const { return activeName_; }
@@ -64,6 +70,7 @@ private:
     World& world_;
     std::vector<std::string> buildList_;
     Builder builder_;
+    Probe probe_;
     int activeIndex_ = -1;
     std::string activeName_;
     int pendingIndex_ = -1;

@@ -28,7 +28,9 @@ CameraSettings Camera::settings() const {
 }
 
 Frustum Camera::frustum(float aspect) const {
-    return Frustum::fromCamera(settings(), aspect);
+    CameraSettings s = settings();
+    if (cullFieldOfView > 0.0f) s.fieldOfView = cullFieldOfView;
+    return Frustum::fromCamera(s, aspect);
 }
 
 Camera* Camera::main(World& world) {
@@ -42,7 +44,7 @@ void Camera::onCreated() {
 void Camera::reflect(Reflector& r) {
     r("fieldOfView", fieldOfView)("nearClip", nearClip)("farClip", farClip);
     r("clearFlags", clearFlags)("backgroundColor", backgroundColor)("depth", depth);
-    r("cullingMask", cullingMask);
+    r("cullingMask", cullingMask)("cullFieldOfView", cullFieldOfView);
 }
 
 }  // namespace engine

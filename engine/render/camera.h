@@ -22,9 +22,13 @@ public:
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     float depth = 0.0f;  ///< without a main camera, the highest depth draws
     LayerMask cullingMask = LayerMask::all();
+    /// degrees, vertical; the view culling uses when above 0, so geometry a
+    /// vertex shader moves into the picture (the curved world) is not cut off.
+    float cullFieldOfView = 0.0f;
 
     /// What the renderer needs, from the current transform.
     CameraSettings settings() const;
+    /// The culling view: the picture's, widened to cullFieldOfView when set.
     Frustum frustum(float aspect) const;
 
     /// The enabled camera tagged "MainCamera", or null.

@@ -3,8 +3,8 @@
 namespace engine {
 
 GpuReleaseQueue& GpuReleaseQueue::instance() {
-    // Never destroyed: meshes held by other statics (the resource cache) are
-    // freed at exit after any function-local static made during the run.
+    // Never destroyed: meshes and textures of assets still loaded at exit post
+    // here from the static destructors, in whatever order those run.
     static GpuReleaseQueue* queue = new GpuReleaseQueue;
     return *queue;
 }

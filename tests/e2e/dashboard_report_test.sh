@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The report's player.dashboard is what the dashboard shows: after a few
-# seconds of full throttle on level 1 (desktop and phone rigs) the speed
+# seconds of full throttle after the start count-down on level 1 (desktop and phone rigs) the speed
 # text is the car's speed in km/h rounded half to even, the unit is "kmh",
 # the gear is a forward gear or "N" and the rev state is one of the three.
 set -uo pipefail
@@ -19,7 +19,7 @@ for mode in desktop mobile; do
   extra=""
   [ $mode = mobile ] && extra="--mobile"
   # shellcheck disable=SC2086
-  "$game" --headless $extra --scene 1 --frames 300 --seed 1 --data-dir "$tmp/$mode" \
+  "$game" --headless $extra --scene 1 --frames 480 --seed 1 --data-dir "$tmp/$mode" \
       --input-script "$tmp/throttle.json" --report "$tmp/$mode.json" 2>"$tmp/$mode.err"
   check "$mode: exits 0" test $? -eq 0
   check "$mode: the dashboard matches the car" python3 - "$tmp/$mode.json" <<'PY'

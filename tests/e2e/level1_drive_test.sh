@@ -85,13 +85,14 @@ check "throttle only: the player does not reach the finish" \
 check "throttle only: ends far short of the line" \
     within "$(progress $(at "$tmp/straight.json.r"))" 0 "$(python3 -c "print($route_m - 100)")"
 
-# A game pad drives too: its right trigger is the throttle.
+# A game pad drives too: its right trigger is the throttle (from half a
+# second after the count-down's go).
 cat >"$tmp/pad.json" <<'JSON'
 { "events": [ { "frame": 1, "type": "padConnect", "pad": 0 },
-              { "time": 0.5, "type": "padAxis", "pad": 0, "axis": "RightTrigger", "value": 1 },
-              { "time": 5.5, "type": "padAxis", "pad": 0, "axis": "RightTrigger", "value": 0 } ] }
+              { "time": 3.5, "type": "padAxis", "pad": 0, "axis": "RightTrigger", "value": 1 },
+              { "time": 8.5, "type": "padAxis", "pad": 0, "axis": "RightTrigger", "value": 0 } ] }
 JSON
-"$game" --headless --scene 1 --seconds 6 --data-dir "$tmp/pad" --input-script "$tmp/pad.json" \
+"$game" --headless --scene 1 --seconds 9 --data-dir "$tmp/pad" --input-script "$tmp/pad.json" \
     --report "$tmp/pad.r" 2>/dev/null
 check "pad: exits 0" test $? -eq 0
 check "pad: the trigger moved the car on" \

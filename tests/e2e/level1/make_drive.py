@@ -26,11 +26,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "content", "tools"))
 import make_level1  # noqa: E402  the level's own centre line
+import make_level_end  # noqa: E402  the start's count-down
 
 SLICE = 0.5         # s per steering decision
 PREVIEW = 1.0       # s the candidate is kept up for while judging it
 PRESSES = [0.0, 0.08, 0.16, 0.25, 0.35, 0.5]  # s of press within a slice
-START = 0.5         # s: throttle from here on
+START = 0.5 + make_level_end.COUNTDOWN  # s: throttle from here on, half a second after go
 MAX_TIME = 90.0     # s: give up past this
 
 MODES = {
@@ -63,7 +64,8 @@ def events(mode, presses, end, finish_time=None):
     ev = []
     stop = finish_time + 0.2 if finish_time else end
     ev.append(dict(m["throttle"], time=START, until=round(stop, 3)))
-    if finish_time:
+    # On the phone the finish takes the controls away: nothing left to press.
+    if finish_time and not m["mobile"]:
         ev.append(dict(m["brake"], time=round(stop + 0.05, 3), until=round(stop + 4.5, 3)))
         ev.append(dict(m["handbrake"], time=round(stop + 4.5, 3), until=round(end, 3)))
     for t, side, d in presses:
@@ -94,7 +96,7 @@ def main():
     modes = sys.argv[2:] or ["keys", "touch"]
     course = Course()
     work = tempfile.mkdtemp(prefix="vandrel-drive-")
-    pool = concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2)
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=int(os.environ.get("DRIVE_WORKERS", min(6, os.cpu_count() or 2))))
     for mode in modes:
         presses = []
         t = START

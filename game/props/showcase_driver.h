@@ -18,8 +18,6 @@ class Transform;
 class GameObject;
 }  // namespace engine
 
-namespace app {
-
 class ShowcaseDriver : public engine::Component {
 public:
     engine::Ref<engine::GameObject> car;    ///< the car moved; empty moves this object
@@ -53,5 +51,3 @@ private:
     void place(float dt);
     engine::Transform& carTransform() const;
 };
-
-}  // namespace app

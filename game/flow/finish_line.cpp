@@ -1,4 +1,4 @@
-#include "common/finish_line.h"
+#include "game/flow/finish_line.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -6,15 +6,20 @@
 #include "engine/physics/collider.h"
 #include "kit/vehicle/vehicle_controller.h"
 
-#include <fmt/format.h>
-
-namespace app {
+int FinishLine::ArrivalIndex(const Torvek::VehicleController* vehicle) const {
+    if (!vehicle) return -1;
+    for (size_t k = 0; k < arrived_.size(); ++k)
+        if (arrived_[k].vehicle.get() == vehicle) return static_cast<int>(k);
+    return -1;
+}
 
 bool FinishLine::Reached(const Torvek::VehicleController* vehicle) const {
-    if (!vehicle) return false;
-    for (const auto& v : arrived_)
-        if (v.get() == vehicle) return true;
-    return false;
+    return ArrivalIndex(vehicle) >= 0;
+}
+
+double FinishLine::ArrivalTime(const Torvek::VehicleController* vehicle) const {
+    const int k = ArrivalIndex(vehicle);
+    return k < 0 ? -1.0 : arrived_[static_cast<size_t>(k)].time;
 }
 
 void FinishLine::onCreated() {
@@ -26,11 +31,9 @@ void FinishLine::onVolumeEntered(engine::Collider& other) {
     auto* vehicle = other.gameObject().getComponentInParent<Torvek::VehicleController>();
     // A car made of several colliders enters once per collider: count it once.
     if (!vehicle || Reached(vehicle)) return;
-    arrived_.emplace_back(vehicle);
     const double t = world() ? world()->time().time : 0.0;
+    arrived_.push_back({engine::Ref<Torvek::VehicleController>(vehicle), t});
     if (firstArrival_ < 0) firstArrival_ = t;
     engine::Log::info("[FinishLine] {0} reached the finish at {1:.2f} s",
                       vehicle->gameObject().name(), t);
 }
-
-}  // namespace app

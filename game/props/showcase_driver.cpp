@@ -1,4 +1,4 @@
-#include "common/showcase_driver.h"
+#include "game/props/showcase_driver.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace app {
 
 using engine::Vec3;
 
@@ -102,5 +100,3 @@ void ShowcaseDriver::onFrame() {
     distance_ += speed * dt;
     place(dt);
 }
-
-}  // namespace app

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the scene-prop component classes under their content-file names.
+
+void registerPropComponents();
