@@ -15,6 +15,8 @@
 #include "engine/platform/platform_components.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
+#include "game/ads/ads_components.h"
+#include "game/flow/menu_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
 #include "kit/player/player_components.h"
@@ -45,6 +47,8 @@ void registerAll() {
     Torvek::registerVehicleComponents();
     Torvek::registerAiComponents();
     Torvek::registerPlayerComponents();
+    registerAdsComponents();
+    registerMenuComponents();
     // The game ships no sound files: its clips are made once, before any
     // template or settings asset that names them is read.
     engine::registerDefaultClips(1);
