@@ -30,9 +30,10 @@ LEVEL_NAMES = {1: "VALLEY SPRINT"}
 GOLD = (1.0, 0.78, 0.18, 1)
 GREEN = (0.16, 0.7, 0.34, 1)
 ORANGE = (0.98, 0.55, 0.1, 1)
-DARK = (0.08, 0.1, 0.14, 0.82)
-CARD = (0.06, 0.08, 0.12, 0.78)
+DARK = (0.2, 0.25, 0.34, 0.92)
+CARD = (0.09, 0.12, 0.19, 0.86)
 BLUE = (0.18, 0.42, 0.9, 1)
+SLOT = (0.16, 0.22, 0.36, 1)
 WHITE = (1, 1, 1, 1)
 
 GARAGE = "MenuUI/Garage/"
@@ -163,9 +164,9 @@ def garage_set():
     floor = mesh_file("Floor", {"generator": "box", "size": [40, 0.2, 40], "color": [1, 1, 1, 1]})
     wall = mesh_file("Wall", {"generator": "box", "size": [40, 12, 0.4], "color": [1, 1, 1, 1]})
     side = mesh_file("SideWall", {"generator": "box", "size": [0.4, 12, 40], "color": [1, 1, 1, 1]})
-    disc = mesh_file("Disc", {"generator": "cylinder", "radius": 3.2, "height": 0.16,
+    disc = mesh_file("Disc", {"generator": "cylinder", "radius": 2.9, "height": 0.16,
                               "segments": 64, "color": [1, 1, 1, 1]})
-    ring = mesh_file("Ring", {"generator": "cylinder", "radius": 3.32, "height": 0.06,
+    ring = mesh_file("Ring", {"generator": "cylinder", "radius": 3.0, "height": 0.06,
                               "segments": 64, "color": [1, 1, 1, 1]})
     strip = mesh_file("Strip", {"generator": "box", "size": [7, 0.08, 0.35], "color": [1, 1, 1, 1]})
     pillar = mesh_file("Pillar", {"generator": "box", "size": [0.7, 12, 0.7], "color": [1, 1, 1, 1]})
@@ -181,6 +182,10 @@ def garage_set():
     for i, x in enumerate((-7.5, 7.5)):
         kids.append({"name": f"Pillar{i}", "position": [x, 6, 9.5],
                      "components": [renderer(pillar, wall_mat, False)]})
+    post = mesh_file("WallLight", {"generator": "box", "size": [0.14, 5, 0.05], "color": [1, 1, 1, 1]})
+    for i, x in enumerate((-5.5, -2, 2, 5.5)):
+        kids.append({"name": f"WallLight{i}", "position": [x, 3.8, 10.78],
+                     "components": [renderer(post, accent_mat, False)]})
     for i, z in enumerate((-3, 1.5, 6)):
         kids.append({"name": f"Strip{i}", "position": [0, 5.2, z],
                      "components": [renderer(strip, strip_mat, False)]})
@@ -238,7 +243,8 @@ def turntable(disc, disc_mat):
     prefabs = [{"vehicle": f"Turntable/Car_{i}", "title": title, "price": price, "speed": speed,
                 "Break": brake, "engine": eng, "nitro": nitro}
                for i, (_, title, price, speed, brake, eng, nitro) in enumerate(CARS)]
-    return {"name": "Turntable", "components": [{
+    # Seen from the front three-quarter at first; the turntable does the rest.
+    return {"name": "Turntable", "rotation": [0, 212, 0], "components": [{
         "type": "Car_Select", "Total_Coin": "MenuUI/TopBar/Coins/Amount",
         "Buy_Panel": g + "BuyPanel", "Next_btn": g + "NextButton", "Mainmenu": "MenuUI/Garage",
         "Level_selection_panel": "MenuUI/Levels", "cameraRotateSpeed": 5,
@@ -273,7 +279,7 @@ def top_bar():
 
 def side_buttons():
     """Music, sound, share, rate and the rest: a column down the right edge."""
-    p = "MenuUI/Side/"
+    p = GARAGE + "Side/"
     r = (1, 0.5)
     x = -90
     music = [("MusicOn", "MUSIC\nON", "Music_Disable", BLUE), ("MusicOff", "MUSIC\nOFF", "Music_enable", DARK)]
@@ -324,13 +330,13 @@ def garage_panel():
         text("Text", (0, 0.5), (110, 0), (230, 80), "LOCKED", 44, WHITE, "MiddleLeft", (0, 0.5))]}
     kids = [
         stats,
-        menu_button(g + "Prev", ml, (700, 0), (140, 140), "Round", DARK, "\u25c0", 64,
+        menu_button(g + "Prev", ml, (720, 0), (140, 140), "Round", DARK, "\u25c0", 64,
                     [("Turntable", "Pre_Vehicle")]),
-        menu_button(g + "Next", mr, (-330, 0), (140, 140), "Round", DARK, "\u25b6", 64,
+        menu_button(g + "Next", mr, (-300, 0), (140, 140), "Round", DARK, "\u25b6", 64,
                     [("Turntable", "Next_Vehicle")]),
         menu_button(g + "NextButton", bc, (0, 110), (460, 130), "Pill", GREEN, "SELECT  \u25b6", 56,
                     [("Turntable", "Select_Car"), ("Turntable", "Next_Scene")]),
-        buy, locked,
+        buy, locked, side_buttons(),
         menu_button(g + "Quit", bl, (150, 90), (200, 96), "Pill", DARK, "QUIT", 38,
                     [("Turntable", "Quit_Game")]),
         menu_button(g + "MoreGames", br, (-320, 90), (320, 96), "Pill", DARK, "MORE GAMES", 36,
@@ -351,19 +357,19 @@ def level_panel():
         scene = i + 1
         name = LEVEL_NAMES.get(scene, f"LEVEL {scene}")
         slot = {"name": f"Slot{i}", "rect": rect((0.5, 0.5), (x, y), (size, size)), "components": [
-            {"type": "UIImage", "sprite": UI + "/Card", "color": [1, 1, 1, 1]},
-            {"type": "UIButton", "normalColor": [0.16, 0.2, 0.3, 0.95],
-             "highlightedColor": [0.2, 0.26, 0.38, 1], "pressedColor": [0.3, 0.36, 0.5, 1]},
+            {"type": "UIImage", "sprite": UI + "/Card", "color": list(SLOT)},
+            {"type": "UIButton", "normalColor": [1, 1, 1, 1],
+             "highlightedColor": [1.1, 1.1, 1.1, 1], "pressedColor": [0.8, 0.8, 0.8, 1]},
             {"type": "LevelButton", "Level_selection": "LevelSelection", "Level_index": scene}],
             "children": [
                 text("Number", (0.5, 0.5), (0, 18), (size, 120), str(scene), 96, WHITE),
                 text("Name", (0.5, 0), (0, 30), (size, 40), name, 22, (0.85, 0.9, 1, 1)),
                 # The lock covers the whole slot, so a closed level cannot be chosen.
-                image("Lock", (0.5, 0.5), (0, 0), (size, size), "Card", (0.03, 0.04, 0.06, 0.86),
+                image("Lock", (0.5, 0.5), (0, 0), (size, size), "Card", (0, 0, 0, 0.97),
                       raycast=True, kids=[image("Icon", (0.5, 0.5), (0, 8), (110, 110), "Lock")])]}
         slots.append(slot)
     kids = [
-        full("Shade", (0.02, 0.03, 0.05, 0.6)),
+        full("Shade", (0, 0, 0, 0.72)),
         text("Title", (0.5, 1), (0, -190), (900, 100), "SELECT LEVEL", 76, WHITE),
         {"name": "Grid", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
                                   "sizeDelta": [0, 0]}, "children": slots},
@@ -379,7 +385,7 @@ def level_panel():
 def menu_canvas():
     return {"name": "MenuUI", "rect": {},
             "components": [{"type": "Canvas", "sortOrder": 1, "matchWidthOrHeight": 1}],
-            "children": [top_bar(), garage_panel(), level_panel(), side_buttons()]}
+            "children": [top_bar(), garage_panel(), level_panel()]}
 
 
 def loading_screen():
@@ -404,7 +410,7 @@ def offline_panel():
             "components": [{"type": "Canvas", "sortOrder": 20, "matchWidthOrHeight": 1}],
             "children": [{"name": "Panel", "active": False,
                           "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-                          "children": [full("Shade", (0.01, 0.02, 0.04, 0.82)),
+                          "children": [full("Shade", (0, 0, 0, 0.8)),
                                        image("Card", (0.5, 0.5), (0, 0), (1000, 560), "Card", (0.1, 0.13, 0.2, 0.98), kids=[
                                            text("Title", (0.5, 1), (0, -100), (900, 90), "NO CONNECTION", 70, WHITE),
                                            text("Body1", (0.5, 0.5), (0, 30), (900, 50),
@@ -426,8 +432,8 @@ def menu_scene():
             "fogStart": 14, "fogEnd": 40, "skyTop": [0.04, 0.05, 0.07, 1],
             "skyHorizon": [0.08, 0.09, 0.12, 1], "skyBottom": [0.04, 0.04, 0.05, 1],
             "sunDiscSize": 1.0}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [-1.3, 1.55, -5.3],
-         "rotation": [9, 9, 0],
+        {"name": "Main Camera", "tag": "MainCamera", "position": [-1.7, 1.6, -5.4],
+         "rotation": [10, 10, 0],
          "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.2, "farClip": 80}]},
         garage,
         turntable(disc, disc_mat),
@@ -436,11 +442,12 @@ def menu_scene():
             "Lock_imgs": [f"{LEVELS_PANEL}Grid/Slot{i}/Lock" for i in range(LEVELS)],
             "Level_btns": [f"{LEVELS_PANEL}Grid/Slot{i}" for i in range(LEVELS)],
             "loadingBar": "LoadingScreen/Backdrop/Bar",
-            "loadingText": "LoadingScreen/Backdrop/Progress"}]},
+            "loadingText": "LoadingScreen/Backdrop/Progress",
+            "normalColor": list(SLOT), "chosenColor": list(ORANGE)}]},
         {"name": "Sound", "components": [{
-            "type": "Sound_handler", "Music_on_btn": "MenuUI/Side/MusicOn",
-            "Music_off_btn": "MenuUI/Side/MusicOff", "Sound_on_btn": "MenuUI/Side/SoundOn",
-            "Sound_off_btn": "MenuUI/Side/SoundOff"}]},
+            "type": "Sound_handler", "Music_on_btn": GARAGE + "Side/MusicOn",
+            "Music_off_btn": GARAGE + "Side/MusicOff", "Sound_on_btn": GARAGE + "Side/SoundOn",
+            "Sound_off_btn": GARAGE + "Side/SoundOff"}]},
         {"name": "Music", "tag": "music", "components": [{
             "type": "AudioSource", "clip": asset("sounds/music"), "loop": True, "playOnAwake": True,
             "volume": 0.5, "spatialBlend": 0}]},

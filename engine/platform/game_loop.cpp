@@ -30,6 +30,10 @@ RendererConfig rendererConfig(const GameLoopSettings& s) {
 std::string saveShot(Renderer& renderer, const std::string& path) {
     Image image;
     if (std::string why = renderer.readPixels(image); !why.empty()) return why;
+    // The screen is opaque: what translucent UI left in the alpha channel is
+    // not part of the picture.
+    std::vector<uint8_t>& px = image.pixels();
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     if (std::string why = image.savePng(path); !why.empty()) return why;
     Log::info("Screenshot {0}x{1} saved to {2}", image.width(), image.height(), path);
     return {};
