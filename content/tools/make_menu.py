@@ -5,25 +5,33 @@ scene, with the menu's sprites and the garage set's meshes, from the compact
 tables below. The cars' display models are taken from the car templates'
 looks, so a new car in content/cars only needs a row in CARS.
 
-    python3 content/tools/make_menu.py
+    python3 content/tools/make_menu.py [OUT_DIR]
+
+With OUT_DIR the files go there instead of into content/ (the tests check
+that the committed files are what the tool makes).
 """
 import json
 import math
 import os
+import sys
 
 from content_kit import button_pixel, label, png, rect, rounded_rect_sdf, write_json
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = sys.argv[1] if len(sys.argv) > 1 else CONTENT
 UI = "ui/menu"
 
-# Car index order is the game's car order (level scenes, claim lists).
-# price in coins; stats 0..100.
-CARS = [
-    # template, title, price, speed, brake, engine, nitro
-    ("Hatchback", "HATCHBACK", 0, 52, 48, 45, 30),
-    ("SportsCar", "SPORTS COUPE", 2500, 88, 74, 80, 65),
-    ("Pickup", "PICKUP", 4000, 60, 58, 85, 50),
-]
+# The garage lists the cars the levels list (the game controller's AllCars in
+# level 1), in the same order, so a car added there appears here too. Shop
+# data per car template: title, price in coins, stats 0..100 (speed, brake,
+# engine, nitro). A car without a row is priced by its place and rated from
+# its template.
+SHOP = {
+    "cars/Hatchback": ("HATCHBACK", 0, 52, 48, 45, 30),
+    "cars/SportsCar": ("SPORTS COUPE", 2500, 88, 74, 80, 65),
+    "cars/Pickup": ("PICKUP", 4000, 60, 58, 85, 50),
+}
+PRICE_STEP = 1500  # coins per place in the list, for cars without a row
 LEVELS = 10
 LEVEL_NAMES = {1: "VALLEY SPRINT"}
 
@@ -45,13 +53,13 @@ def asset(name):
 
 
 def mesh_file(name, fields):
-    write_json(os.path.join(CONTENT, "meshes", "menu", name + ".asset.json"),
+    write_json(os.path.join(OUT, "meshes", "menu", name + ".asset.json"),
                {"type": "Mesh", "fields": fields})
     return "meshes/menu/" + name
 
 
 def material_file(name, fields):
-    write_json(os.path.join(CONTENT, "materials", "menu", name + ".asset.json"),
+    write_json(os.path.join(OUT, "materials", "menu", name + ".asset.json"),
                {"type": "Material", "fields": fields})
     return "materials/menu/" + name
 
@@ -104,7 +112,7 @@ def full(name, colour, sprite=None, raycast=True, kids=()):
 # ---------------------------------------------------------------- sprites
 
 def write_sprites():
-    ui = os.path.join(CONTENT, UI)
+    ui = os.path.join(OUT, UI)
     png(os.path.join(ui, "Pill.png"), 192, 96,
         lambda x, y: button_pixel(rounded_rect_sdf(x - 2, y - 2, 188, 92, 44), y, 96))
     png(os.path.join(ui, "Round.png"), 128, 128,
@@ -153,6 +161,41 @@ def write_sprites():
 
 
 # ---------------------------------------------------------------- garage set
+
+def level_cars():
+    """The templates of the level's selectable cars, in car-index order."""
+    with open(os.path.join(CONTENT, "scenes", "Level1.scene.json")) as f:
+        objects = {o["name"]: o for o in json.load(f)["objects"]}
+    controller = next(c for c in objects["GameController"]["components"]
+                      if c["type"] == "GameController")
+    return [objects[name]["template"] for name in controller["AllCars"]]
+
+
+def rated(index, template_name):
+    """Shop data for a car without a row, from what its template says it is."""
+    with open(os.path.join(CONTENT, template_name + ".template.json")) as f:
+        t = json.load(f)
+    comps = {c["type"]: c for c in t["components"]}
+    car, mass = comps["CarController"], comps["RigidBody"].get("mass", 1200)
+    engine = car.get("Engine", {})
+    brakes = sum(c.get("MaxBrakeTorque", 0) for w in t["children"] for c in w.get("components", [])
+                 if c["type"] == "Wheel")
+
+    def pct(v):
+        return int(max(5, min(100, round(v))))
+    torque_per_tonne = engine.get("MaxMotorTorque", 150) / (mass / 1000)
+    title = car.get("VehicleName", template_name.rsplit("/", 1)[-1]).upper()
+    return (title, PRICE_STEP * index, pct(engine.get("MaxRPM", 6000) / 80),
+            pct(brakes / mass * 15), pct(torque_per_tonne / 2.5),
+            pct(engine.get("BoostAmount", 1) * 20 if engine.get("EnableBoost") else 20))
+
+
+def shop():
+    return [(t,) + (SHOP.get(t) or rated(i, t)) for i, t in enumerate(level_cars())]
+
+
+CARS = shop()
+
 
 def garage_set():
     floor_mat = material_file("Floor", {"color": [0.13, 0.14, 0.16, 1], "specular": 0.55})
@@ -236,7 +279,7 @@ def display_model(index, template_name):
 
 
 def turntable(disc, disc_mat):
-    cars = [display_model(i, c[0]) for i, c in enumerate(CARS)]
+    cars = [display_model(i, c[0].rsplit("/", 1)[-1]) for i, c in enumerate(CARS)]
     for c in cars:
         c.pop("_ride")
     g = GARAGE
@@ -488,8 +531,8 @@ def consent_scene():
 
 def main():
     write_sprites()
-    write_json(os.path.join(CONTENT, "scenes", "Menu.scene.json"), menu_scene(), indent=None)
-    write_json(os.path.join(CONTENT, "scenes", "GoogleUmpScene.scene.json"), consent_scene(),
+    write_json(os.path.join(OUT, "scenes", "Menu.scene.json"), menu_scene(), indent=None)
+    write_json(os.path.join(OUT, "scenes", "GoogleUmpScene.scene.json"), consent_scene(),
                indent=None)
     print(f"menu: {len(CARS)} cars, {LEVELS} level slots")
 
