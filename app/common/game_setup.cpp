@@ -84,6 +84,11 @@ bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir,
                                            std::string& why) {
         return engine::content::loadScene(w, contentDir / "scenes" / (name + ".scene.json"), why);
     });
+    // Listed scenes still to be made (levels to come) are not offered.
+    world.scenes().setProbe([contentDir](const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(contentDir / "scenes" / (name + ".scene.json"), ec);
+    });
     return true;
 }
 

@@ -398,7 +398,8 @@ def level_panel():
         x = (col - 2) * (size + gap)
         y = 150 - row * (size + gap + 30)
         scene = i + 1
-        name = LEVEL_NAMES.get(scene, f"LEVEL {scene}")
+        made = os.path.isfile(os.path.join(CONTENT, "scenes", f"Level{scene}.scene.json"))
+        name = LEVEL_NAMES.get(scene, f"LEVEL {scene}") if made else "COMING SOON"
         slot = {"name": f"Slot{i}", "rect": rect((0.5, 0.5), (x, y), (size, size)), "components": [
             {"type": "UIImage", "sprite": UI + "/Card", "color": list(SLOT)},
             {"type": "UIButton", "normalColor": [1, 1, 1, 1],

@@ -11,6 +11,11 @@ int SceneManager::indexOf(std::string_view name) const {
     return -1;
 }
 
+bool SceneManager::available(int index) const {
+    if (index < 0 || index >= sceneCount()) return false;
+    return !probe_ || probe_(buildList_[index]);
+}
+
 bool SceneManager::build(int index, std::string* error) {
     std::string reason;
     if (index < 0 || index >= sceneCount()) {

@@ -33,6 +33,11 @@ public:
     /// -1 when the name is not in the build list.
     int indexOf(std::string_view name) const;
     void setBuilder(Builder b) { builder_ = std::move(b); }
+    /// Whether a scene of the build list can be built (its file is there);
+    /// without a probe every listed scene counts as there.
+    using Probe = std::function<bool(const std::string& sceneName)>;
+    void setProbe(Probe p) { probe_ = std::move(p); }
+    bool available(int index) const;
 
     int activeIndex() const { return activeIndex_; }
     const std::string& activeName() const { return activeName_; }
@@ -64,6 +69,7 @@ private:
     World& world_;
     std::vector<std::string> buildList_;
     Builder builder_;
+    Probe probe_;
     int activeIndex_ = -1;
     std::string activeName_;
     int pendingIndex_ = -1;

@@ -45,9 +45,16 @@ void level_selection::Select_Level(int Level_index) {
 }
 
 void level_selection::Lvl_srt() {
+    const int scene = SceneToStart();
+    // A level of the list that is not in the game yet would leave the player
+    // on an empty screen: stay in the menu instead.
+    if (!world()->scenes().available(scene)) {
+        engine::Log::error("[level_selection] Level scene {0} is not in the game", scene);
+        return;
+    }
     if (auto* s = loadingScreen.get()) s->setActive(true);
     showProgress(0);
-    load_ = world()->scenes().loadAsync(SceneToStart());
+    load_ = world()->scenes().loadAsync(scene);
 }
 
 void level_selection::markChoice() {

@@ -73,6 +73,24 @@ check "offline: exits 0" test $? -eq 0
 check "offline: game time stood still" test "$(json "$tmp/offline.json.r" "['game_time']")" = 0.0
 check "offline: no log errors" test "$(json "$tmp/offline.json.r" "['log_errors']")" = 0
 
+# A level the list opens but the game does not have yet keeps the player in the menu.
+mkdir -p "$tmp/soon"
+echo '{"Current_Level_number_lock": 9}' > "$tmp/soon/prefs.json"
+cat > "$tmp/soon.json" <<'JSON'
+{ "events": [ { "frame": 10, "type": "tap", "path": "MenuUI/Garage/NextButton" },
+              { "frame": 20, "type": "tap", "path": "MenuUI/Levels/Grid/Slot4" },
+              { "frame": 30, "type": "tap", "path": "MenuUI/Levels/Start" } ] }
+JSON
+"$game" --headless --frames 60 --data-dir "$tmp/soon" --input-script "$tmp/soon.json" \
+    --log "$tmp/soon.log" --report "$tmp/soon.r" 2>/dev/null
+check "missing level: exits 0" test $? -eq 0
+if [ -f "$src/content/scenes/Level5.scene.json" ]; then
+  check "level 5 exists: it loads" test "$(json "$tmp/soon.r" "['scene']['index']")" = 5
+else
+  check "missing level: still in the menu" test "$(json "$tmp/soon.r" "['scene']['index']")" = 0
+  check "missing level: said so in the log" grep -q "Level scene 5 is not in the game" "$tmp/soon.log"
+fi
+
 # Scene 0 is where the game starts without arguments.
 "$game" --headless --frames 5 --data-dir "$tmp/plain" --report "$tmp/plain.json" 2>/dev/null
 check "no arguments: opens the menu" test "$(json "$tmp/plain.json" "['scene']['name']")" = Menu

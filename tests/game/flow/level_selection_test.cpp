@@ -124,6 +124,21 @@ TEST_F(Levels, AfterAFinishInSceneFourStartLoadsItAgain) {
     EXPECT_EQ(w.scenes().activeIndex(), 4);
 }
 
+TEST_F(Levels, ALevelNotInTheGameYetKeepsTheMenu) {
+    w.scenes().setProbe([](const std::string& name) { return name != "Level6"; });
+    openMenu();
+    select->Select_Level(6);
+    LogCapture log;
+    select->Lvl_srt();
+    w.runFrames(6, kDt);
+    EXPECT_EQ(w.scenes().activeIndex(), 0);
+    EXPECT_FALSE(loading->activeSelf());
+    EXPECT_EQ(log.errors().size(), 1u);
+    select->Select_Level(2);
+    start();
+    EXPECT_EQ(w.scenes().activeIndex(), 2);
+}
+
 TEST_F(Levels, TheChosenSlotIsMarked) {
     openMenu();
     std::vector<UIImage*> slots;
