@@ -31,6 +31,7 @@ SHOP = {
     "cars/SportsCar": ("SPORTS COUPE", 2500, 88, 74, 80, 65),
     "cars/Pickup": ("PICKUP", 4000, 60, 58, 85, 50),
 }
+SHOWN_LENGTH = 4.3  # m, the longest car shown at full size
 PRICE_STEP = 1500  # coins per place in the list, for cars without a row
 LEVELS = 10
 LEVEL_NAMES = {1: "VALLEY SPRINT"}
@@ -274,8 +275,14 @@ def display_model(index, template_name):
         x, _, z = wheel["position"]
         kids.append({"name": wheel["name"], "position": [x, collider["radius"], z],
                      "children": [visual(c) for c in view.get("children", [])]})
+    # A long car is shown a little smaller so it stays on the turntable and
+    # clear of the arrows; its length runs from head to tail lamps.
+    lamps = [k["position"][2] for k in body.get("children", []) if "lamp" in k["name"].lower()]
+    length = max(lamps) - min(lamps) if len(lamps) > 1 else 0
+    length = length if length > 0 else SHOWN_LENGTH
+    scale = round(min(1.0, SHOWN_LENGTH / length), 3)
     return {"name": f"Car_{index}", "active": False, "position": [0, 0.16, 0],
-            "children": kids, "_ride": ride}
+            "scale": [scale, scale, scale], "children": kids, "_ride": ride}
 
 
 def turntable(disc, disc_mat):
@@ -373,9 +380,9 @@ def garage_panel():
         text("Text", (0, 0.5), (110, 0), (230, 80), "LOCKED", 44, WHITE, "MiddleLeft", (0, 0.5))]}
     kids = [
         stats,
-        menu_button(g + "Prev", ml, (720, 0), (140, 140), "Round", DARK, "\u25c0", 64,
+        menu_button(g + "Prev", ml, (700, -190), (140, 140), "Round", DARK, "\u25c0", 64,
                     [("Turntable", "Pre_Vehicle")]),
-        menu_button(g + "Next", mr, (-300, 0), (140, 140), "Round", DARK, "\u25b6", 64,
+        menu_button(g + "Next", mr, (-300, -190), (140, 140), "Round", DARK, "\u25b6", 64,
                     [("Turntable", "Next_Vehicle")]),
         menu_button(g + "NextButton", bc, (0, 110), (460, 130), "Pill", GREEN, "SELECT  \u25b6", 56,
                     [("Turntable", "Select_Car"), ("Turntable", "Next_Scene")]),
