@@ -22,7 +22,7 @@ engine::Routine Share_Script::ShareAndroidText() {
     co_await engine::EndOfFrame{};
     const engine::ShareIntent intent = engine::ShareIntent::plainText(subject, body);
     if (!engine::PlatformServices::of(*world()).shareSheet().share(intent))
-        engine::Log::info("[Share_Script] The share sheet did not open");
+        engine::Log::info("[Share_Script] The platform could not offer the share");
 }
 
 void Share_Script::RateUs() {

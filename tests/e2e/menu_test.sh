@@ -91,6 +91,21 @@ else
   check "missing level: said so in the log" grep -q "Level scene 5 is not in the game" "$tmp/soon.log"
 fi
 
+# The side buttons, an advert and the consent scene, through the real menu.
+"$game" --headless --frames 130 --data-dir "$tmp/services" --input-script "$dir/services.json" \
+    --log "$tmp/services.log" --report "$tmp/services.r" 2>/dev/null
+check "services: exits 0" test $? -eq 0
+l=$tmp/services.log
+check "services: shared as a plain-text send" \
+    grep -qF '[Share] Share Via: subject "Vandrel", text "Install and Play this game & Enjoy your driving https://' "$l"
+check "services: rate, more games and privacy links opened" \
+    test "$(grep -c '^Opening link https://' "$l")" = 3
+check "services: the advert opened and closed, the next one requested" \
+    bash -c "grep -q '^Interstitial ad opening.' '$l' && grep -q '^Interstitial ad closed.' '$l'"
+check "services: the consent scene came and went back to the garage" \
+    test "$(json "$tmp/services.r" "['scene']['name']")" = Menu
+check "services: no log errors" test "$(json "$tmp/services.r" "['log_errors']")" = 0
+
 # Scene 0 is where the game starts without arguments.
 "$game" --headless --frames 5 --data-dir "$tmp/plain" --report "$tmp/plain.json" 2>/dev/null
 check "no arguments: opens the menu" test "$(json "$tmp/plain.json" "['scene']['name']")" = Menu
