@@ -12,7 +12,9 @@
 #include "engine/platform/platform_components.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
+#include "game/ads/ads_components.h"
 #include "game/flow/flow_components.h"
+#include "game/flow/menu_components.h"
 #include "game/props/prop_components.h"
 #include "kit/ai/ai_components.h"
 #include "kit/core/settings.h"
@@ -47,6 +49,8 @@ void registerAll() {
     Torvek::registerVehicleEffectsComponents();
     registerFlowComponents();
     registerPropComponents();
+    registerAdsComponents();
+    registerMenuComponents();
     // The game ships no sound files: its clips are made once, before any
     // template or settings asset that names them is read.
     engine::registerDefaultClips(1);

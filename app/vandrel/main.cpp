@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     engine::PlatformServices& platform = engine::PlatformServices::of(*world);
     platform.setOffline(o.offline);
     platform.setHandheld(o.mobile);
+    // Headless runs are checks: links are logged and kept, never opened.
+    if (o.headless) platform.setLinkOpener([](const std::string&) { return true; });
     if (auto* ads = dynamic_cast<engine::DesktopAdvertisingSdk*>(&platform.ads()))
         ads->setFailLoads(o.adsFail);
 

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform_services.h"
 #include "engine/platform/sdl_input_translator.h"
 #include "engine/platform/ui_render_bridge.h"
 #include "engine/render/image.h"
@@ -29,9 +30,20 @@ RendererConfig rendererConfig(const GameLoopSettings& s) {
 std::string saveShot(Renderer& renderer, const std::string& path) {
     Image image;
     if (std::string why = renderer.readPixels(image); !why.empty()) return why;
+    // The screen is opaque: what translucent UI left in the alpha channel is
+    // not part of the picture.
+    std::vector<uint8_t>& px = image.pixels();
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
     if (std::string why = image.savePng(path); !why.empty()) return why;
     Log::info("Screenshot {0}x{1} saved to {2}", image.width(), image.height(), path);
     return {};
+}
+
+// The game asked to end (its quit button): the run ends after this frame.
+bool quitAsked(World& world, GameLoopResult& result) {
+    if (!PlatformServices::of(world).quitRequested()) return false;
+    result.quit = true;
+    return true;
 }
 
 }  // namespace
@@ -70,6 +82,7 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
             if (!result.error.empty()) break;
             result.screenshotTaken = true;
         }
+        if (quitAsked(world, result)) break;
     }
     result.realSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return result;
@@ -129,6 +142,7 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
             result.screenshotTaken = true;
         }
         window->swapBuffers();
+        if (quitAsked(world, result)) break;
         if (framePeriod > Clock::duration::zero()) {
             nextFrame = std::max(nextFrame + framePeriod, Clock::now() - framePeriod);
             std::this_thread::sleep_until(nextFrame);

@@ -36,6 +36,7 @@ struct GameLoopResult {
     int frames = 0;
     double realSeconds = 0;
     bool screenshotTaken = false;
+    bool quit = false;  ///< the game asked to end
     std::string error;  ///< empty on a normal end
 };
 

@@ -1,10 +1,12 @@
 #include "engine/platform/platform_services.h"
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop_advertising_sdk.h"
 #include "engine/platform/network_reachability.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/platform/window.h"
 
 namespace engine {
 
@@ -42,6 +44,12 @@ void PlatformServices::setOffline(bool offline) {
 void PlatformServices::setHandheld(bool handheld) {
     handheld_ = handheld;
     Input::of(world_).setMobilePlatform(handheld);
+}
+
+bool PlatformServices::openLink(const std::string& url) {
+    lastLink_ = url;
+    Log::info("Opening link {0}", url);
+    return linkOpener_ ? linkOpener_(url) : platform::openUrl(url);
 }
 
 void PlatformServices::beginFrame(World&) {

@@ -12,7 +12,9 @@
 #include "engine/core/world_system.h"
 #include "engine/platform/main_thread_queue.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -44,6 +46,18 @@ public:
     void setHandheld(bool handheld);
     bool handheld() const { return handheld_; }
 
+    /// Opens a web link through the opener (by default the system browser;
+    /// headless runs and tests install one that only records). The last link
+    /// asked for is kept for tests and the log says which one it was.
+    using LinkOpener = std::function<bool(const std::string&)>;
+    bool openLink(const std::string& url);
+    void setLinkOpener(LinkOpener opener) { linkOpener_ = std::move(opener); }
+    const std::string& lastLink() const { return lastLink_; }
+
+    /// The game asks to end; the game loop stops after the current frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     void beginFrame(World& world) override;
 
 private:
@@ -53,6 +67,9 @@ private:
     std::unique_ptr<ShareSheet> share_;
     std::unique_ptr<AdvertisingSdk> ads_;
     bool handheld_ = false;
+    LinkOpener linkOpener_;
+    std::string lastLink_;
+    bool quitRequested_ = false;
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui_progress_bar.h"
 #include "engine/ui/ui_text.h"
-#include "game/ads/google_ad_mob_controller.h"
+#include "game/ads/google_admob_controller.h"
 #include "game/flow/car_claim.h"
 #include "game/flow/flow_requests.h"
 #include "game/flow/level_flow.h"
@@ -52,7 +52,7 @@ void gameover_script::onFrame() {
 
 void gameover_script::GameOver() {
     engine::World& w = *world();
-    GoogleAdMobController::adcounter = 1;
+    GoogleAdMobController::adcounter(*world()) = 1;
     LevelFlow::SetActive(Hide_controls, false);
     LevelFlow::HidePlayerSlots(w, carCount(), /*gameOverLog=*/true);
     checked_var = 1;
@@ -83,7 +83,7 @@ bool gameover_script::Leave() {
 
 void gameover_script::Skip_level() {
     if (!Leave()) return;
-    GoogleAdMobController::adcounter = 1;
+    GoogleAdMobController::adcounter(*world()) = 1;
     ProgressStore::UpdateLevelProgress(world()->scenes().activeIndex());
     startRoutine(SkipLoadLevelGame(kSkipWait));
 }
@@ -117,7 +117,7 @@ void gameover_script::Show_Claim_cars() {
 
 void gameover_script::Claim_car() {
     if (!Leave()) return;
-    GoogleAdMobController::adcounter = 1;
+    GoogleAdMobController::adcounter(*world()) = 1;
     LevelFlow::SetActive(particle_5, true);
     LevelFlow::SetActive(Car_Claim_panel, false);
     LevelFlow::SetActive(Car_Unlocked_panel, true);

@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_types.h"
 #include "engine/ui/ui_text.h"
-#include "game/ads/google_ad_mob_controller.h"
+#include "game/ads/google_admob_controller.h"
 #include "game/flow/car_claim.h"
 #include "game/flow/level_flow.h"
 #include "game/flow/progress_store.h"
@@ -155,7 +155,7 @@ void On_trigger_collision::Restart() {
 }
 
 void On_trigger_collision::Call_Interstitial() {
-    GoogleAdMobController::adcounter = 1;
+    GoogleAdMobController::adcounter(*world()) = 1;
 }
 
 engine::Routine On_trigger_collision::LoadLevelGame(float waitTime) {

@@ -203,3 +203,18 @@ TEST_F(Scenes, ASupersededAsyncLoadIsReportedAsNotDone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneAvailability, AProbeSaysWhichListedScenesCanBeBuilt) {
+    World w;
+    w.scenes().setBuildList({"Menu", "Level1", "Level2"});
+    EXPECT_TRUE(w.scenes().available(2)) << "without a probe every listed scene counts";
+    EXPECT_FALSE(w.scenes().available(3));
+    EXPECT_FALSE(w.scenes().available(-1));
+    w.scenes().setProbe([](int, const std::string& name) { return name != "Level2"; });
+    EXPECT_TRUE(w.scenes().available(1));
+    EXPECT_FALSE(w.scenes().available(2));
+}
+
+}  // namespace

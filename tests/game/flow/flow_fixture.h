@@ -11,7 +11,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_components.h"
 #include "engine/ui/ui_components.h"
-#include "game/ads/google_ad_mob_controller.h"
+#include "game/ads/google_admob_controller.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/progress_store.h"
 
@@ -34,7 +34,7 @@ protected:
         registerPhysicsComponents();
         registerUiComponents();
         registerFlowComponents();
-        GoogleAdMobController::adcounter = 0;
+        GoogleAdMobController::adcounter(w) = 0;
         std::vector<std::string> names{"Menu"};
         for (int i = 1; i <= 10; ++i) names.push_back("Level" + std::to_string(i));
         w.scenes().setBuildList(names);

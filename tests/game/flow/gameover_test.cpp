@@ -81,7 +81,7 @@ TEST_F(GameOver, TwoHazardsInOneFrameOpenTheScreenOnce) {
     EXPECT_TRUE(screen->Gameover_panel->activeSelf());
     EXPECT_TRUE(screen->Wrecked_img->activeSelf());
     EXPECT_FALSE(screen->Hide_controls->activeSelf());
-    EXPECT_EQ(GoogleAdMobController::adcounter, 1);
+    EXPECT_EQ(GoogleAdMobController::adcounter(w), 1);
     EXPECT_EQ(count("car_Claim3"), 3);
     EXPECT_EQ(count("car_Claim----i===0"), 2) << "slot 0 has a HUD: its line twice";
     EXPECT_EQ(count("car_Claim----i===1"), 1);
@@ -108,10 +108,10 @@ TEST_F(GameOver, TheChoicesComeTwoSecondsLater) {
 TEST_F(GameOver, SkipCountsAsProgressAndLoadsTheNextLevel) {
     build(4);
     toChoices();
-    GoogleAdMobController::adcounter = 0;
+    GoogleAdMobController::adcounter(w) = 0;
     screen->Skip_level();
     screen->Home();  // a second way out is refused
-    EXPECT_EQ(GoogleAdMobController::adcounter, 1);
+    EXPECT_EQ(GoogleAdMobController::adcounter(w), 1);
     EXPECT_EQ(pref(ProgressStore::CurrentLevelNumber), 1);
     EXPECT_EQ(pref(ProgressStore::CurrentLevelNumberLock), 1);
     EXPECT_EQ(pref(ProgressStore::LevelIndexNumber), 4);
@@ -212,7 +212,7 @@ TEST_F(Handler, GameOverTakesTheCarAwayOnce) {
     EXPECT_TRUE(screen->Skip_retry_panel->activeSelf());
     EXPECT_FALSE(screen->ControlPanel->activeSelf());
     EXPECT_EQ(Game_over_handler::Gameover_var(w), 0);
-    EXPECT_EQ(GoogleAdMobController::adcounter, 0) << "this screen asks for no advert";
+    EXPECT_EQ(GoogleAdMobController::adcounter(w), 0) << "this screen asks for no advert";
 }
 
 TEST_F(Handler, TheOfferIsShownSmallAndTheTemplateStaysAsAuthored) {

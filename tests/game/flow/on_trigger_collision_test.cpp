@@ -79,12 +79,12 @@ TEST_F(Finish, TheVictorySequenceRunsOnItsTimes) {
     cross(player);
     run(1.9);
     EXPECT_FALSE(finish->Victory_Img->activeSelf());
-    EXPECT_EQ(GoogleAdMobController::adcounter, 0);
+    EXPECT_EQ(GoogleAdMobController::adcounter(w), 0);
     run(0.2);
     EXPECT_TRUE(finish->Victory_Img->activeSelf());
     EXPECT_TRUE(finish->Complete_Panel->activeSelf());
     EXPECT_FALSE(finish->level_sound->activeSelf());
-    EXPECT_EQ(GoogleAdMobController::adcounter, 1);
+    EXPECT_EQ(GoogleAdMobController::adcounter(w), 1);
     EXPECT_EQ(w.find("PlayerController_Car_0"), nullptr) << "the controller is hidden";
     run(1.0);
     EXPECT_FALSE(finish->Victory_Img->activeSelf());
