@@ -44,7 +44,7 @@ check "the route has a length ($route_m m)" python3 -c "import sys; sys.exit(not
 within() {  # within VALUE LOW HIGH
   python3 -c "import sys; v, lo, hi = map(float, sys.argv[1:]); sys.exit(not lo <= v <= hi)" "$@"
 }
-seconds=62
+seconds=64
 
 for mode in keys touch; do
   extra=""
