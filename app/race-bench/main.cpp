@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ bool parseNumber(const char* text, double& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string scene = "TestCircuit";
     double cars = 10, seconds = 120, seed = 1;
     bool json = false;
@@ -152,4 +153,16 @@ int main(int argc, char** argv) {
                     field.drivers[i]->ProgressDistance() - field.drivers[i]->StartDistance());
     std::printf("  final state hash        %s\n", hash);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // Nothing below expects to throw; if something does, say so and fail.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", "vandrel-race-bench", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: unexpected failure\n", "vandrel-race-bench");
+    }
+    return 1;
 }
