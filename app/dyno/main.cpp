@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ nlohmann::json num(float v) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     bool list = false, json = false;
     std::string car, test = "all", tracePath, plotPath;
     for (int i = 1; i < argc; ++i) {
@@ -189,4 +190,16 @@ int main(int argc, char** argv) {
     std::printf("coast at 50       %s\n", fmt1(r.coast_50_ms2, "m/s2").c_str());
     std::printf("NaN in any step   %s\n", r.nan ? "YES" : "no");
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // Nothing below expects to throw; if something does, say so and fail.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", "vandrel-dyno", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: unexpected failure\n", "vandrel-dyno");
+    }
+    return 1;
 }

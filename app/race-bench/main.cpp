@@ -3,6 +3,13 @@
 // 0.02 s physics step, with no rendering and no sound.
 //
 //   vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]
+//                      [--parallel N]
+//
+// With --parallel N it runs N independent races (seeds S, S+1, ...) on N
+// threads in one process, each in its own world, and reports car-seconds
+// per wall-second of the whole; each race is first run alone on the main
+// thread, and the run fails unless every race's final hash equals its
+// lone run's.
 
 #include "race_field.h"
 #include "support/alloc_counter.h"
@@ -23,13 +30,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]\n";
+    "usage: vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]\n"
+    "                          [--parallel N]\n";
 
 int fail(const std::string& reason) {
     std::fprintf(stderr, "vandrel-race-bench: %s\n%s", reason.c_str(), kUsage);
@@ -42,11 +52,100 @@ bool parseNumber(const char* text, double& out) {
     return end && *end == '\0' && end != text && std::isfinite(out);
 }
 
+// One race in its own world, on the calling thread: the final hash and the
+// wall time of its steps.
+struct LoneRace {
+    uint64_t hash = 0;
+    double wall = 0;  ///< s
+    std::string error;
+};
+
+LoneRace raceAlone(const std::string& scene, int cars, int steps, uint64_t seed) {
+    LoneRace out;
+    // The seed of this thread's next world.
+    engine::Random::global().setSeed(seed);
+    engine::World world;
+    bench::RaceField field;
+    if (!field.build(world, scene, cars, out.error)) return out;
+    const auto start = std::chrono::steady_clock::now();
+    for (int s = 0; s < steps; ++s) world.frame(engine::Time::kFixedDeltaTime);
+    out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.hash = field.hash();
+    return out;
+}
+
+int runParallel(const std::string& scene, int cars, double seconds, uint64_t seed, int n,
+                bool json) {
+    const int steps = static_cast<int>(std::lround(seconds / engine::Time::kFixedDeltaTime));
+    std::vector<LoneRace> alone(static_cast<size_t>(n)), together(static_cast<size_t>(n));
+    double aloneWall = 0;
+    for (int i = 0; i < n; ++i) {
+        alone[i] = raceAlone(scene, cars, steps, seed + i);
+        if (!alone[i].error.empty()) return fail(alone[i].error);
+        aloneWall += alone[i].wall;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::vector<std::thread> threads;
+        threads.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&, i] { together[i] = raceAlone(scene, cars, steps, seed + i); });
+        for (std::thread& t : threads) t.join();
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double carSeconds = static_cast<double>(n) * cars * steps * engine::Time::kFixedDeltaTime;
+    bool allMatch = true;
+    nlohmann::json races = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) {
+        if (!together[i].error.empty()) return fail(together[i].error);
+        const bool match = together[i].hash == alone[i].hash;
+        allMatch = allMatch && match;
+        char a[32], t[32];
+        std::snprintf(a, sizeof a, "%016llx", static_cast<unsigned long long>(alone[i].hash));
+        std::snprintf(t, sizeof t, "%016llx", static_cast<unsigned long long>(together[i].hash));
+        races.push_back({{"seed", seed + i}, {"hash_alone", a}, {"hash", t}, {"match", match}});
+    }
+    const double rate = wall > 0 ? carSeconds / wall : 0;
+    const double rateAlone = aloneWall > 0 ? carSeconds / aloneWall : 0;
+    if (json) {
+        nlohmann::json out = {
+            {"scene", scene},
+            {"parallel", n},
+            {"cars", cars},
+            {"sim_seconds", steps * static_cast<double>(engine::Time::kFixedDeltaTime)},
+            {"wall_seconds", wall},
+            {"car_seconds_per_second", rate},
+            {"car_seconds_per_second_one_thread", rateAlone},
+            {"hashes_match", allMatch},
+            {"races", races}};
+        std::printf("%s\n", out.dump(1).c_str());
+    } else {
+        std::printf("scene %s, %d races of %d cars on %d threads, %.0f s simulated each\n",
+                    scene.c_str(), n, cars, n, steps * engine::Time::kFixedDeltaTime);
+        std::printf("  car-seconds per second  %.0f on %d threads, %.0f one race at a time\n", rate,
+                    n, rateAlone);
+        for (const auto& r : races)
+            std::printf("  seed %-6s hash %s alone %s  %s\n",
+                        std::to_string(r["seed"].get<uint64_t>()).c_str(),
+                        r["hash"].get<std::string>().c_str(),
+                        r["hash_alone"].get<std::string>().c_str(),
+                        r["match"].get<bool>() ? "same" : "DIFFERENT");
+        std::printf("  hashes match            %s\n", allMatch ? "yes" : "no");
+    }
+    if (!allMatch) {
+        std::fprintf(stderr,
+                     "vandrel-race-bench: a race on its own thread differs from its lone run\n");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::string scene = "TestCircuit";
-    double cars = 10, seconds = 120, seed = 1;
+    double cars = 10, seconds = 120, seed = 1, parallel = 0;
     bool json = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -63,6 +162,8 @@ int main(int argc, char** argv) {
             if (!number(cars, 1, 64)) return fail("--cars needs a whole number 1..64");
         } else if (a == "--seconds") {
             if (!number(seconds, 1, 36000)) return fail("--seconds needs whole seconds 1..36000");
+        } else if (a == "--parallel") {
+            if (!number(parallel, 1, 64)) return fail("--parallel needs a whole number 1..64");
         } else if (a == "--seed") {
             if (!number(seed, 0, 4294967295.0)) return fail("--seed needs a whole number");
         } else {
@@ -73,6 +174,9 @@ int main(int argc, char** argv) {
     engine::Log::setStderr(!json);
     app::registerAll();
     engine::Resources::setContentRoot(app::defaultContentDir());
+    if (parallel > 0)
+        return runParallel(scene, static_cast<int>(cars), seconds, static_cast<uint64_t>(seed),
+                           static_cast<int>(parallel), json);
     engine::Random::global().setSeed(static_cast<uint64_t>(seed));
 
     engine::World world;
@@ -190,4 +294,16 @@ int main(int argc, char** argv) {
                 positionChanges);
     std::printf("  final state hash        %s\n", hash);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // Nothing below expects to throw; if something does, say so and fail.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", "vandrel-race-bench", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: unexpected failure\n", "vandrel-race-bench");
+    }
+    return 1;
 }

@@ -253,7 +253,7 @@ public:
         registerPath(myPath, o, ptr);
         // Parts of the instance can be referred to from the scene by path.
         for (auto& [sub, obj] : innerRaw->paths_)
-            if (!sub.empty()) registerPath(myPath + "/" + sub, obj, ptr);
+            if (!sub.empty()) registerPath(std::string(myPath).append("/").append(sub), obj, ptr);
 
         if (auto ov = e.find("overrides"); ov != e.end())
             applyOverrides(*ov, ptr + "/overrides", *innerRaw);

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
 
+// One log for the process, written from every thread that runs a world:
+// lines and sinks are taken one at a time. Recursive, as a sink may remove
+// itself (or log) while it is called.
 struct LogState {
+    std::recursive_mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool toStderr = true;
@@ -30,6 +35,7 @@ void Log::write(LogLevel level, std::string_view format, fmt::format_args args) 
         line.text = std::string(format);
     }
     LogState& s = state();
+    std::lock_guard lock(s.mutex);
     (level == LogLevel::Error ? s.errors : s.infos)++;
     if (s.toStderr) {
         std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "",
@@ -42,23 +48,28 @@ void Log::write(LogLevel level, std::string_view format, fmt::format_args args) 
 
 int Log::addSink(Sink sink) {
     LogState& s = state();
+    std::lock_guard lock(s.mutex);
     s.sinks.emplace_back(s.nextId, std::move(sink));
     return s.nextId++;
 }
 
 void Log::removeSink(int id) {
+    std::lock_guard lock(state().mutex);
     auto& sinks = state().sinks;
     sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](auto& e) { return e.first == id; }),
                 sinks.end());
 }
 
 void Log::setStderr(bool enabled) {
+    std::lock_guard lock(state().mutex);
     state().toStderr = enabled;
 }
 int Log::errorCount() {
+    std::lock_guard lock(state().mutex);
     return state().errors;
 }
 int Log::infoCount() {
+    std::lock_guard lock(state().mutex);
     return state().infos;
 }
 

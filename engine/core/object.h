@@ -1,22 +1,48 @@
 #pragma once
 // Base of everything a Ref can point at: scene objects, components and
-// loaded assets. Each object holds a slot in a process-wide table of
-// generations; destroying the object bumps its slot's generation, so every
+// loaded assets. Each object holds a slot in a process-wide, thread-safe
+// table of generations; destroying the object bumps its slot's generation, so every
 // Ref to it reads as absent from then on, however long the Ref outlives it.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 namespace detail {
-struct HandleTable {
-    std::vector<uint32_t> generations;
-    std::vector<uint32_t> freeSlots;
+// The generations live in fixed chunks that never move once made, so a Ref
+// read on one thread stays valid while another thread (another world's
+// race) makes or destroys objects. Making and freeing slots takes a lock;
+// reading a slot takes none.
+class HandleTable {
+public:
+    static constexpr uint32_t kChunkBits = 12;
+    static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr uint32_t kMaxChunks = 1u << 14;  // 67 million live objects
+
+    bool alive(uint32_t slot, uint32_t generation) const {
+        const uint32_t c = slot >> kChunkBits;
+        if (c >= kMaxChunks) return false;
+        const std::atomic<uint32_t>* chunk = chunks_[c].load(std::memory_order_acquire);
+        return chunk &&
+               chunk[slot & (kChunkSize - 1)].load(std::memory_order_acquire) == generation;
+    }
+    /// A free slot and its current generation.
+    uint32_t acquire(uint32_t& generation);
+    /// The slot's objects read as absent from now on; the slot is reused.
+    void release(uint32_t slot);
+
+private:
+    std::atomic<std::atomic<uint32_t>*> chunks_[kMaxChunks] = {};
+    std::mutex mutex_;
+    uint32_t next_ = 0;
+    std::vector<uint32_t> freeSlots_;
 };
 // Constant-initialised, so it exists before any static object is built.
-inline HandleTable handles;
+inline constinit HandleTable handles;
 inline HandleTable& handleTable() {
     return handles;
 }
@@ -33,8 +59,7 @@ public:
     uint32_t handleGeneration() const { return generation_; }
 
     static bool alive(uint32_t slot, uint32_t generation) {
-        const auto& g = detail::handleTable().generations;
-        return slot < g.size() && g[slot] == generation;
+        return detail::handleTable().alive(slot, generation);
     }
 
 private:

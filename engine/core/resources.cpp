@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace engine {
@@ -13,7 +14,11 @@ Template::~Template() = default;
 
 namespace {
 
+// Shared by every world in the process (content does not change while the
+// game runs); loads from several threads take turns. Recursive: a load
+// reads the assets its fields name.
 struct Store {
+    std::recursive_mutex mutex;
     std::filesystem::path root;
     bool indexed = false;
     // "dir/stem" + extension → file.
@@ -90,20 +95,24 @@ std::string fullName(const std::filesystem::path& file) {
 }  // namespace
 
 void Resources::setContentRoot(std::filesystem::path root) {
+    std::lock_guard lock(store().mutex);
     clear();
     store().root = std::move(root);
 }
 
 const std::filesystem::path& Resources::contentRoot() {
+    std::lock_guard lock(store().mutex);
     return store().root;
 }
 
 void Resources::registerFactory(std::string typeName, AssetFactory factory) {
+    std::lock_guard lock(store().mutex);
     store().factories[std::move(typeName)] = factory;
 }
 
 std::filesystem::path Resources::find(std::string_view name, std::string_view extension,
                                       std::string& why) {
+    std::lock_guard lock(store().mutex);
     index();
     Store& s = store();
     std::string key = std::string(name) + std::string(extension);
@@ -119,6 +128,7 @@ std::filesystem::path Resources::find(std::string_view name, std::string_view ex
 }
 
 Asset* Resources::add(std::string name, std::unique_ptr<Asset> asset) {
+    std::lock_guard lock(store().mutex);
     asset->setName(name);
     Asset* raw = asset.get();
     Store& s = store();
@@ -129,6 +139,7 @@ Asset* Resources::add(std::string name, std::unique_ptr<Asset> asset) {
 }
 
 Asset* Resources::loadAsset(std::string_view name, std::string& why) {
+    std::lock_guard lock(store().mutex);
     Store& s = store();
     if (auto it = s.added.find(name); it != s.added.end()) return it->second.get();
     const std::string failKey = std::string(name) + ".asset";
@@ -142,6 +153,7 @@ Asset* Resources::loadAsset(std::string_view name, std::string& why) {
 }
 
 Asset* Resources::loadAssetFile(std::string_view name, std::string& why) {
+    std::lock_guard lock(store().mutex);
     Store& s = store();
     if (auto it = s.loaded.find(name); it != s.loaded.end()) return it->second.get();
     std::filesystem::path file = find(name, ".asset.json", why);
@@ -188,6 +200,7 @@ Asset* Resources::loadAssetFile(std::string_view name, std::string& why) {
 }
 
 GameObject* Resources::loadTemplate(std::string_view name, std::string& why) {
+    std::lock_guard lock(store().mutex);
     Store& s = store();
     const std::string failKey = std::string(name) + ".template";
     if (auto f = s.failed.find(failKey); f != s.failed.end()) {
@@ -200,6 +213,7 @@ GameObject* Resources::loadTemplate(std::string_view name, std::string& why) {
 }
 
 GameObject* Resources::loadTemplateFile(std::string_view name, std::string& why) {
+    std::lock_guard lock(store().mutex);
     Store& s = store();
     std::string key = std::string(name) + ".template";
     if (auto it = s.loaded.find(key); it != s.loaded.end())
@@ -224,12 +238,14 @@ GameObject* Resources::loadTemplateFile(std::string_view name, std::string& why)
 }
 
 Template* Resources::templateOf(const GameObject& root) {
+    std::lock_guard lock(store().mutex);
     auto& m = store().templateRoots;
     auto it = m.find(&root);
     return it == m.end() ? nullptr : it->second;
 }
 
 void Resources::unload(std::string_view name) {
+    std::lock_guard lock(store().mutex);
     Store& s = store();
     if (auto it = s.added.find(name); it != s.added.end()) {
         s.added.erase(it);
@@ -251,6 +267,7 @@ void Resources::unload(std::string_view name) {
 }
 
 void Resources::clear() {
+    std::lock_guard lock(store().mutex);
     Store& s = store();
     s.templateRoots.clear();
     s.loaded.clear();

@@ -40,7 +40,7 @@ private:
 DesktopAdvertisingSdk::DesktopAdvertisingSdk(World& world, MainThreadQueue& queue,
                                              DesktopAdSettings settings,
                                              std::function<bool()> reachable)
-    : world_(world), queue_(queue), settings_(settings), reachable_(std::move(reachable)) {
+    : world_(world), queue_(queue), reachable_(std::move(reachable)), settings_(settings) {
     loads_.reserve(4);
 }
 

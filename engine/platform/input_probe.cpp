@@ -14,7 +14,7 @@ namespace engine {
 std::string InputProbe::path() const {
     std::string p = gameObject().name();
     for (Transform* t = transform().parent(); t; t = t->parent())
-        p = t->gameObject().name() + "/" + p;
+        p.insert(0, "/").insert(0, t->gameObject().name());
     return p;
 }
 

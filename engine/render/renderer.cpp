@@ -14,6 +14,8 @@ namespace engine {
 
 uint32_t packColor(const Color& c) {
     auto u8 = [](float v) {
+        // Never negative here, so adding a half and truncating rounds to nearest.
+        // NOLINTNEXTLINE(bugprone-incorrect-roundings)
         return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     // Little-endian RGBA in memory, read as normalised unsigned bytes.

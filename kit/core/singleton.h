@@ -29,7 +29,7 @@ public:
         if (!w) return;
         engine::Ref<T>& instance = w->service<Slot>().instance;
         if (instance) {
-            w->destroy(gameObject().getComponent<T>());
+            w->destroy(gameObject().template getComponent<T>());
             return;
         }
         instance.reset(static_cast<T*>(this));

@@ -100,12 +100,24 @@ TEST_F(UITextTest, AlignmentPlacesTheTextInTheRect) {
             top = std::max(top, q.position[2].y);
         }
         float midX = (left + right) / 2, midY = (bottom + top) / 2;
-        if (c.column == 0) EXPECT_NEAR(left, r.min.x, 6);
-        if (c.column == 1) EXPECT_NEAR(midX, r.centre().x, 6);
-        if (c.column == 2) EXPECT_NEAR(right, r.max().x, 6);
-        if (c.row == 0) EXPECT_NEAR(top, r.max().y, 12);
-        if (c.row == 1) EXPECT_NEAR(midY, r.centre().y, 12);
-        if (c.row == 2) EXPECT_NEAR(bottom, r.min.y, 12);
+        if (c.column == 0) {
+            EXPECT_NEAR(left, r.min.x, 6);
+        }
+        if (c.column == 1) {
+            EXPECT_NEAR(midX, r.centre().x, 6);
+        }
+        if (c.column == 2) {
+            EXPECT_NEAR(right, r.max().x, 6);
+        }
+        if (c.row == 0) {
+            EXPECT_NEAR(top, r.max().y, 12);
+        }
+        if (c.row == 1) {
+            EXPECT_NEAR(midY, r.centre().y, 12);
+        }
+        if (c.row == 2) {
+            EXPECT_NEAR(bottom, r.min.y, 12);
+        }
     }
 }
 

@@ -88,7 +88,9 @@ TEST(CarEngine, LimiterTripsAndBackfiresAboutOneInFive) {
         for (int k = 0; k < 6 && car->InCutOff(); ++k) {
             const float before = car->EngineRPM();
             car->EngineStep(0.02f);
-            if (car->InCutOff()) ASSERT_LT(car->EngineRPM(), before);
+            if (car->InCutOff()) {
+                ASSERT_LT(car->EngineRPM(), before);
+            }
         }
         ASSERT_FALSE(car->InCutOff());
     }
