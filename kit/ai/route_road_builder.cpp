@@ -22,6 +22,9 @@ namespace Torvek {
 
 using engine::Vec3;
 
+RouteRoadBuilder::RouteRoadBuilder() = default;
+RouteRoadBuilder::~RouteRoadBuilder() = default;
+
 void RouteRoadBuilder::reflect(engine::Reflector& r) {
     r("Path", Path);
     r("RoadWidth", RoadWidth);
@@ -116,10 +119,9 @@ void RouteRoadBuilder::onCreated() {
         params.closed = path->LoopedPath;
         params.width = RoadWidth;
         params.maxSegmentLength = BarrierPiece;
-        const std::string name = "generated/" + gameObject().name() + "_RoadMesh";
-        engine::Resources::unload(name);
-        auto* mesh = static_cast<engine::MeshAsset*>(engine::Resources::add(
-            name, std::make_unique<engine::MeshAsset>(engine::makeRoad(params))));
+        roadMesh_ = std::make_unique<engine::MeshAsset>(engine::makeRoad(params));
+        roadMesh_->setName("generated/" + gameObject().name() + "_RoadMesh");
+        engine::MeshAsset* mesh = roadMesh_.get();
         engine::GameObject* strip = w->createObject("Strip", &root->transform());
         auto* renderer = strip->addComponent<engine::MeshRenderer>();
         renderer->mesh.reset(mesh);

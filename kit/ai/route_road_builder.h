@@ -11,9 +11,12 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+#include <memory>
+
 namespace engine {
 class MaterialAsset;
-}
+class MeshAsset;
+}  // namespace engine
 
 namespace Torvek {
 
@@ -36,11 +39,17 @@ public:
 
     int BarrierCount() const { return barrierCount_; }
 
+    RouteRoadBuilder();
+    ~RouteRoadBuilder() override;
+
     void onCreated() override;
     void reflect(engine::Reflector& r) override;
 
 private:
     int barrierCount_ = 0;
+    // The road strip's mesh belongs to this builder (and so to its world),
+    // not to the resources every world shares.
+    std::unique_ptr<engine::MeshAsset> roadMesh_;
 };
 
 }  // namespace Torvek
