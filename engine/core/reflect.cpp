@@ -2,6 +2,8 @@
 
 #include "engine/core/resources.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <limits>
 
@@ -57,9 +59,25 @@ void Reflector::rejectUnknown(std::initializer_list<std::string_view> alsoKnown)
     }
 }
 
+// Vectors, rotations and colours hold finite floats only.
+bool Reflector::finiteFloat(double d, const std::string& ptr) {
+    if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) return true;
+    expected(ptr, "a finite number in range");
+    return false;
+}
+
+void Reflector::outOfRange(const std::string& ptr, double lo, double hi) {
+    ctx_.error(ptr, fmt::format("out of range: expected a number from {} to {}", lo, hi));
+}
+
 bool Reflector::readFloat(const Json& j, double& out, const std::string& ptr) {
     if (j.is_number()) {
         out = j.get<double>();
+        // A literal too large for a double (1e999) reads as infinite.
+        if (!std::isfinite(out)) {
+            expected(ptr, "a number in range");
+            return false;
+        }
         return true;
     }
     // JSON has no infinity; authored values say "inf" or "-inf".
@@ -83,7 +101,9 @@ bool Reflector::readFloats(const Json& j, float* out, size_t n, const std::strin
     if (j.is_array() && j.size() == n) {
         for (size_t i = 0; i < n; ++i) {
             double d;
-            if (!readFloat(j[i], d, ptr + "/" + std::to_string(i))) return false;
+            if (!readFloat(j[i], d, ptr + "/" + std::to_string(i)) ||
+                !finiteFloat(d, ptr + "/" + std::to_string(i)))
+                return false;
             out[i] = static_cast<float>(d);
         }
         return true;
@@ -92,7 +112,9 @@ bool Reflector::readFloats(const Json& j, float* out, size_t n, const std::strin
         for (size_t i = 0; i < n; ++i) {
             auto it = j.find(kAxes[i]);
             double d = 0;
-            if (it != j.end() && !readFloat(*it, d, ptr + "/" + kAxes[i])) return false;
+            if (it != j.end() &&
+                (!readFloat(*it, d, ptr + "/" + kAxes[i]) || !finiteFloat(d, ptr + "/" + kAxes[i])))
+                return false;
             out[i] = static_cast<float>(d);
         }
         return true;

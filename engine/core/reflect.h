@@ -121,6 +121,29 @@ public:
         return *this;
     }
 
+    /// A field the code relies on staying within [lo, hi] (a size, a count, a
+    /// mass): a value outside is a load error and the field keeps its value.
+    /// For vectors every component is checked.
+    template <class T, class L>
+    Reflector& operator()(const char* name, T& value, L lo, L hi) {
+        if (mode_ != Mode::Load) return (*this)(name, value);
+        T read = value;
+        const size_t errorsBefore = ctx_.errors.size();
+        (*this)(name, read);
+        if (ctx_.errors.size() != errorsBefore) return *this;
+        bool inside = true;
+        if constexpr (std::is_arithmetic_v<T>) {
+            inside = read >= lo && read <= hi;
+        } else {
+            for (int i = 0; i < T::length(); ++i) inside = inside && read[i] >= lo && read[i] <= hi;
+        }
+        if (inside)
+            value = read;
+        else
+            outOfRange(pointer_ + "/" + name, static_cast<double>(lo), static_cast<double>(hi));
+        return *this;
+    }
+
     /// After a load: every key of the object must have been visited.
     void rejectUnknown(std::initializer_list<std::string_view> alsoKnown = {});
 
@@ -142,6 +165,8 @@ private:
     static Json writeCurve(const Curve& c);
     static Json writeMask(LayerMask m);
     void expected(const std::string& ptr, std::string_view what);
+    void outOfRange(const std::string& ptr, double lo, double hi);
+    bool finiteFloat(double d, const std::string& ptr);
 
     Mode mode_;
     const Json* in_ = nullptr;
@@ -199,7 +224,13 @@ void Reflector::read(const Json& j, T& v, const std::string& ptr) {
         v = static_cast<T>(d);
     } else if constexpr (std::is_floating_point_v<T>) {
         double d;
-        if (readFloat(j, d, ptr)) v = static_cast<T>(d);
+        if (!readFloat(j, d, ptr)) return;
+        // Beyond the field's range the conversion is undefined; "inf" stays inf.
+        if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+            expected(ptr, "a number in range");
+            return;
+        }
+        v = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_string())
             v = j.get<std::string>();

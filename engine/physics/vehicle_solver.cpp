@@ -66,6 +66,10 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         const WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
         WheelStep& s = ws[i];
+        // A spin gone non-finite would poison the body through the tyre
+        // forces for good; the wheel starts again at rest instead.
+        if (!std::isfinite(wc.angularVelocity_) || !std::isfinite(wc.spinAngle_))
+            wc.angularVelocity_ = wc.spinAngle_ = 0;
         s.inertia = 0.5f * wc.mass_ * wc.radius_ * wc.radius_;
         const btVector3 up = basis * l.up;
         const btVector3 mount = pose * l.mount;

@@ -19,6 +19,8 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/wheel_friction_curve.h"
 
+#include <cmath>
+
 namespace engine {
 
 struct WheelHit {
@@ -41,11 +43,13 @@ class WheelCollider : public Collider {
 public:
     // Inputs, read every step.
     float motorTorque() const { return motorTorque_; }
-    void setMotorTorque(float nm) { motorTorque_ = nm; }
+    // A non-finite torque or angle is refused (taken as none): it would spin
+    // the wheel to NaN and pass that on to the body.
+    void setMotorTorque(float nm) { motorTorque_ = std::isfinite(nm) ? nm : 0.0f; }
     float brakeTorque() const { return brakeTorque_; }
-    void setBrakeTorque(float nm) { brakeTorque_ = nm < 0 ? 0 : nm; }
+    void setBrakeTorque(float nm) { brakeTorque_ = nm > 0 && std::isfinite(nm) ? nm : 0.0f; }
     float steerAngle() const { return steerAngle_; }
-    void setSteerAngle(float degrees) { steerAngle_ = degrees; }
+    void setSteerAngle(float degrees) { steerAngle_ = std::isfinite(degrees) ? degrees : 0.0f; }
 
     // Settings, read every step.
     float radius() const { return radius_; }

@@ -21,7 +21,7 @@ public:
     // Derived classes put their creation logic in AwakeSingleton instead.
     void onCreated() final {
         if (_Instance) {
-            if (engine::World* w = world()) w->destroy(gameObject().getComponent<T>());
+            if (engine::World* w = world()) w->destroy(gameObject().template getComponent<T>());
             return;
         }
         _Instance.reset(static_cast<T*>(this));

@@ -82,6 +82,7 @@ protected:
         rb->setUseGravity(false);
         TestCar* c = o->addComponent<TestCar>();
         c->VehicleName = name;
+        c->Gearbox.GearsRatio = {3.0f, 1.5f, 1.0f};  // a car without gears is refused
         w.endBatch();
         c->setShape({0, 0.6f, 0}, 4.5f);
         return c;
