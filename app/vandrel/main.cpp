@@ -126,16 +126,9 @@ int main(int argc, char** argv) {
     loop.frameDt = static_cast<float>(o.frameDt);
     loop.screenshot = o.screenshot;
     loop.screenshotFrame = o.atFrame;
-    // Without --frames or --seconds a screenshot run ends on its frame; a
-    // headless run lasts ten seconds of game time, a windowed one until quit.
-    const bool shotEnds = !o.screenshot.empty() && o.frames < 0 && o.seconds < 0;
-    if (o.headless) {
-        loop.frames = o.frames >= 0    ? o.frames
-                      : o.seconds >= 0 ? static_cast<int>(std::ceil(o.seconds / o.frameDt - 1e-9))
-                      : shotEnds       ? o.atFrame + 1
-                                       : static_cast<int>(std::ceil(10.0 / o.frameDt));
-    } else {
-        loop.frames = shotEnds ? o.atFrame + 1 : o.frames;
+    // parseOptions has checked that the count fits.
+    loop.frames = static_cast<int>(runFrames(o));
+    if (!o.headless) {
         loop.seconds = o.seconds;
         // A picture of the whole screen: the window fills the display.
         loop.window.fullscreen = !o.screenshot.empty();
