@@ -42,6 +42,18 @@ check "too many frames named in the reason" grep -q "10000000000 frames" "$tmp/e
 "$game" --headless --scene 0 --frame-dt 1e-320 --data-dir "$tmp/data" 2>"$tmp/err.txt"
 check "a frame time too small for a float is refused" grep -q "frame-dt needs seconds" "$tmp/err.txt"
 
+# A broken progress file is an error of the run, counted in the report.
+mkdir -p "$tmp/broken"
+printf '{"Total_Coin": 5' >"$tmp/broken/prefs.json"
+"$game" --headless --scene 0 --frames 3 --data-dir "$tmp/broken" --report "$tmp/r3.json" 2>/dev/null
+check "a broken prefs.json counts as a log error" test "$(json "$tmp/r3.json" "['log_errors']")" -ge 1
+mkdir -p "$tmp/negative"
+echo '{"Total_Coin": -5, "Current_Car": 1}' >"$tmp/negative/prefs.json"
+"$game" --headless --scene 0 --frames 3 --data-dir "$tmp/negative" --report "$tmp/r4.json" 2>/dev/null
+check "a negative balance starts from 0" test "$(json "$tmp/r4.json" "['prefs']['Total_Coin']")" = 0
+check "the other progress stays" test "$(json "$tmp/r4.json" "['prefs']['Current_Car']")" = 1
+check "the negative balance is an error" test "$(json "$tmp/r4.json" "['log_errors']")" = 1
+
 # An unwritable data dir is reported and the game runs on.
 touch "$tmp/not-a-dir"
 "$game" --headless --scene 0 --frames 5 --data-dir "$tmp/not-a-dir/sub" 2>/dev/null
