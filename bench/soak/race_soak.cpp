@@ -66,14 +66,18 @@ int main(int argc, char** argv) {
     unsigned seed = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--seconds") seconds = std::atof(argv[i + 1]);
-        else if (a == "--cars") cars = std::atoi(argv[i + 1]);
-        else if (a == "--seed") seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
+        if (a == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (a == "--cars")
+            cars = std::atoi(argv[i + 1]);
+        else if (a == "--seed")
+            seed = static_cast<unsigned>(std::atoi(argv[i + 1]));
     }
     engine::Log::setStderr(false);
     std::vector<std::string> errors;
     engine::Log::addSink([&errors](const engine::LogLine& line) {
-        if (line.level == engine::LogLevel::Error && errors.size() < 20) errors.push_back(line.text);
+        if (line.level == engine::LogLevel::Error && errors.size() < 20)
+            errors.push_back(line.text);
     });
     app::registerAll();
     engine::Resources::setContentRoot(app::defaultContentDir());
@@ -157,14 +161,16 @@ int main(int argc, char** argv) {
                 static_cast<int>(field.drivers.size()), totalSeconds, wall, seed);
     std::printf("  random takeovers %lld, random resets %lld, AI resets", takeoverCount, resets);
     for (auto* d : field.drivers) std::printf(" %d", d->ResetCount());
-    std::printf("\n  non-finite states %lld, below the ground %lld (lowest car %.2f m, ground %.2f m)\n",
-                nonFinite, belowGround, lowest, groundTop);
+    std::printf(
+        "\n  non-finite states %lld, below the ground %lld (lowest car %.2f m, ground %.2f m)\n",
+        nonFinite, belowGround, lowest, groundTop);
     std::printf("  error lines %d\n", errorLines);
     for (const std::string& e : errors) std::printf("    %s\n", e.c_str());
-    std::printf("  resident memory: %.1f MB at %.0f s, peak %.1f MB after, %.1f MB at the end "
-                "(growth %.2f MB, %s)\n",
-                rssWarm / 1048576, kWarmUpSeconds, rssPeak / 1048576, rssEnd / 1048576,
-                growth / 1048576, flat ? "flat" : "GROWING");
+    std::printf(
+        "  resident memory: %.1f MB at %.0f s, peak %.1f MB after, %.1f MB at the end "
+        "(growth %.2f MB, %s)\n",
+        rssWarm / 1048576, kWarmUpSeconds, rssPeak / 1048576, rssEnd / 1048576, growth / 1048576,
+        flat ? "flat" : "GROWING");
     const bool ok = nonFinite == 0 && belowGround == 0 && errorLines == 0 && flat;
     std::printf("  %s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
