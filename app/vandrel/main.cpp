@@ -3,6 +3,7 @@
 // report. The loop itself is engine::GameLoop.
 
 #include "common/game_setup.h"
+#include "display_controls.h"
 #include "options.h"
 #include "player_tracker.h"
 #include "run_report.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/desktop_advertising_sdk.h"
 #include "engine/platform/game_loop.h"
 #include "engine/platform/platform_services.h"
+#include "game/flow/progress_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     fs::path dataDir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
     engine::PrefsStore prefs(dataDir / "prefs.json");
     engine::Prefs::setStore(&prefs);
+    ProgressStore::RepairStoredValues();
 
     app::registerAll();
     auto world = std::make_unique<engine::World>();
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
     }
 
     RunReport run;
-    run.logErrorsAtStart = engine::Log::errorCount();
+    // Every error of the run counts, a broken prefs.json among them.
+    run.logErrorsAtStart = 0;
     // A scene file given by path (tests, demos) joins the end of the build list.
     const bool sceneFile = o.scene.size() > 11 && o.scene.ends_with(".scene.json");
     bool loaded = sceneFile
@@ -125,19 +129,13 @@ int main(int argc, char** argv) {
 
     engine::GameLoopSettings loop;
     loop.headless = o.headless;
+    loop.controls = [w = world.get()] { return displayControls(*w); };
     loop.frameDt = static_cast<float>(o.frameDt);
     loop.screenshot = o.screenshot;
     loop.screenshotFrame = o.atFrame;
-    // Without --frames or --seconds a screenshot run ends on its frame; a
-    // headless run lasts ten seconds of game time, a windowed one until quit.
-    const bool shotEnds = !o.screenshot.empty() && o.frames < 0 && o.seconds < 0;
-    if (o.headless) {
-        loop.frames = o.frames >= 0    ? o.frames
-                      : o.seconds >= 0 ? static_cast<int>(std::ceil(o.seconds / o.frameDt - 1e-9))
-                      : shotEnds       ? o.atFrame + 1
-                                       : static_cast<int>(std::ceil(10.0 / o.frameDt));
-    } else {
-        loop.frames = shotEnds ? o.atFrame + 1 : o.frames;
+    // parseOptions has checked that the count fits.
+    loop.frames = static_cast<int>(runFrames(o));
+    if (!o.headless) {
         loop.seconds = o.seconds;
         // A picture of the whole screen: the window fills the display.
         loop.window.fullscreen = !o.screenshot.empty();

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -74,8 +75,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (a == "--frame-dt") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.frameDt) || !(o.frameDt > 0) || o.frameDt > 1) {
-                error = "--frame-dt needs seconds in (0, 1], not \"" + std::string(v) + "\"";
+            if (!parseNumber(v, o.frameDt) || !(o.frameDt >= kMinFrameDt) || o.frameDt > 1) {
+                error =
+                    "--frame-dt needs seconds from 0.000001 to 1, not \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
         } else if (a == "--at-frame") {
@@ -114,10 +116,33 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         error = "--at-frame needs --screenshot FILE";
         return std::nullopt;
     }
+    if (o.atFrame >= kMaxRunFrames) {
+        error = "--at-frame needs a frame below " + std::to_string(kMaxRunFrames);
+        return std::nullopt;
+    }
+    if (const long long frames = runFrames(o); frames > kMaxRunFrames) {
+        error = "the run would last " + std::to_string(frames) + " frames; at most " +
+                std::to_string(kMaxRunFrames) + " can run (a longer --frame-dt or fewer --seconds)";
+        return std::nullopt;
+    }
     if (!o.screenshot.empty() && o.frames >= 0 && o.frames <= o.atFrame) {
         error = "--at-frame " + std::to_string(o.atFrame) + " is past the end of the run (" +
                 std::to_string(o.frames) + " frames)";
         return std::nullopt;
     }
     return o;
+}
+
+long long runFrames(const Options& o) {
+    // Without --frames or --seconds a screenshot run ends on its frame; a
+    // headless run lasts ten seconds of game time, a windowed one until quit.
+    const bool shotEnds = !o.screenshot.empty() && o.frames < 0 && o.seconds < 0;
+    if (shotEnds) return static_cast<long long>(o.atFrame) + 1;
+    if (o.frames >= 0) return o.frames;
+    if (!o.headless) return -1;
+    const double seconds = o.seconds >= 0 ? o.seconds : 10.0;
+    const double frames = std::ceil(seconds / o.frameDt - 1e-9);
+    // Compared as a double first: the conversion is undefined past the range.
+    constexpr double kMaxCount = 9e18;
+    return frames > kMaxCount ? static_cast<long long>(kMaxCount) : static_cast<long long>(frames);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's command line. Kept stable: tests, benches and scripts use it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,18 @@ struct Options {
     bool help = false;
 };
 
-/// Parses argv; on error returns nullopt and a one-line reason.
+/// Parses argv; on error returns nullopt and a one-line reason. A run whose
+/// frame count would not fit runFrames() is an error here.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+/// The frames the game loop runs, worked out in 64 bits: --frames, --seconds
+/// at the frame time, the screenshot's frame, or ten seconds headless; -1
+/// for a window left open until quit.
+long long runFrames(const Options& o);
+
+/// The most frames one run can count.
+inline constexpr long long kMaxRunFrames = 2147483647;
+/// The shortest frame time: below it a float frame time loses its meaning.
+inline constexpr double kMinFrameDt = 1e-6;
 
 extern const char* const kUsage;

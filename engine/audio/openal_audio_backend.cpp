@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/quiet_sound_libraries.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -232,6 +233,7 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> openOpenAlBackend(int voiceCount, std::string& error) {
+    quietSoundLibraries();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr) {
         error = "the default output device did not open";

@@ -4,6 +4,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -47,6 +48,37 @@ std::string escapePointer(const std::string& s) {
             out += c;
     }
     return out;
+}
+
+// Content is far shallower than these; deeper nesting is a broken or hostile
+// file, and would run the recursive readers out of stack.
+constexpr int kMaxJsonDepth = 128;
+constexpr int kMaxTreeDepth = 48;
+// A level is a few kilometres across; beyond this float precision is gone
+// and the builders' sizes and counts grow without bound.
+constexpr float kMaxCoordinate = 100000;  // m
+constexpr float kMaxScale = 10000;
+
+// The byte offset where nesting first goes deeper than kMaxJsonDepth, or npos.
+size_t tooDeepAt(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
 }
 
 const std::initializer_list<std::string_view> kEntryKeys = {
@@ -125,6 +157,19 @@ public:
             error(ptr, "expected an object entry");
             return nullptr;
         }
+        // Counted over the whole file, templates placed in it included.
+        if (root_->depth_ >= kMaxTreeDepth) {
+            error(ptr, "objects nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+            return nullptr;
+        }
+        ++root_->depth_;
+        GameObject* o = buildEntry(e, ptr, parent, path, isRoot);
+        --root_->depth_;
+        return o;
+    }
+
+    GameObject* buildEntry(const Json& e, const std::string& ptr, Transform* parent,
+                           const std::string& path, bool isRoot) {
         Reflector top(e, ptr, *this);
         if (auto t = e.find("template"); t != e.end()) return buildInstance(e, ptr, parent, path);
 
@@ -162,6 +207,19 @@ public:
         if (auto it = e.find("position"); it != e.end()) top.read(*it, p, ptr + "/position");
         if (auto it = e.find("rotation"); it != e.end()) top.read(*it, q, ptr + "/rotation");
         if (auto it = e.find("scale"); it != e.end()) top.read(*it, s, ptr + "/scale");
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(p[i]) > kMaxCoordinate) {
+                error(ptr + "/position", "out of range: more than " +
+                                             std::to_string(static_cast<int>(kMaxCoordinate)) +
+                                             " m from the origin");
+                return;
+            }
+            if (std::abs(s[i]) > kMaxScale) {
+                error(ptr + "/scale", "out of range: more than " +
+                                          std::to_string(static_cast<int>(kMaxScale)) + " times");
+                return;
+            }
+        }
         o.transform().setLocalPosition(p);
         o.transform().setLocalRotation(q);
         o.transform().setLocalScale(s);
@@ -320,6 +378,7 @@ public:
     std::map<std::string, GameObject*> paths_;
     std::set<std::string> duplicates_;
     bool rootRelative_;
+    int depth_ = 0;  // on the root builder: objects open above the current one
 };
 
 // Fills every component's fields once all objects exist.
@@ -424,11 +483,21 @@ bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& err
     std::stringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
+    if (const size_t at = tooDeepAt(text); at != std::string::npos) {
+        error = file.string() + ": " + lineAndColumn(text, at) + ": nested deeper than " +
+                std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
     try {
         out = Json::parse(text);
     } catch (const Json::parse_error& e) {
         error = file.string() + ": " + lineAndColumn(text, e.byte) + ": not valid JSON (" +
                 std::string(e.what()).substr(std::string(e.what()).find(':') + 2) + ")";
+        return false;
+    } catch (const Json::exception& e) {
+        // A number too large for a double (1e999) is no parse error but is still broken.
+        error = file.string() + ": not valid JSON (" +
+                std::string(e.what()).substr(std::string(e.what()).find(']') + 2) + ")";
         return false;
     }
     return true;

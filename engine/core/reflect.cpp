@@ -2,6 +2,7 @@
 
 #include "engine/core/resources.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -70,6 +71,12 @@ void Reflector::read(const Json& j, const Field& f, const std::string& ptr) {
         case K::Double: {
             double d;
             if (!readFloat(j, d, ptr)) return;
+            // Beyond a float's range the conversion is undefined; "inf" stays inf.
+            if (f.kind == K::Float && std::isfinite(d) &&
+                std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+                expected(ptr, "a number in range");
+                return;
+            }
             if (f.kind == K::Float)
                 *static_cast<float*>(f.value) = static_cast<float>(d);
             else
@@ -298,9 +305,25 @@ void Reflector::rejectUnknown(std::initializer_list<std::string_view> alsoKnown)
     }
 }
 
+// Vectors, rotations and colours hold finite floats only.
+bool Reflector::finiteFloat(double d, const std::string& ptr) {
+    if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) return true;
+    expected(ptr, "a finite number in range");
+    return false;
+}
+
+void Reflector::outOfRange(const std::string& ptr, double lo, double hi) {
+    ctx_.error(ptr, fmt::format("out of range: expected a number from {} to {}", lo, hi));
+}
+
 bool Reflector::readFloat(const Json& j, double& out, const std::string& ptr) {
     if (j.is_number()) {
         out = j.get<double>();
+        // A literal too large for a double (1e999) reads as infinite.
+        if (!std::isfinite(out)) {
+            expected(ptr, "a number in range");
+            return false;
+        }
         return true;
     }
     // JSON has no infinity; authored values say "inf" or "-inf".
@@ -324,7 +347,9 @@ bool Reflector::readFloats(const Json& j, float* out, size_t n, const std::strin
     if (j.is_array() && j.size() == n) {
         for (size_t i = 0; i < n; ++i) {
             double d;
-            if (!readFloat(j[i], d, ptr + "/" + std::to_string(i))) return false;
+            if (!readFloat(j[i], d, ptr + "/" + std::to_string(i)) ||
+                !finiteFloat(d, ptr + "/" + std::to_string(i)))
+                return false;
             out[i] = static_cast<float>(d);
         }
         return true;
@@ -333,7 +358,9 @@ bool Reflector::readFloats(const Json& j, float* out, size_t n, const std::strin
         for (size_t i = 0; i < n; ++i) {
             auto it = j.find(kAxes[i]);
             double d = 0;
-            if (it != j.end() && !readFloat(*it, d, ptr + "/" + kAxes[i])) return false;
+            if (it != j.end() &&
+                (!readFloat(*it, d, ptr + "/" + kAxes[i]) || !finiteFloat(d, ptr + "/" + kAxes[i])))
+                return false;
             out[i] = static_cast<float>(d);
         }
         return true;

@@ -340,6 +340,28 @@ public:
         visit(name, fieldOf(value));
         return *this;
     }
+    /// A field the code relies on staying within [lo, hi] (a size, a count, a
+    /// mass): a value outside is a load error and the field keeps its value.
+    /// For vectors every component is checked.
+    template <class T, class L>
+    Reflector& operator()(const char* name, T& value, L lo, L hi) {
+        if (mode_ != Mode::Load) return (*this)(name, value);
+        T read = value;
+        const size_t errorsBefore = ctx_.errors.size();
+        (*this)(name, read);
+        if (ctx_.errors.size() != errorsBefore) return *this;
+        bool inside = true;
+        if constexpr (std::is_arithmetic_v<T>) {
+            inside = read >= lo && read <= hi;
+        } else {
+            for (int i = 0; i < T::length(); ++i) inside = inside && read[i] >= lo && read[i] <= hi;
+        }
+        if (inside)
+            value = read;
+        else
+            outOfRange(pointer_ + "/" + name, static_cast<double>(lo), static_cast<double>(hi));
+        return *this;
+    }
     /// Loads or saves one named field.
     void visit(const char* name, const Field& field);
 
@@ -373,6 +395,8 @@ private:
     static Json writeCurve(const Curve& c);
     static Json writeMask(LayerMask m);
     void expected(const std::string& ptr, std::string_view what);
+    void outOfRange(const std::string& ptr, double lo, double hi);
+    bool finiteFloat(double d, const std::string& ptr);
 
     Mode mode_;
     const Json* in_ = nullptr;

@@ -15,16 +15,29 @@ void Input::Digital::press() {
     pendingDown = true;
 }
 
-void Input::Digital::release() {
+void Input::Digital::release(bool holdTapForAFrame) {
     if (!held) return;
+    if (pendingDown && holdTapForAFrame) {
+        releaseDeferred = true;
+        return;
+    }
     held = false;
     pendingUp = true;
 }
 
 void Input::Digital::latch() {
+    if (releaseNext) {
+        releaseNext = false;
+        held = false;
+        pendingUp = true;
+    }
     down = pendingDown;
     up = pendingUp;
     pendingDown = pendingUp = false;
+    if (releaseDeferred) {
+        releaseDeferred = false;
+        releaseNext = true;
+    }
 }
 
 Input::Input() {
@@ -89,7 +102,9 @@ void Input::mouseButtonEvent(MouseButton button, bool down) {
     auto i = static_cast<size_t>(button);
     if (i >= mouseButtons_.size()) return;
     bool was = mouseButtons_[i].held;
-    down ? mouseButtons_[i].press() : mouseButtons_[i].release();
+    // A click within one frame stays a click of that frame: the pointer
+    // events pair its press and release there.
+    down ? mouseButtons_[i].press() : mouseButtons_[i].release(false);
     if (mouseAsTouch_ && button == MouseButton::Left && was != down)
         touchEvent(kMouseFingerId, down ? TouchPhase::Began : TouchPhase::Ended, mousePosition_);
 }

@@ -3,7 +3,8 @@
 // this frame. One per world (Input::of). The platform layer feeds events in
 // between frames; at the start of each frame they are latched, so "went down
 // this frame" holds for exactly one frame, and a press and release that both
-// arrive before one frame still shows the press.
+// arrive before one frame still count as a press: held for that one frame,
+// released on the next (a quick tap at a low frame rate is not lost).
 //
 // Named axes and buttons come from content/input.json (InputMap). Keyboard
 // axes move towards their target at `sensitivity` per second and fall back
@@ -111,8 +112,11 @@ public:
 private:
     struct Digital {
         bool held = false, pendingDown = false, pendingUp = false, down = false, up = false;
+        // A release that came before the frame saw its press: the press reads
+        // as held for one frame, the release shows on the next.
+        bool releaseDeferred = false, releaseNext = false;
         void press();
-        void release();
+        void release(bool holdTapForAFrame = true);
         void latch();
     };
     struct Pad {

@@ -204,9 +204,10 @@ void RigidBody::wakeUp() {
 }
 
 void RigidBody::reflect(Reflector& r) {
-    r("mass", mass_);
-    r("drag", drag_);
-    r("angularDrag", angularDrag_);
+    // kg and 1/s; outside these the solver's sums lose their meaning.
+    r("mass", mass_, 1e-3f, 1e7f);
+    r("drag", drag_, 0.0f, 1e4f);
+    r("angularDrag", angularDrag_, 0.0f, 1e4f);
     r("useGravity", useGravity_);
     r("isKinematic", isKinematic_);
     r("interpolation", interpolation_);

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+namespace {
+// m: past this a shape is a broken file, and Bullet's trees lose their precision.
+constexpr float kMaxColliderSize = 100000;
+}  // namespace
+
 void BoxCollider::setSize(const Vec3& s) {
     size_ = glm::abs(s);
     markShapeDirty();
@@ -25,8 +30,8 @@ void BoxCollider::describeShape(ShapeDesc& out) const {
     out.center = center_;
 }
 void BoxCollider::reflect(Reflector& r) {
-    r("size", size_);
-    r("center", center_);
+    r("size", size_, 0.0f, kMaxColliderSize);
+    r("center", center_, -kMaxColliderSize, kMaxColliderSize);
     reflectCollider(r);
 }
 
@@ -44,8 +49,8 @@ void SphereCollider::describeShape(ShapeDesc& out) const {
     out.center = center_;
 }
 void SphereCollider::reflect(Reflector& r) {
-    r("radius", radius_);
-    r("center", center_);
+    r("radius", radius_, 0.0f, kMaxColliderSize);
+    r("center", center_, -kMaxColliderSize, kMaxColliderSize);
     reflectCollider(r);
 }
 
@@ -73,10 +78,10 @@ void CapsuleCollider::describeShape(ShapeDesc& out) const {
     out.center = center_;
 }
 void CapsuleCollider::reflect(Reflector& r) {
-    r("radius", radius_);
-    r("height", height_);
+    r("radius", radius_, 0.0f, kMaxColliderSize);
+    r("height", height_, 0.0f, kMaxColliderSize);
     r("direction", direction_);
-    r("center", center_);
+    r("center", center_, -kMaxColliderSize, kMaxColliderSize);
     direction_ = std::clamp(direction_, 0, 2);
     reflectCollider(r);
 }

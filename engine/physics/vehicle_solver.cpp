@@ -69,6 +69,11 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         const WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
         WheelStep& s = ws[i];
+        // A spin gone non-finite would poison the body through the tyre
+        // forces for good; the wheel starts again at rest instead.
+        WheelColliderState& spin = wc.solverState();
+        if (!std::isfinite(spin.angularVelocity) || !std::isfinite(spin.spinAngle))
+            spin.angularVelocity = spin.spinAngle = 0;
         s.inertia = 0.5f * wc.mass() * wc.radius() * wc.radius();
         const btVector3 up = basis * l.up;
         const btVector3 mount = pose * l.mount;

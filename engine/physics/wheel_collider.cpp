@@ -46,10 +46,10 @@ void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
 }
 
 void WheelCollider::reflect(Reflector& r) {
-    r("radius", radius_);
-    r("mass", mass_);
+    r("radius", radius_, 0.01f, 10.0f);  // m
+    r("mass", mass_, 0.01f, 10000.0f);   // kg
     r("wheelDampingRate", dampingRate_);
-    r("suspensionDistance", suspensionDistance_);
+    r("suspensionDistance", suspensionDistance_, 0.0f, 10.0f);  // m
     r("forceAppPointDistance", forceAppPointDistance_);
     r("suspensionSpring", spring_);
     r("forwardFriction", forwardFriction_);

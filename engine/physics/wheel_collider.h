@@ -21,6 +21,8 @@
 #include "engine/physics/physics_types.h"
 #include "engine/physics/wheel_friction_curve.h"
 
+#include <cmath>
+
 namespace engine {
 
 struct WheelHit {
@@ -61,17 +63,19 @@ class WheelCollider : public Collider {
 public:
     // Inputs, read every step.
     float motorTorque() const { return motorTorque_; }
-    void setMotorTorque(float nm) { motorTorque_ = nm; }
+    // A non-finite torque or angle is refused (taken as none): it would spin
+    // the wheel to NaN and pass that on to the body.
+    void setMotorTorque(float nm) { motorTorque_ = std::isfinite(nm) ? nm : 0.0f; }
     float brakeTorque() const { return brakeTorque_; }
     /// A `parking` brake (the hand brake) works the wheel directly, past the
     /// anti-lock assist, so it can lock the wheel.
     void setBrakeTorque(float nm, bool parking = false) {
-        brakeTorque_ = nm < 0 ? 0 : nm;
+        brakeTorque_ = nm > 0 && std::isfinite(nm) ? nm : 0.0f;
         parkingBrake_ = parking;
     }
     bool parkingBrake() const { return parkingBrake_; }
     float steerAngle() const { return steerAngle_; }
-    void setSteerAngle(float degrees) { steerAngle_ = degrees; }
+    void setSteerAngle(float degrees) { steerAngle_ = std::isfinite(degrees) ? degrees : 0.0f; }
 
     // Settings, read every step.
     float radius() const { return radius_; }

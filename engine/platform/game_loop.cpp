@@ -27,6 +27,12 @@ RendererConfig rendererConfig(const GameLoopSettings& s) {
     return c;
 }
 
+Clock::duration periodOf(int maxFps) {
+    return maxFps > 0 ? std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(1.0 / maxFps))
+                      : Clock::duration::zero();
+}
+
 std::string saveShot(Renderer& renderer, const std::string& path) {
     Image image;
     if (std::string why = renderer.readPixels(image); !why.empty()) return why;
@@ -114,13 +120,21 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
                          window->drawableHeight());
 
     const auto start = Clock::now();
-    const auto framePeriod = s.maxFps > 0 ? std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(1.0 / s.maxFps))
-                                          : Clock::duration::zero();
+    auto framePeriod = periodOf(s.maxFps);
+    LoopControls applied{s.maxFps, renderer->qualityIndex(), true};
     auto last = start;
     auto nextFrame = start;
     while (open && (s.frames < 0 || result.frames < s.frames)) {
         if (!window->pumpEvents(events)) break;
+        if (s.controls) {
+            const LoopControls want = s.controls();
+            if (want.maxFps != applied.maxFps) framePeriod = periodOf(want.maxFps);
+            if (want.qualityIndex >= 0 && want.qualityIndex != applied.qualityIndex)
+                renderer->setQuality(want.qualityIndex);
+            if (want.keepScreenOn != applied.keepScreenOn)
+                window->setKeepScreenOn(want.keepScreenOn);
+            applied = want;
+        }
         // Fullscreen switches and some window managers resize without an event.
         const int w = window->drawableWidth(), h = window->drawableHeight();
         if (w != renderer->outputWidth() || h != renderer->outputHeight())

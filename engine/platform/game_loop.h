@@ -12,11 +12,20 @@
 
 #include "engine/platform/window.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
 
 class World;
+
+/// What the running game may change between frames: its frame-rate cap,
+/// quality level and screen sleep, as chosen in its settings menu.
+struct LoopControls {
+    int maxFps = 60;        ///< frame-rate cap; 0 for none
+    int qualityIndex = -1;  ///< -1: leave the renderer's level
+    bool keepScreenOn = true;
+};
 
 struct GameLoopSettings {
     bool headless = false;
@@ -30,6 +39,9 @@ struct GameLoopSettings {
     int headlessWidth = 1920;      ///< px, the headless screenshot's size
     int headlessHeight = 1080;
     WindowSettings window;
+    /// Asked before every windowed frame when set; what changed is applied
+    /// (the cap from the next frame on). Unset, maxFps and qualityIndex hold.
+    std::function<LoopControls()> controls;
 };
 
 struct GameLoopResult {

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace engine {
 
 struct Window::Impl {
@@ -18,13 +20,38 @@ struct Window::Impl {
     }
 };
 
+namespace {
+constexpr const char* kNoDisplay =
+    "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+    "use --headless to run without a window";
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Asked before SDL starts, which would otherwise print its own probing errors.
+    const auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = kNoDisplay;
+        return nullptr;
+    }
+#endif
     auto impl = std::make_unique<Impl>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return nullptr;
     }
     impl->ownsVideo = true;
+    // With no display SDL falls back to a driver that draws nowhere; a game
+    // window there would run unseen, so say so unless it was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        error = kNoDisplay;
+        return nullptr;
+    }
 #if defined(__ANDROID__)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

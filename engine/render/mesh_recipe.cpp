@@ -18,6 +18,8 @@
 namespace engine {
 namespace {
 
+constexpr float kMaxMeshSize = 10000;  // m
+
 // Appends `part` to `out`, moved by `model`, as one more piece of a single part.
 void appendMesh(Mesh& out, const Mesh& part, const glm::mat4& model) {
     const auto base = static_cast<uint32_t>(out.positions.size());
@@ -49,15 +51,24 @@ void CarPanelRecord::reflect(Reflector& r) {
 
 void MeshRecipe::reflect(Reflector& r) {
     r("generator", generator);
-    r("size", size)("bevel", bevel)("radius", radius)("height", height)("width", width);
-    r("segments", segments)("tiers", tiers)("seed", seed)("rimRadius", rimRadius);
+    // Sizes and counts set how much geometry is made: a file may not ask for
+    // gigabytes of it.
+    r("size", size, 0.0f, kMaxMeshSize);
+    r("bevel", bevel, 0.0f, kMaxMeshSize);
+    r("radius", radius, 0.0f, kMaxMeshSize);
+    r("height", height, -kMaxMeshSize, kMaxMeshSize);
+    r("width", width, 0.0f, kMaxMeshSize);
+    r("segments", segments, 0, 512);
+    r("tiers", tiers, 0, 64);
+    r("seed", seed)("rimRadius", rimRadius);
     r("color", color)("accentColor", accentColor)("underColor", underColor);
     r("sections", sections)("maxEdge", maxEdge)("panels", panels)("panel", panel);
     r("cells", cells)("cellSize", cellSize)("origin", origin)("hillHeight", hillHeight);
     r("hillSize", hillSize)("swell", swell)("path", path)("closed", closed);
     r("flatWidth", flatWidth)("layerColors", layerColors)("kerbWidth", kerbWidth);
     r("ground", ground);
-    r("parts", parts)("count", count)("areaMin", areaMin)("areaMax", areaMax);
+    r("parts", parts)("areaMin", areaMin)("areaMax", areaMax);
+    r("count", count, 0, 20000);
     r("avoid", avoid)("clearance", clearance)("scaleMin", scaleMin)("scaleMax", scaleMax);
 }
 

@@ -1,5 +1,6 @@
 #include "game/flow/progress_store.h"
 
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
 
 using engine::Prefs;
@@ -17,4 +18,14 @@ void ProgressStore::UpdateLevelProgress(int sceneIndexNowPlaying) {
     if (Prefs::GetInt(CurrentLevelNumberLock) < Prefs::GetInt(CurrentLevelNumber))
         Prefs::SetInt(CurrentLevelNumberLock, Prefs::GetInt(CurrentLevelNumber));
     Prefs::SetInt(LevelIndexNumber, sceneIndexNowPlaying);
+}
+
+void ProgressStore::RepairStoredValues() {
+    if (const int coins = Prefs::GetInt(TotalCoin); coins < 0) {
+        engine::Log::error(
+            "{0} is {1} in the saved progress; a balance cannot be below 0, it "
+            "starts again from 0",
+            TotalCoin, coins);
+        Prefs::SetInt(TotalCoin, 0);
+    }
 }

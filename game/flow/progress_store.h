@@ -25,4 +25,9 @@ struct ProgressStore {
     /// count, and the scene just played remembered. Each step reads the store
     /// again.
     static void UpdateLevelProgress(int sceneIndexNowPlaying);
+
+    /// At start, once the store is loaded: a coin balance below 0 (a file
+    /// edited by hand or broken) becomes 0, with an error line. The balance
+    /// never goes below 0 in play.
+    static void RepairStoredValues();
 };

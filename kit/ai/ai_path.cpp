@@ -1,5 +1,6 @@
 #include "kit/ai/ai_path.h"
 
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -91,7 +92,13 @@ void AIPath::onCreated() {
         routes.paths.emplace_back(this);
     }
 
-    if (Waypoints.size() > 1) CachePositionsAndDistances();
+    if (Waypoints.size() > 1)
+        CachePositionsAndDistances();
+    else
+        engine::Log::error(
+            "[{0}] AIPath has {1} waypoint(s); a route needs at least two, so the "
+            "cars on it stay parked",
+            gameObject().name(), Waypoints.size());
     PointsCount = static_cast<int>(Waypoints.size());
     for (WaypointData& w : Waypoints)
         w.SpeedLimit = MathExtentions::Clamp(w.SpeedLimit, 0, MaxSpeedLimit);

@@ -22,20 +22,25 @@ namespace Torvek {
 
 using engine::Vec3;
 
+namespace {
+// 100 km of road at the usual 4 m pieces; a longer route is a broken file.
+constexpr int kMaxSamples = 25000;
+}  // namespace
+
 RouteRoadBuilder::RouteRoadBuilder() = default;
 RouteRoadBuilder::~RouteRoadBuilder() = default;
 
 void RouteRoadBuilder::reflect(engine::Reflector& r) {
     r("Path", Path);
-    r("RoadWidth", RoadWidth);
-    r("RunOff", RunOff);
-    r("BarrierHeight", BarrierHeight);
-    r("BarrierThickness", BarrierThickness);
-    r("BarrierPiece", BarrierPiece);
-    r("BarrierLayer", BarrierLayer);
+    r("RoadWidth", RoadWidth, 0.5f, 500.0f);
+    r("RunOff", RunOff, 0.0f, 500.0f);
+    r("BarrierHeight", BarrierHeight, 0.01f, 100.0f);
+    r("BarrierThickness", BarrierThickness, 0.01f, 100.0f);
+    r("BarrierPiece", BarrierPiece, 0.5f, 1000.0f);
+    r("BarrierLayer", BarrierLayer, 0, 31);
     r("Barriers", Barriers);
     r("Ground", Ground);
-    r("GroundMargin", GroundMargin);
+    r("GroundMargin", GroundMargin, 0.0f, 10000.0f);
     r("RoadMesh", RoadMesh);
     r("RoadMaterial", RoadMaterial);
 }
@@ -51,7 +56,13 @@ void RouteRoadBuilder::onCreated() {
 
     // The curve sampled at about one barrier piece, with its sideways normal.
     const float length = path->Length();
-    const int samples = std::max(2, static_cast<int>(std::ceil(length / BarrierPiece)));
+    const double wanted = std::ceil(static_cast<double>(length) / BarrierPiece);
+    if (!(wanted <= kMaxSamples)) {
+        engine::Log::error("[{0}] RouteRoadBuilder: a {1} m route needs more than {2} road pieces",
+                           gameObject().name(), length, kMaxSamples);
+        return;
+    }
+    const int samples = std::max(2, static_cast<int>(wanted));
     const float step = length / samples;
     const int count = path->LoopedPath ? samples : samples + 1;
     std::vector<Vec3> centre(count), normal(count);

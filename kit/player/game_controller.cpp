@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <cmath>
 
 namespace Torvek {
 
@@ -37,7 +38,8 @@ int indexOf(const std::vector<engine::Ref<T>>& list, const T* item) {
 
 void GameController::onFirstFrame() {
     engine::World& w = *world();
-    OtherExtentions::SetActive(TimeScaleText.get(), false);
+    // The scale outlives a restart of the level, and so does its label.
+    ShowTimeScale(w.time().timeScale);
 
     if (IsMobilePlatform(w))
         if (MobileUI* ui = MobileUI::Instance()) {
@@ -63,8 +65,8 @@ void GameController::onFirstFrame() {
     GameBalance::GameSettings* game = B::GameSettings();
     if (!AllCars.empty()) {
         if (!PlayerCar1_) {
-            const int chosen = engine::Prefs::GetInt("Current_Car", 0);
             const int last = std::min(9, static_cast<int>(AllCars.size()) - 1);
+            const int chosen = ChosenCar(last);
             for (int k = 0; k <= last; ++k) {
                 if (k == chosen)
                     PlayerCar1_ = AllCars[static_cast<size_t>(k)];
@@ -99,11 +101,22 @@ void GameController::onFirstFrame() {
                     source = t;
                     break;
                 }
-        VehiclePrefabs_.push_back(source ? source : AllVehicles_.front());
+        // Without a template of its own a vehicle comes back as a copy of itself.
+        VehiclePrefabs_.push_back(source ? source : v);
     }
 
     UpdateSelectedCars();
     DisplaySettings::of(w).setKeepScreenOn(true);
+}
+
+int GameController::ChosenCar(int last) const {
+    const int chosen = engine::Prefs::GetInt("Current_Car", 0);
+    if (chosen >= 0 && chosen <= last) return chosen;
+    engine::Log::error(
+        "[GameController] Current_Car {0} is not one of this level's cars (0 to {1}); "
+        "car 0 is used",
+        chosen, last);
+    return 0;
 }
 
 void GameController::onFrame() {
@@ -175,6 +188,8 @@ void GameController::SetNextCar() {
     const int n =
         MathExtentions::Repeat(PlayerCar1_ ? at + 1 : 1, 0, static_cast<int>(AllCars.size()) - 1);
     PlayerCar1_ = AllCars[static_cast<size_t>(n)];
+    // A car hidden at the start wakes when it is handed over.
+    if (CarController* car = PlayerCar1_.get()) car->gameObject().setActive(true);
     UpdateSelectedCars();
 }
 
@@ -214,18 +229,27 @@ void GameController::TryResetCar() {
         if (!fresh) return;
     }
     PlayerCar1_ = fresh;
+    // A copy of a hidden template or car would be hidden and frozen too.
+    fresh->gameObject().setActive(true);
     fresh->transform().setPositionAndRotation(p + engine::vec::up * 2.0f, r);
     UpdateSelectedCars();
 }
 
 void GameController::ChangeTimeScale(float delta) {
     engine::World& w = *world();
-    const float s = MathExtentions::Clamp(w.time().timeScale + delta, 0.1f, 2.0f);
+    // Kept to tenths, so steps add up to 0.8 and not 0.79999995.
+    const float s =
+        std::round(MathExtentions::Clamp(w.time().timeScale + delta, 0.1f, 2.0f) * 10) / 10;
     w.setTimeScale(s);
-    if (engine::UIText* label = TimeScaleText.get()) {
-        label->gameObject().setActive(!engine::mathf::approximately(1.0f, s));
-        label->setText(fmt::format("Time scale: {0}", s));
-    }
+    ShowTimeScale(s);
+}
+
+void GameController::ShowTimeScale(float scale) {
+    engine::UIText* label = TimeScaleText.get();
+    if (!label) return;
+    const bool show = !engine::mathf::approximately(1.0f, scale);
+    label->gameObject().setActive(show);
+    if (show) label->setText(fmt::format("Time scale: {0}", std::round(scale * 10) / 10));
 }
 
 void GameController::RestartScene() {

@@ -56,7 +56,11 @@ private:
     InitializePlayer* UpdateSelectedCar(InitializePlayer* player, CarController* car);
     void UpdateSelectedCars();
     void ChangeTimeScale(float delta);
+    /// Shows the label while the scale is not 1, in tenths.
+    void ShowTimeScale(float scale);
     void RestartScene();
+    /// The stored car when the level has it, else car 0 (logged).
+    int ChosenCar(int last) const;
 
     engine::Ref<InitializePlayer> Player1_;
     engine::Ref<CarController> PlayerCar1_;

@@ -2,11 +2,14 @@
 #include "kit/vehicle/vehicle_tuning.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "kit/core/action_extentions.h"
+#include "kit/vehicle/car_setup_check.h"
+#include "kit/vehicle/control_values.h"
 #include "kit/vehicle/damageable_object.h"
 #include "kit/vehicle/i_car_control.h"
 #include "kit/vehicle/trailer_controller.h"
@@ -47,7 +50,7 @@ bool CarController::InHandBrake() const {
 
 float CarController::HorizontalControl() const {
     const ICarControl* control = CarControl();
-    return !control || BlockControl ? 0.0f : control->Horizontal();
+    return !control || BlockControl ? 0.0f : SafeControlValue(control->Horizontal());
 }
 
 void CarController::SetCurrentGear(int gear) {
@@ -80,6 +83,12 @@ void CarController::PlayBackfireWithProbability(float probability) {
 
 void CarController::onCreated() {
     VehicleController::onCreated();
+    if (const std::string problem = CarSetupCheck::Problem(*this); !problem.empty()) {
+        engine::Log::error("[{0}] CarController: {1}; the car is disabled", gameObject().name(),
+                           problem);
+        setEnabled(false);
+        return;
+    }
     if (!CarControl()) {
         for (const auto& c : gameObject().components())
             if (auto* control = dynamic_cast<ICarControl*>(c.get()); control && !c->destroyed()) {
@@ -119,11 +128,11 @@ void CarController::EngineStep(float dt) {
         _CurrentAcceleration = 0;
         _CurrentBrake = 0;
     } else if (Gearbox.AutomaticGearBox && _CurrentGear < 0) {
-        _CurrentAcceleration = control->BrakeReverse();
-        _CurrentBrake = control->Acceleration();
+        _CurrentAcceleration = SafeControlValue(control->BrakeReverse());
+        _CurrentBrake = SafeControlValue(control->Acceleration());
     } else {
-        _CurrentAcceleration = control->Acceleration();
-        _CurrentBrake = control->BrakeReverse();
+        _CurrentAcceleration = SafeControlValue(control->Acceleration());
+        _CurrentBrake = SafeControlValue(control->BrakeReverse());
     }
     _CurrentAcceleration *= EngineHealth();
 

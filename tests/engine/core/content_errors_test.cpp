@@ -29,6 +29,15 @@ std::string kitchen(const std::string& fields) {
     return R"({"name": "X", "components": [{"type": "CtKitchen", )" + fields + "}]}";
 }
 
+// An object `levels` deep, each the only child of the one above.
+std::string chain(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += "{}";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
 const std::vector<ErrorCase>& cases() {
     static const std::vector<ErrorCase> all = {
         {"wrong field type", scene(kitchen(R"("Speed": "fast")")), "/objects/1/components/0/Speed",
@@ -79,6 +88,29 @@ const std::vector<ErrorCase>& cases() {
         {"error inside a template", scene(R"({"template": "BadKart"})"), "/components/0/Speed",
          "expected a number", "BadKart.template.json"},
         {"not a scene", "[1, 2]", "/", "\"objects\""},
+        {"number beyond a float", scene(kitchen(R"("Speed": 1e39)")),
+         "/objects/1/components/0/Speed", "in range"},
+        {"number beyond a double", scene(kitchen(R"("Speed": 1e999)")), "not valid JSON",
+         "number overflow"},
+        {"infinite vector", scene(kitchen(R"("Offset": [0, "inf", 0])")),
+         "/objects/1/components/0/Offset/1", "finite"},
+        {"size below its range", scene(kitchen(R"("Width": 0)")), "/objects/1/components/0/Width",
+         "out of range: expected a number from 0.5 to 100"},
+        {"size above its range", scene(kitchen(R"("Width": 1e30)")),
+         "/objects/1/components/0/Width", "out of range"},
+        {"size as infinity", scene(kitchen(R"("Width": "inf")")), "/objects/1/components/0/Width",
+         "out of range"},
+        {"vector side out of range", scene(kitchen(R"("Box": [1, -2, 1])")),
+         "/objects/1/components/0/Box", "out of range"},
+        {"position far away", scene(R"({"name": "X", "position": [0, 4294967296, 0]})"),
+         "/objects/1/position", "out of range"},
+        {"huge scale", scene(R"({"name": "X", "scale": [1, 1, 1e6]})"), "/objects/1/scale",
+         "out of range"},
+        {"objects nested too deep", scene(chain(60)), "/objects/1/children/0/children/0/children/0",
+         "nested deeper than 48 levels"},
+        {"JSON nested too deep", scene(chain(30000)), "line 5, column", "nested deeper than 128"},
+        {"brackets nested too deep", "{\"objects\": " + std::string(100000, '[') + "]}",
+         "line 1, column", "nested deeper than 128"},
     };
     return all;
 }

@@ -78,6 +78,8 @@ struct Kitchen : Component {
     Ref<Marker> Target;
     Ref<Tuning> Settings;
     std::vector<Stop> Route;
+    float Width = 1;    ///< m, a size the code relies on: 0.5 to 100
+    Vec3 Box{1, 1, 1};  ///< m, each side 0 to 1000
     float speedWhenCreated = -1;
 
     void onCreated() override {
@@ -104,6 +106,8 @@ struct Kitchen : Component {
         r("Target", Target);
         r("Settings", Settings);
         r("Route", Route);
+        r("Width", Width, 0.5f, 100.0f);
+        r("Box", Box, 0.0f, 1000.0f);
     }
 };
 

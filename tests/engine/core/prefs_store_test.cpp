@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -422,10 +424,13 @@ TEST(PrefsStore, SurvivesBeingKilledMidWrite) {
     std::uniform_int_distribution<long> delayNs(0, 3'000'000);
     int last = 0;
     int advanced = 0;
-    // At least 200 kills, and enough of them after a save that the check
+    // At least 200 kills (scripts/soak asks for 1,000 through
+    // VANDREL_PREFS_KILLS), and enough of them after a save that the check
     // means something even on a busy machine where saves are slow.
+    const char* asked = std::getenv("VANDREL_PREFS_KILLS");
+    const int kills = asked ? std::max(1, std::atoi(asked)) : 200;
     int round = 0;
-    for (; round < 200 || (advanced < 100 && round < 3000); ++round) {
+    for (; round < kills || (advanced < 100 && round < 3000 + kills); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
@@ -461,6 +466,8 @@ TEST(PrefsStore, SurvivesBeingKilledMidWrite) {
         last = now;
     }
     EXPECT_GE(advanced, 100) << "too few saves between kills in " << round << " rounds";
+    std::printf("prefs kill test: %d kills, %d with a newer save, none lost or broken\n", round,
+                advanced);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -174,6 +175,40 @@ TEST_F(InputTest, PressAndReleaseBeforeOneFrameStillShowsThePress) {
     EXPECT_TRUE(in.getButtonDown("Fire"));
     EXPECT_TRUE(in.getButtonUp("Fire"));
     EXPECT_FALSE(in.getButton("Fire"));
+}
+
+TEST_F(InputTest, AKeyTappedBetweenTwoFramesIsHeldForOneFrame) {
+    in.keyEvent(Key::Space, true);
+    in.keyEvent(Key::Space, false);
+    frames(1);
+    EXPECT_TRUE(in.getButtonDown("Fire"));
+    EXPECT_TRUE(in.getButton("Fire"));
+    EXPECT_FALSE(in.getButtonUp("Fire"));
+    frames(1);
+    EXPECT_FALSE(in.getButtonDown("Fire"));
+    EXPECT_TRUE(in.getButtonUp("Fire"));
+    EXPECT_FALSE(in.getButton("Fire"));
+    frames(1);
+    EXPECT_FALSE(in.getButtonUp("Fire"));
+}
+
+TEST_F(InputTest, EveryQuickTapAtALowFrameRateCounts) {
+    // Nine taps, each pressed and let go between two frames of a 7 fps game.
+    int downs = 0, heldFrames = 0;
+    float steer = 0;
+    for (int tap = 0; tap < 9; ++tap) {
+        in.keyEvent(Key::Right, true);
+        in.keyEvent(Key::Right, false);
+        frames(1);
+        downs += in.getKeyDown(Key::Right);
+        heldFrames += in.getKey(Key::Right);
+        steer = std::max(steer, in.getAxisRaw("Steer"));
+        frames(1);
+        EXPECT_TRUE(in.getKeyUp(Key::Right)) << tap;
+    }
+    EXPECT_EQ(downs, 9);
+    EXPECT_EQ(heldFrames, 9);
+    EXPECT_EQ(steer, 1.0f) << "the tap moves the axis too";
 }
 
 TEST_F(InputTest, UnknownNamesLogOnceAndReadNothing) {

@@ -47,3 +47,43 @@ TEST(PhysicsReflect, ComponentsRegisterAndRoundTripTheirFields) {
     j->reflect(bl);
     EXPECT_EQ(ctx.errors.size(), 1u);
 }
+
+TEST(PhysicsReflect, SizesAndMassesPastAnyLevelAreLoadErrors) {
+    registerPhysicsComponents();
+    struct Case {
+        const char* type;
+        const char* field;
+        Json value;
+    };
+    const Case cases[] = {
+        {"BoxCollider", "size", Json::array({1, 1e30, 1})},
+        {"BoxCollider", "center", Json::array({0, -1e9, 0})},
+        {"SphereCollider", "radius", -1},
+        {"CapsuleCollider", "height", 1e20},
+        {"RigidBody", "mass", 0},
+        {"RigidBody", "mass", "inf"},
+        {"RigidBody", "drag", -2},
+        {"WheelCollider", "radius", 1e6},
+        {"WheelCollider", "mass", 0},
+        {"WheelCollider", "suspensionDistance", 1e9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        const auto* info = ComponentRegistry::instance().find(c.type);
+        ASSERT_NE(info, nullptr);
+        GameObject o;
+        Component* comp =
+            o.addComponent(ComponentRegistry::instance().create(*info), info->hookMask);
+        ReflectContext ctx;
+        ctx.file = "level.scene.json";
+        const Json in = {{c.field, c.value}};
+        Reflector r(in, "/objects/0/components/0", ctx);
+        comp->reflect(r);
+        ASSERT_EQ(ctx.errors.size(), 1u);
+        EXPECT_EQ(ctx.errors[0].rfind(std::string("level.scene.json: /objects/0/components/0/") +
+                                          c.field + ": out of range",
+                                      0),
+                  0u)
+            << ctx.errors[0];
+    }
+}

@@ -1,5 +1,10 @@
 #include "engine/platform/window.h"
 
+#include "engine/core/world.h"
+#include "engine/platform/game_loop.h"
+
+#include <SDL.h>
+
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
@@ -38,4 +43,29 @@ TEST(WindowOnDisplay, OpensWithAGlContextAndReportsItsSize) {
     EXPECT_TRUE(w->pumpEvents(events));
     w->swapBuffers();
     EXPECT_EQ(quits, 0);
+}
+
+// The game's menus change the cap, the quality and screen sleep while the
+// loop runs; the loop must follow them (under Xvfb, like the test above).
+TEST(WindowOnDisplay, TheLoopFollowsTheControlsTheGameChanges) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    World world;
+    GameLoopSettings s;
+    s.window.width = 320;
+    s.window.height = 200;
+    s.window.vsync = false;
+    s.maxFps = 0;  // uncapped until the game says otherwise
+    s.frames = 12;
+    int asked = 0;
+    s.controls = [&] {
+        ++asked;
+        return LoopControls{20, 0, false};
+    };
+    const GameLoopResult r = GameLoop::run(world, s);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.frames, 12);
+    EXPECT_EQ(asked, 12);
+    // Eleven waits of a 20 fps frame at the least.
+    EXPECT_GE(r.realSeconds, 0.5);
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
 }

@@ -286,6 +286,26 @@ TEST(MeshRecipe, GeneratorsBuildAndBadRecipesSayWhy) {
     }
 }
 
+TEST(MeshRecipe, SizesAndCountsPastAnyLevelAreLoadErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"generator": "scatter", "parts": [], "count": 1000000000})", "/fields/count"},
+        {R"({"generator": "cylinder", "segments": 100000000})", "/fields/segments"},
+        {R"({"generator": "tree", "tiers": 1000000})", "/fields/tiers"},
+        {R"({"generator": "box", "size": [1, 1e30, 1]})", "/fields/size"},
+        {R"({"generator": "cone", "radius": -1})", "/fields/radius"},
+    };
+    for (const auto& [json, field] : cases) {
+        MeshAsset asset;
+        ReflectContext ctx;
+        const Json j = Json::parse(json);
+        Reflector r(j, "/fields", ctx);
+        asset.reflect(r);
+        ASSERT_FALSE(ctx.errors.empty()) << json;
+        EXPECT_NE(ctx.errors[0].find(std::string(field) + ": out of range"), std::string::npos)
+            << ctx.errors[0];
+    }
+}
+
 TEST(RenderWorldGlobals, CurvatureValuesAreKeptByName) {
     RenderWorld::setGlobalFloat("_CurvatureX", 0.002f);
     RenderWorld::setGlobalFloat("_Dist", 30.0f);

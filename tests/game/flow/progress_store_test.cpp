@@ -1,5 +1,6 @@
 #include "game/flow/progress_store.h"
 
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/prefs_store.h"
 
@@ -23,6 +24,27 @@ TEST_F(Progress, FreshStoreDefaults) {
     EXPECT_EQ(Prefs::GetInt(ProgressStore::CurrentLevelNumberLock), 0);
     EXPECT_EQ(Prefs::GetInt(ProgressStore::LevelIndexNumber), 0);
     EXPECT_FALSE(Prefs::HasKey(ProgressStore::TotalCoin));
+}
+
+TEST_F(Progress, ANegativeBalanceIsRepairedToZeroWithAnError) {
+    for (int coins : {-1, -50, -2147483647 - 1}) {
+        Prefs::SetInt(ProgressStore::TotalCoin, coins);
+        engine::LogCapture log;
+        ProgressStore::RepairStoredValues();
+        EXPECT_EQ(Prefs::GetInt(ProgressStore::TotalCoin), 0) << coins;
+        EXPECT_EQ(log.count("Total_Coin is " + std::to_string(coins) + " in the saved progress"),
+                  1);
+    }
+}
+
+TEST_F(Progress, RepairKeepsSoundValuesAndAddsNoKeys) {
+    ProgressStore::RepairStoredValues();
+    EXPECT_FALSE(Prefs::HasKey(ProgressStore::TotalCoin));
+    Prefs::SetInt(ProgressStore::TotalCoin, 150);
+    engine::LogCapture log;
+    ProgressStore::RepairStoredValues();
+    EXPECT_EQ(Prefs::GetInt(ProgressStore::TotalCoin), 150);
+    EXPECT_TRUE(log.errors().empty());
 }
 
 TEST_F(Progress, IndexedKeysAppendPlainDecimal) {

@@ -359,3 +359,22 @@ TEST_F(AIPathTest, LoadsFromASceneFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AIPathWaypoints, ARouteOfFewerThanTwoWaypointsSaysSo) {
+    for (size_t n : {0u, 1u}) {
+        engine::World w;
+        engine::LogCapture log;
+        makeRoute(w, std::vector<Mark>(kSquare.begin(), kSquare.begin() + n), false, 150, "Short");
+        EXPECT_EQ(log.count("[Short] AIPath has " + std::to_string(n) +
+                            " waypoint(s); a route needs at least two"),
+                  1);
+    }
+    engine::World w;
+    engine::LogCapture log;
+    makeRoute(w, kSquare, true);
+    EXPECT_TRUE(log.errors().empty());
+}
+
+}  // namespace

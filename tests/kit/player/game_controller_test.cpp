@@ -65,17 +65,27 @@ TEST_F(LevelStart, StoredCarIsChosenAfterGapsCloseAndComputerCarsKeepRunning) {
     EXPECT_FALSE(label->gameObject().activeSelf());
 }
 
-TEST_F(LevelStart, OutOfRangeStoredCarHidesAllAndLeavesNoRig) {
-    Prefs::SetInt("Current_Car", 12);
+class StoredCarOutside : public LevelStart, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoredCarOutside, FallsBackToCarZeroWithAnError) {
+    const int stored = GetParam();
+    Prefs::SetInt("Current_Car", stored);
     std::vector<TestCar*> three = cars(3);
     GameController* gc = controller(three);
     LogCapture log;
     frame(2);
-    EXPECT_EQ(gc->PlayerCar1(), nullptr);
-    for (TestCar* c : three) EXPECT_FALSE(c->gameObject().activeSelf());
-    EXPECT_EQ(log.count("Error initialize player: Car is null"), 1);
-    EXPECT_EQ(w.findObjectOfType<Torvek::PlayerController>(), nullptr);
+    EXPECT_EQ(gc->PlayerCar1(), three[0]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(three[i]->gameObject().activeSelf(), i == 0) << i;
+    EXPECT_EQ(log.count("Current_Car " + std::to_string(stored) +
+                        " is not one of this level's cars (0 to 2); car 0 is used"),
+              1);
+    ASSERT_NE(gc->Player1(), nullptr);
+    EXPECT_EQ(gc->Player1()->Car(), three[0]);
+    // The stored choice itself is kept for a level that has that car.
+    EXPECT_EQ(Prefs::GetInt("Current_Car"), stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredCarOutside, ::testing::Values(3, 5, -1, 99));
 
 TEST_F(LevelStart, F2RespawnsTwoMetresHigherWithTheSameTiltAndANewRig) {
     std::vector<TestCar*> one = cars(1);
@@ -110,7 +120,51 @@ TEST_F(LevelStart, NCyclesFromTheLastCarToTheFirstAndMovesTheListener) {
     EXPECT_FALSE(abc[2]->gameObject().getComponent<engine::AudioListener>()->enabled());
     EXPECT_TRUE(abc[0]->gameObject().getComponent<engine::AudioListener>()->enabled());
     EXPECT_EQ(gc->Player1()->Car(), abc[0]);
-    EXPECT_FALSE(abc[0]->gameObject().activeSelf()) << "the hidden car is not woken";
+    EXPECT_TRUE(abc[0]->gameObject().activeSelf()) << "the car handed over wakes";
+}
+
+TEST_F(LevelStart, F2OnACarChosenOverHiddenOnesGivesAnActiveCarWithTheRig) {
+    Prefs::SetInt("Current_Car", 2);
+    std::vector<TestCar*> abc = cars(3);
+    GameController* gc = controller(abc);
+    frame();
+    press(Key::F2);
+    frame();
+    Torvek::CarController* fresh = gc->PlayerCar1();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->gameObject().activeInHierarchy());
+    EXPECT_EQ(fresh->VehicleName, "Car_2") << "a copy of the player's car, not of a hidden one";
+    ASSERT_NE(gc->Player1(), nullptr);
+    EXPECT_EQ(gc->Player1()->Car(), fresh);
+}
+
+TEST_F(LevelStart, NextCarAfterF2HandsOverAnActiveCar) {
+    std::vector<TestCar*> abc = cars(3);
+    GameController* gc = controller(abc);
+    frame();
+    press(Key::F2);
+    press(Key::N);
+    ASSERT_NE(gc->PlayerCar1(), nullptr);
+    EXPECT_EQ(gc->PlayerCar1(), abc[1]);
+    EXPECT_TRUE(abc[1]->gameObject().activeInHierarchy());
+    EXPECT_EQ(gc->Player1()->Car(), abc[1]);
+}
+
+TEST_F(LevelStart, TheTimeScaleLabelCountsInTenthsAndOutlivesARestart) {
+    GameController* first = controller(cars(1));
+    frame();
+    press(Key::KeypadMinus);
+    press(Key::KeypadMinus);
+    EXPECT_EQ(w.time().timeScale, 0.8f);
+    EXPECT_EQ(label->text, "Time scale: 0.8");
+    // A restart makes a new controller; the scale stays, and so must its label.
+    UIText* oldLabel = label;
+    w.destroyImmediate(&first->gameObject());
+    controller(cars(1));
+    frame();
+    EXPECT_FALSE(oldLabel == label);
+    EXPECT_TRUE(label->gameObject().activeSelf());
+    EXPECT_EQ(label->text, "Time scale: 0.8");
 }
 
 TEST_F(LevelStart, TimeScaleStaysWithinBoundsAndTheLabelShowsWhileNotOne) {

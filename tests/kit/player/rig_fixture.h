@@ -15,6 +15,7 @@
 #include "kit/core/settings.h"
 #include "kit/player/player_components.h"
 #include "kit/presentation/display_components.h"
+#include "kit/presentation/vehicle_effects_components.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/vehicle_components.h"
 #include "ui_fixture.h"
@@ -58,8 +59,10 @@ inline void registerForRigTests() {
     Torvek::GameBalance::registerSettingsAssets();
     Torvek::registerVehicleComponents();
     Torvek::registerPlayerComponents();
-    // The rig templates carry the dashboard.
+    // The rig templates carry the dashboard; the settings name the car
+    // templates, which carry their lamps, sound rig and effects.
     Torvek::registerDisplayComponents();
+    Torvek::registerVehicleEffectsComponents();
     engine::ComponentRegistry::instance().add<TestCar>("TestCar");
     engine::Resources::setContentRoot(VANDREL_CONTENT_DIR);
     engine::registerDefaultClips(1);
@@ -85,6 +88,7 @@ protected:
         rb->setUseGravity(false);
         TestCar* c = o->addComponent<TestCar>();
         c->VehicleName = name;
+        c->Gearbox.GearsRatio = {3.0f, 1.5f, 1.0f};  // a car without gears is refused
         w.endBatch();
         c->setShape({0, 0.6f, 0}, 4.5f);
         return c;

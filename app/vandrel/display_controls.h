@@ -1,0 +1,12 @@
+#pragma once
+// The kit's display settings (frame-rate cap, quality level, screen sleep),
+// as the game loop applies them between frames.
+
+#include "engine/platform/game_loop.h"
+
+namespace engine {
+class World;
+}
+
+/// The values the game's menus have chosen in this world now.
+engine::LoopControls displayControls(engine::World& world);
