@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/platform/sdl_input_translator.h"
 #include "engine/platform/ui_render_bridge.h"
 #include "engine/render/image.h"
@@ -19,6 +20,7 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kBackgroundPoll = std::chrono::milliseconds(50);  // event checks while away
 
 RendererConfig rendererConfig(const GameLoopSettings& s) {
     RendererConfig c;
@@ -95,7 +97,10 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     WindowEvents events;
     events.quit = [&open] { open = false; };
     events.resized = [&renderer](int w, int h) { renderer->setOutputFramebuffer(0, w, h); };
-    events.raw = [&translator](const void* e) { translator.handle(e); };
+    AppLifecycle lifecycle(world, window.get());
+    events.raw = [&translator, &lifecycle](const void* e) {
+        if (!lifecycle.handle(e)) translator.handle(e);
+    };
     // Before the first events: positions in them are scaled by these sizes.
     translator.setScreen(window->width(), window->height(), window->drawableWidth(),
                          window->drawableHeight());
@@ -107,7 +112,14 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     auto last = start;
     auto nextFrame = start;
     while (open && (s.frames < 0 || result.frames < s.frames)) {
-        if (!window->pumpEvents(events)) break;
+        if (!window->pumpEvents(events) || lifecycle.quitRequested()) break;
+        if (lifecycle.inBackground()) {
+            // Nothing to draw on; the time away is no frame's time.
+            lifecycle.backgroundTick();
+            std::this_thread::sleep_for(kBackgroundPoll);
+            last = nextFrame = Clock::now();
+            continue;
+        }
         // Fullscreen switches and some window managers resize without an event.
         const int w = window->drawableWidth(), h = window->drawableHeight();
         if (w != renderer->outputWidth() || h != renderer->outputHeight())
