@@ -99,7 +99,8 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     events.resized = [&renderer](int w, int h) { renderer->setOutputFramebuffer(0, w, h); };
     AppLifecycle lifecycle(world, window.get());
     events.raw = [&translator, &lifecycle](const void* e) {
-        if (!lifecycle.handle(e)) translator.handle(e);
+        lifecycle.handle(e);
+        translator.handle(e);  // also lets go of the fingers when the app goes away
     };
     // Before the first events: positions in them are scaled by these sizes.
     translator.setScreen(window->width(), window->height(), window->drawableWidth(),
