@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -25,7 +26,11 @@ void push(Uint32 type) {
 // The longest frame the game saw.
 struct FrameWatch : Component {
     float longest = 0;
-    void onFrame() override { longest = std::max(longest, world()->time().unscaledDeltaTime); }
+    std::atomic<int> frames{0};
+    void onFrame() override {
+        longest = std::max(longest, world()->time().unscaledDeltaTime);
+        ++frames;
+    }
 };
 
 }  // namespace
@@ -47,7 +52,10 @@ TEST(WindowOnDisplay, TheLoopDrawsNothingInTheBackgroundAndGoesOnAfter) {
     s.window.vsync = false;
     constexpr auto kAway = std::chrono::milliseconds(600);
     std::thread phone([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Once the loop runs: before the window opens SDL has no queue.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (watch->frames < 5 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         push(SDL_APP_WILLENTERBACKGROUND);
         push(SDL_APP_DIDENTERBACKGROUND);
         std::this_thread::sleep_for(kAway);
@@ -60,5 +68,7 @@ TEST(WindowOnDisplay, TheLoopDrawsNothingInTheBackgroundAndGoesOnAfter) {
     EXPECT_EQ(r.frames, 30);
     EXPECT_EQ(world.time().timeScale, 0.5f) << "the time scale came back";
     EXPECT_GT(r.realSeconds, std::chrono::duration<double>(kAway).count());
-    EXPECT_LT(watch->longest, 0.1f) << "the time away came back as one long frame";
+    // Frames are short even on a busy machine; the time away is not.
+    const float away = std::chrono::duration<float>(kAway).count();
+    EXPECT_LT(watch->longest, away / 2) << "the time away came back as one long frame";
 }
