@@ -12,8 +12,11 @@
 
 namespace engine {
 
-AppLifecycle::AppLifecycle(World& world, Window* window) : world_(world), window_(window) {
-    // Keep the loop running while paused, so the app events reach it at once.
+AppLifecycle::AppLifecycle(World& world, Window* window) : world_(world), window_(window) {}
+
+void AppLifecycle::beforeVideoStarts() {
+    // Keep the loop running while paused, so the app events reach it at once;
+    // SDL reads this when its video starts.
     SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
 }
 

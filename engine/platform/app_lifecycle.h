@@ -38,6 +38,9 @@ public:
     AppLifecycle(const AppLifecycle&) = delete;
     AppLifecycle& operator=(const AppLifecycle&) = delete;
 
+    /// Before the window opens: asks SDL to deliver the app events to the loop.
+    static void beforeVideoStarts();
+
     /// One event (a `const SDL_Event*`); true when it was an app event.
     bool handle(const void* sdlEvent);
 

@@ -79,6 +79,7 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
 
 GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     GameLoopResult result;
+    AppLifecycle::beforeVideoStarts();
     std::unique_ptr<Window> window = Window::open(s.window, result.error);
     if (!window) return result;
     std::unique_ptr<Renderer> renderer = Renderer::create(rendererConfig(s), result.error);
