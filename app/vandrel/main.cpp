@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
 
     engine::GameLoopSettings loop;
     loop.headless = o.headless;
+    loop.gles = loop.window.gles = o.gles;
     loop.frameDt = static_cast<float>(o.frameDt);
     loop.screenshot = o.screenshot;
     loop.screenshotFrame = o.atFrame;

@@ -56,8 +56,9 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
     for (int i = 0; i < frames; ++i) {
         const bool shoot = !s.screenshot.empty() && i == s.screenshotFrame;
         if (shoot) {
-            offscreen = OffscreenRenderer::create(s.headlessWidth, s.headlessHeight,
-                                                  rendererConfig(s), result.error);
+            offscreen =
+                OffscreenRenderer::create(s.headlessWidth, s.headlessHeight, rendererConfig(s),
+                                          result.error, s.gles ? GlApi::Es : GlApi::Desktop);
             if (!offscreen) {
                 result.error = "cannot render the screenshot offscreen: " + result.error;
                 break;
@@ -70,6 +71,7 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
             render.attachRenderer(nullptr);
             result.error = saveShot(offscreen->renderer(), s.screenshot);
             if (!result.error.empty()) break;
+            Log::info("Screenshot drawn by {0}", offscreen->context().rendererName());
             result.screenshotTaken = true;
         }
     }

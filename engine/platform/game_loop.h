@@ -29,6 +29,7 @@ struct GameLoopSettings {
     int qualityIndex = -1;         ///< -1: the default level
     int headlessWidth = 1920;      ///< px, the headless screenshot's size
     int headlessHeight = 1080;
+    bool gles = false;  ///< draw through OpenGL ES 3.0, as on phones (headless too)
     WindowSettings window;
 };
 
