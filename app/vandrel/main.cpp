@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
     engine::GameLoopSettings loop;
     loop.headless = o.headless;
     loop.controls = [w = world.get()] { return displayControls(*w); };
+    loop.gles = loop.window.gles = o.gles;
     loop.frameDt = static_cast<float>(o.frameDt);
     loop.screenshot = o.screenshot;
     loop.screenshotFrame = o.atFrame;

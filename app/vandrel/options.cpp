@@ -9,9 +9,10 @@ const char* const kUsage =
     "usage: vandrel [--headless] [--mobile] [--scene N|NAME] [--seconds T | --frames N]\n"
     "               [--seed S] [--data-dir DIR] [--input-script FILE]\n"
     "               [--screenshot FILE --at-frame N] [--frame-dt SECONDS] [--offline]\n"
-    "               [--log FILE] [--report FILE] [--ads-fail]\n"
+    "               [--log FILE] [--report FILE] [--ads-fail] [--gles]\n"
     "  --scene also takes a scene file (path ending in .scene.json)\n"
-    "  --ads-fail makes every advert load fail (the desktop stand-in)\n";
+    "  --ads-fail makes every advert load fail (the desktop stand-in)\n"
+    "  --gles draws through OpenGL ES 3.0, as on phones\n";
 
 namespace {
 
@@ -44,6 +45,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.mobile = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--gles") {
+            o.gles = true;
         } else if (a == "--ads-fail") {
             o.adsFail = true;
         } else if (a == "--help" || a == "-h") {

@@ -27,6 +27,13 @@ public:
 
     // Once per frame after all voices were advanced.
     virtual void endFrame() {}
+
+    // The app went to the background (true) or came back (false): the
+    // device stops mixing and every voice keeps its place.
+    virtual void setPaused(bool) {}
+    // Frees what can be made again on the next play (uploaded clips no voice
+    // holds); the number of things freed.
+    virtual int trimCaches() { return 0; }
 };
 
 }  // namespace engine

@@ -307,8 +307,18 @@ VoiceParams AudioSystem::oneShotParams(const OneShotVoice& voice) const {
             s.position,       s.minDistance,           s.maxDistance};
 }
 
+void AudioSystem::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    backend_->setPaused(paused);
+}
+
+int AudioSystem::trimCaches() {
+    return backend_->trimCaches();
+}
+
 void AudioSystem::update(float deltaSeconds) {
-    if (!std::isfinite(deltaSeconds) || deltaSeconds < 0.0f) deltaSeconds = 0.0f;
+    if (!std::isfinite(deltaSeconds) || deltaSeconds < 0.0f || paused_) deltaSeconds = 0.0f;
     if (listenerMoved_) backend_->setListener(listener_);
 
     // Sources partly 2D sit at a point relative to the listener, so they

@@ -71,6 +71,13 @@ public:
 
     void update(float deltaSeconds);
 
+    // While paused (the app is in the background) the device is silent and
+    // no clock moves; play state, times and one-shots are kept for resuming.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    /// Drops caches the back-end can rebuild (low memory); the number freed.
+    int trimCaches();
+
     // Read-back, for components, the debug dump and tests. Null when the
     // id is stale.
     const SourceState* state(SourceId id) const;
@@ -112,6 +119,7 @@ private:
     ListenerState listener_;
     bool listenerMoved_ = true;
     bool poolFullReported_ = false;
+    bool paused_ = false;
     int pointPlays_ = 0;
 };
 

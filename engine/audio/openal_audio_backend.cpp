@@ -48,6 +48,12 @@ public:
             floatFormat_ = alGetEnumValue("AL_FORMAT_MONO_FLOAT32");
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         alGetError();
+        if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device") == ALC_TRUE) {
+            devicePause_ =
+                reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+            deviceResume_ =
+                reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+        }
     }
 
     ~OpenAlAudioBackend() override {
@@ -135,17 +141,44 @@ public:
     void endFrame() override {
         if (++framesSincePurge_ < kPurgeEveryFrames) return;
         framesSincePurge_ = 0;
+        dropBuffers(false);
+    }
+
+    void setPaused(bool paused) override {
+        // A paused device stops the mixer thread, which a phone asks of an
+        // app in the background; without the extension, pause the sources.
+        if (devicePause_ != nullptr && deviceResume_ != nullptr) {
+            (paused ? devicePause_ : deviceResume_)(device_);
+            return;
+        }
+        for (Voice& v : voices_) {
+            if (v.source == 0) continue;
+            ALint state = AL_STOPPED;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            if (paused && state == AL_PLAYING) alSourcePause(v.source);
+            if (!paused && state == AL_PAUSED) alSourcePlay(v.source);
+        }
+    }
+
+    int trimCaches() override { return dropBuffers(true); }
+
+private:
+    // Deletes uploaded clips no voice holds: those whose clip is gone, or
+    // with `evenLive` also those a later play would upload again.
+    int dropBuffers(bool evenLive) {
+        int dropped = 0;
         for (auto it = buffers_.begin(); it != buffers_.end();) {
-            if (it->second.users == 0 && it->second.clip.expired()) {
+            if (it->second.users == 0 && (evenLive || it->second.clip.expired())) {
                 alDeleteBuffers(1, &it->second.buffer);
                 it = buffers_.erase(it);
+                ++dropped;
             } else {
                 ++it;
             }
         }
+        return dropped;
     }
 
-private:
     struct Voice {
         ALuint source = 0;
         std::uint64_t clipSerial = 0;  ///< 0 when no buffer is attached
@@ -219,8 +252,12 @@ private:
         return {dot(d, right), dot(d, up), dot(d, forward)};
     }
 
+    using DeviceCall = void(ALC_APIENTRY*)(ALCdevice*);
+
     ALCdevice* device_;
     ALCcontext* context_;
+    DeviceCall devicePause_ = nullptr;
+    DeviceCall deviceResume_ = nullptr;
     std::vector<Voice> voices_;
     std::unordered_map<std::uint64_t, Buffer> buffers_;
     std::vector<std::int16_t> scratch_;

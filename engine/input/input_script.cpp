@@ -172,11 +172,18 @@ struct Parser {
             case Type::TouchMoved:
             case Type::TouchEnded:
             case Type::TouchCancelled: {
-                allow({"finger", "position"});
+                allow({"finger", "position", "path"});
                 e.finger = 0;
                 bool needPos = e.type == Type::TouchBegan || e.type == Type::TouchMoved;
-                if (!integer(j, "finger", ptr, e.finger, false) || !position(j, ptr, e, needPos))
+                if (!integer(j, "finger", ptr, e.finger, false)) return false;
+                // A finger goes down on (or slides to) a UI element by its path, or a point.
+                if (j.contains("path")) {
+                    if (j.contains("position"))
+                        return fail(ptr, "give exactly one of \"path\" and \"position\"");
+                    if (!string(j, "path", ptr, e.name)) return false;
+                } else if (!position(j, ptr, e, needPos)) {
                     return false;
+                }
                 break;
             }
             case Type::Tap:
@@ -350,16 +357,21 @@ void InputScript::begin(Event& e, int index, World& world, Input& input) {
             e.stage = 1;
             break;
         case Type::TouchBegan:
-            input.touchEvent(e.finger, TouchPhase::Began, e.position);
+        case Type::TouchMoved: {
+            Vec2 at = e.position;
+            if (!e.name.empty() && !elementCentre(e, world, input, at)) break;
+            input.touchEvent(
+                e.finger, e.type == Type::TouchBegan ? TouchPhase::Began : TouchPhase::Moved, at);
             break;
-        case Type::TouchMoved:
-            input.touchEvent(e.finger, TouchPhase::Moved, e.position);
-            break;
+        }
         case Type::TouchEnded:
         case Type::TouchCancelled: {
             Vec2 at = e.position;
-            if (!e.hasPosition)
+            if (!e.name.empty()) {
+                if (!elementCentre(e, world, input, at)) break;
+            } else if (!e.hasPosition) {
                 if (const Touch* touch = input.findTouch(e.finger)) at = touch->position;
+            }
             input.touchEvent(e.finger,
                              e.type == Type::TouchEnded ? TouchPhase::Ended : TouchPhase::Cancelled,
                              at);
@@ -368,14 +380,7 @@ void InputScript::begin(Event& e, int index, World& world, Input& input) {
         case Type::Tap:
         case Type::Hold: {
             Vec2 at = e.position;
-            if (!e.hasPosition) {
-                UIElementLocator* loc = input.elementLocator();
-                std::string why = "no UI is running to find it";
-                if (!loc || !loc->elementCentre(world, e.name, at, why)) {
-                    fail(e, "no UI element at \"" + e.name + "\": " + why);
-                    break;
-                }
-            }
+            if (!e.hasPosition && !elementCentre(e, world, input, at)) break;
             e.heldAt = at;
             e.viaTouch = input.isMobilePlatform() || input.mouseAsTouch();
             if (e.finger < 0) e.finger = kScriptFingerBase + index;
@@ -404,6 +409,14 @@ void InputScript::begin(Event& e, int index, World& world, Input& input) {
             input.padButtonEvent(e.pad, e.padButton, false);
             break;
     }
+}
+
+bool InputScript::elementCentre(const Event& e, World& world, Input& input, Vec2& at) {
+    UIElementLocator* loc = input.elementLocator();
+    std::string why = "no UI is running to find it";
+    if (loc && loc->elementCentre(world, e.name, at, why)) return true;
+    fail(e, "no UI element at \"" + e.name + "\": " + why);
+    return false;
 }
 
 void InputScript::finish(Event& e, Input& input) {

@@ -12,6 +12,10 @@
 //     { "frame": 90, "type": "tap", "path": "Canvas/Panel/Button" },
 //     { "time": 4.0, "until": 5.0, "type": "hold", "path": "Canvas/MobileUI/Gas" } ]
 //
+// Several fingers can be down at once: give each its own "finger" number
+// (taps and holds without one get their own). touchBegan, touchMoved,
+// touchEnded and touchCancelled take "path" instead of "position" to aim at
+// an element's centre, so a finger can slide from one button to another.
 // Other types: mouseMove, mouseDown, mouseUp ("button", "position"), wheel
 // ("value"), touchCancelled, padConnect, padDisconnect ("pad"), padAxis
 // ("pad", "axis", "value"), padButtonDown, padButtonUp ("pad", "button").
@@ -105,6 +109,8 @@ private:
     void begin(Event& e, int index, World& world, Input& input);
     void finish(Event& e, Input& input);
     void fail(const Event& e, const std::string& reason);
+    /// The centre of the element at e.name; false (and logged) when there is none.
+    bool elementCentre(const Event& e, World& world, Input& input, Vec2& at);
 
     std::string file_;
     std::vector<Event> events_;

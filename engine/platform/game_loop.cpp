@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/sdl_input_translator.h"
 #include "engine/platform/ui_render_bridge.h"
@@ -20,6 +21,7 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kBackgroundPoll = std::chrono::milliseconds(50);  // event checks while away
 
 RendererConfig rendererConfig(const GameLoopSettings& s) {
     RendererConfig c;
@@ -72,8 +74,9 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
     for (int i = 0; i < frames; ++i) {
         const bool shoot = !s.screenshot.empty() && i == s.screenshotFrame;
         if (shoot) {
-            offscreen = OffscreenRenderer::create(s.headlessWidth, s.headlessHeight,
-                                                  rendererConfig(s), result.error);
+            offscreen =
+                OffscreenRenderer::create(s.headlessWidth, s.headlessHeight, rendererConfig(s),
+                                          result.error, s.gles ? GlApi::Es : GlApi::Desktop);
             if (!offscreen) {
                 result.error = "cannot render the screenshot offscreen: " + result.error;
                 break;
@@ -86,6 +89,7 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
             render.attachRenderer(nullptr);
             result.error = saveShot(offscreen->renderer(), s.screenshot);
             if (!result.error.empty()) break;
+            Log::info("Screenshot drawn by {0}", offscreen->context().rendererName());
             result.screenshotTaken = true;
         }
         if (quitAsked(world, result)) break;
@@ -96,6 +100,7 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
 
 GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     GameLoopResult result;
+    AppLifecycle::beforeVideoStarts();
     std::unique_ptr<Window> window = Window::open(s.window, result.error);
     if (!window) return result;
     std::unique_ptr<Renderer> renderer = Renderer::create(rendererConfig(s), result.error);
@@ -114,7 +119,11 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     WindowEvents events;
     events.quit = [&open] { open = false; };
     events.resized = [&renderer](int w, int h) { renderer->setOutputFramebuffer(0, w, h); };
-    events.raw = [&translator](const void* e) { translator.handle(e); };
+    AppLifecycle lifecycle(world, window.get());
+    events.raw = [&translator, &lifecycle](const void* e) {
+        lifecycle.handle(e);
+        translator.handle(e);  // also lets go of the fingers when the app goes away
+    };
     // Before the first events: positions in them are scaled by these sizes.
     translator.setScreen(window->width(), window->height(), window->drawableWidth(),
                          window->drawableHeight());
@@ -125,7 +134,14 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     auto last = start;
     auto nextFrame = start;
     while (open && (s.frames < 0 || result.frames < s.frames)) {
-        if (!window->pumpEvents(events)) break;
+        if (!window->pumpEvents(events) || lifecycle.quitRequested()) break;
+        if (lifecycle.inBackground()) {
+            // Nothing to draw on; the time away is no frame's time.
+            lifecycle.backgroundTick();
+            std::this_thread::sleep_for(kBackgroundPoll);
+            last = nextFrame = Clock::now();
+            continue;
+        }
         if (s.controls) {
             const LoopControls want = s.controls();
             if (want.maxFps != applied.maxFps) framePeriod = periodOf(want.maxFps);

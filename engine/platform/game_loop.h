@@ -38,6 +38,7 @@ struct GameLoopSettings {
     int qualityIndex = -1;         ///< -1: the default level
     int headlessWidth = 1920;      ///< px, the headless screenshot's size
     int headlessHeight = 1080;
+    bool gles = false;  ///< draw through OpenGL ES 3.0, as on phones (headless too)
     WindowSettings window;
     /// Asked before every windowed frame when set; what changed is applied
     /// (the cap from the next frame on). Unset, maxFps and qualityIndex hold.

@@ -124,16 +124,23 @@ bool SdlInputTranslator::handle(const void* sdlEvent) {
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input_.releaseAll();
+                releaseAll();
                 return true;
             }
             return false;
         case SDL_APP_WILLENTERBACKGROUND:
-            input_.releaseAll();
+            releaseAll();
             return true;
         default:
             return false;
     }
+}
+
+void SdlInputTranslator::releaseAll() {
+    input_.releaseAll();
+    // The system took the fingers: their later moves and lifts are stale,
+    // and the ids they had are handed out afresh.
+    fingers_.fill(FingerSlot{});
 }
 
 void SdlInputTranslator::finger(uint32_t type, int64_t device, int64_t id, float x, float y) {
@@ -159,7 +166,9 @@ int SdlInputTranslator::fingerId(int64_t device, int64_t id, bool create) {
     for (int candidate = 1; candidate <= static_cast<int>(fingers_.size()); ++candidate) {
         const bool used = std::any_of(fingers_.begin(), fingers_.end(),
                                       [&](const FingerSlot& f) { return f.engineId == candidate; });
-        if (used) continue;
+        // A finger lifted since the last frame still ends under its id; a new
+        // one put down under it would be taken for the same finger and lost.
+        if (used || input_.findTouch(candidate) != nullptr) continue;
         for (FingerSlot& f : fingers_)
             if (f.engineId == 0) {
                 f = {device, id, candidate};

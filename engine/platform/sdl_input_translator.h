@@ -63,6 +63,7 @@ private:
         int engineId = 0;  ///< 0: free (finger 0 is the mouse's on --mobile)
     };
 
+    void releaseAll();
     void controllerAdded(int deviceIndex);
     void controllerRemoved(int32_t instance);
     void finger(uint32_t type, int64_t device, int64_t id, float x, float y);

@@ -16,6 +16,7 @@ struct WindowSettings {
     bool vsync = true;
     bool resizable = true;
     bool highDpi = true;
+    bool gles = false;  ///< an OpenGL ES 3.0 context, as on phones, also on desktop
 };
 
 /// What the window reports while pumping its events.

@@ -118,7 +118,7 @@ void CarStateUI::Subscribe(DamageableObject& part, engine::UIImage& image) {
     h.subscription = part.OnChangeHealthAction.subscribe([this, partRef, imageRef](float) {
         if (partRef && imageRef) OnChangeHealthPart(*partRef.get(), *imageRef.get());
     });
-    ActionsDict_.push_back(std::move(h));
+    ActionsDict_.push_back(h);
 }
 
 void CarStateUI::DropHandlers() {

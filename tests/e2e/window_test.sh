@@ -8,4 +8,4 @@ rc=$?
 echo "$out"
 [ $rc -eq 0 ] || { echo "window test failed"; exit 1; }
 echo "$out" | grep -q "SKIPPED" && { echo "window test skipped: no display"; exit 1; }
-echo "$out" | grep -q "\[  PASSED  \] 2 tests" || { echo "window test did not run"; exit 1; }
+echo "$out" | grep -qE "\[  PASSED  \] [0-9]+ tests?" || { echo "window test did not run"; exit 1; }

@@ -98,6 +98,18 @@ TEST_F(InputScriptTest, TapWithoutAUiReportsAnErrorNamingTheEvent) {
     EXPECT_EQ(log.errors().size(), 1u);
 }
 
+TEST_F(InputScriptTest, ATouchAimedAtAMissingElementIsReportedAndNotMade) {
+    LogCapture log;
+    InputScript* s =
+        play(R"([{"frame": 0, "type": "touchBegan", "finger": 4, "path": "Canvas/Missing"}])");
+    w.frame(kDt);
+    ASSERT_EQ(s->errors().size(), 1u);
+    EXPECT_NE(s->errors()[0].find("/0 (touchBegan): no UI element at \"Canvas/Missing\""),
+              std::string::npos)
+        << s->errors()[0];
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
 TEST_F(InputScriptTest, UnknownAxisAtRunTimeIsReported) {
     InputScript* s =
         play(R"([{"frame": 0, "until": 2, "type": "axis", "axis": "Throttle", "value": 1}])");
@@ -124,6 +136,10 @@ TEST(InputScriptParse, BadScriptsNameTheFileAndThePlace) {
         {R"([{"frame": -1, "type": "keyUp", "key": "A"}])", "s.json: /0/frame"},
         {R"({"event": []})", "s.json: /event: unknown field"},
         {R"([{"frame": 0,)", "s.json: not valid JSON"},
+        {R"([{"frame": 0, "type": "touchBegan", "path": "A", "position": [1, 2]}])",
+         "s.json: /0: give exactly one of \"path\" and \"position\""},
+        {R"([{"frame": 0, "type": "touchMoved", "finger": 1}])",
+         "s.json: /0: missing \"position\""},
     };
     for (const Case& c : cases) {
         std::string error;

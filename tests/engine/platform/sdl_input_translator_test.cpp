@@ -186,6 +186,93 @@ TEST_F(Translator, LosingFocusLetsGoOfEverything) {
     EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Cancelled);
 }
 
+// Steer with the left thumb, hold Gas with the right, tap Boost with a
+// third finger over and over: fingers come and go while the others stay.
+TEST_F(Translator, FingersComeAndGoWhileOthersStayDown) {
+    const SDL_FingerID steer = 0, gas = 1;
+    send(finger(SDL_FINGERDOWN, steer, 0.1f, 0.9f));
+    send(finger(SDL_FINGERDOWN, gas, 0.9f, 0.9f));
+    frame();
+    SDL_FingerID boost = 2;
+    for (int tap = 0; tap < 4; ++tap, ++boost) {
+        send(finger(SDL_FINGERDOWN, boost, 0.8f, 0.7f));
+        frame();
+        const Touch* t = input.findTouch(3);
+        ASSERT_NE(t, nullptr) << "tap " << tap;
+        EXPECT_EQ(t->phase, TouchPhase::Began) << "tap " << tap;
+        send(finger(SDL_FINGERUP, boost, 0.8f, 0.7f));
+        send(finger(SDL_FINGERMOTION, steer, 0.12f + 0.02f * static_cast<float>(tap), 0.9f));
+        frame();
+        EXPECT_EQ(input.findTouch(3)->phase, TouchPhase::Ended);
+        EXPECT_EQ(input.findTouch(1)->phase, TouchPhase::Moved);
+        EXPECT_EQ(input.findTouch(2)->phase, TouchPhase::Stationary);
+        frame();
+    }
+    EXPECT_EQ(input.touchCount(), 2);
+}
+
+// A quick second tap lifts one finger and puts the next down before the
+// frame: the new finger must not take the id of the one still ending, or
+// its touch would be lost.
+TEST_F(Translator, ATapBetweenTwoFramesIsNotLost) {
+    send(finger(SDL_FINGERDOWN, 10, 0.8f, 0.7f));
+    frame();
+    send(finger(SDL_FINGERUP, 10, 0.8f, 0.7f));
+    send(finger(SDL_FINGERDOWN, 11, 0.8f, 0.7f));
+    frame();
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(input.getTouch(1).phase, TouchPhase::Began);
+    EXPECT_NE(input.getTouch(0).fingerId, input.getTouch(1).fingerId);
+    send(finger(SDL_FINGERUP, 11, 0.8f, 0.7f));
+    frame();
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Ended);
+}
+
+// The system takes the touches away (a call comes in, the app loses focus):
+// they end as cancelled; the lifts SDL sends later are no new touches, and
+// the phone's reused finger ids begin fresh ones.
+TEST_F(Translator, TouchesCancelledByTheSystemStayCancelled) {
+    send(finger(SDL_FINGERDOWN, 0, 0.1f, 0.9f));
+    send(finger(SDL_FINGERDOWN, 1, 0.9f, 0.9f));
+    frame();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    send(focus);
+    frame();
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Cancelled);
+    EXPECT_EQ(input.getTouch(1).phase, TouchPhase::Cancelled);
+    send(finger(SDL_FINGERMOTION, 0, 0.2f, 0.9f));
+    send(finger(SDL_FINGERUP, 0, 0.2f, 0.9f));
+    frame();
+    EXPECT_EQ(input.touchCount(), 0) << "a cancelled finger came back";
+
+    send(finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));  // the same SDL id, a new finger
+    frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(input.getTouch(0).position.x, 800.0f);
+}
+
+// Lifts for cancelled fingers may never come; the ids they held are free anyway.
+TEST_F(Translator, CancelledFingersLeaveNoSlotTaken) {
+    for (SDL_FingerID id = 100; id < 100 + Input::kMaxTouches; ++id)
+        send(finger(SDL_FINGERDOWN, id, 0.5f, 0.5f));
+    frame();
+    ASSERT_EQ(input.touchCount(), Input::kMaxTouches);
+    SDL_Event away{};
+    away.type = SDL_APP_WILLENTERBACKGROUND;
+    send(away);
+    frame();
+    frame();
+    send(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f));
+    frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.getTouch(0).phase, TouchPhase::Began);
+}
+
 TEST(TranslatorTables, PadAxesAndButtonsMapOneToOne) {
     EXPECT_EQ(SdlInputTranslator::padAxisFromSdl(SDL_CONTROLLER_AXIS_LEFTY), PadAxis::LeftY);
     EXPECT_EQ(SdlInputTranslator::padAxisFromSdl(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),

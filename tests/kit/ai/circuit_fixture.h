@@ -13,9 +13,9 @@
 #include "kit/ai/ai_components.h"
 #include "kit/ai/ai_path.h"
 #include "kit/core/settings.h"
+#include "kit/presentation/display_components.h"
 #include "kit/presentation/vehicle_effects_components.h"
 #include "kit/vehicle/car_controller.h"
-#include "kit/presentation/display_components.h"
 #include "kit/vehicle/vehicle_components.h"
 
 #include <gtest/gtest.h>

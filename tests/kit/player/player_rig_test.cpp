@@ -1,8 +1,8 @@
 #include "engine/core/resources.h"
+#include "engine/ui/ui_text.h"
 #include "kit/player/camera_controller.h"
 #include "kit/player/player_controller.h"
 #include "kit/player/user_input.h"
-#include "engine/ui/ui_text.h"
 #include "kit/presentation/car_state_ui.h"
 #include "rig_fixture.h"
 
