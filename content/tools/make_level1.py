@@ -807,6 +807,8 @@ def main():
     objects.append(hud())
     add_hints(objects, line, hm)
     make_level_end.level_end_objects(line, hm, finish_s, objects)
+    # Serves the adverts the finish and game-over screens ask for.
+    objects.append({"name": "AdMob", "components": [{"type": "GoogleAdMobController"}]})
 
     scene = {"name": "Level1", "objects": objects}
     write_json(os.path.join(CONTENT, "scenes", "Level1.scene.json"), scene, indent=None)

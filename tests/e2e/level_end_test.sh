@@ -43,8 +43,12 @@ python3 - "$src/tests/e2e/level1/drive_keys.json" "$tmp/finish.json" "$ui" <<'PY
 import json, sys
 ev = json.load(open(sys.argv[1]))["events"]
 ui = sys.argv[3]
-ev += [{"time": 58.0, "type": "tap", "path": ui + "/Coin_panel/Collect"},
-       {"time": 61.0, "type": "tap", "path": ui + "/Car_Claim_panel/Claim"}]
+# The interstitials the victory and the claim ask for are closed as a
+# player would close them.
+ev += [{"time": 56.5, "type": "tap", "path": "AdPlaceholder/Close"},
+       {"time": 58.0, "type": "tap", "path": ui + "/Coin_panel/Collect"},
+       {"time": 61.0, "type": "tap", "path": ui + "/Car_Claim_panel/Claim"},
+       {"time": 63.5, "type": "tap", "path": "AdPlaceholder/Close"}]
 json.dump({"events": ev}, open(sys.argv[2], "w"))
 PY
 mkdir -p "$tmp/finish"
@@ -71,7 +75,9 @@ check "finish: nothing else went wrong" test "$(grep -c '^error:' "$tmp/finish.l
 check "finish: the next run puts the coupe on the grid" test "$(json "$tmp/next.r" "['player']['car']")" = Car_1
 
 # Into the rocks, then retry without a new car.
-hazard_events='{"type": "key", "key": "W", "time": 3.5, "until": 16}'
+# The game-over screen asks for an interstitial; it is closed before the choice.
+hazard_events='{"type": "key", "key": "W", "time": 3.5, "until": 16},
+  {"time": 17.5, "type": "tap", "path": "AdPlaceholder/Close"}'
 cat >"$tmp/retry.json" <<JSON
 { "events": [ $hazard_events,
   {"time": 18.0, "type": "tap", "path": "$go/Skip_retry_panel/Retry"},
@@ -95,7 +101,8 @@ check "retry: no errors" test "$(json "$r" "['log_errors']")" = 0
 cat >"$tmp/claim.json" <<JSON
 { "events": [ $hazard_events,
   {"time": 18.0, "type": "tap", "path": "$go/Skip_retry_panel/Retry"},
-  {"time": 19.0, "type": "tap", "path": "$go/Car_Claim_panel/Claim"} ] }
+  {"time": 19.0, "type": "tap", "path": "$go/Car_Claim_panel/Claim"},
+  {"time": 20.0, "type": "tap", "path": "AdPlaceholder/Close"} ] }
 JSON
 mkdir -p "$tmp/claim"
 echo '{"PrchasedVehicle0": 1, "PrchasedVehicle1": 1}' >"$tmp/claim/prefs.json"
