@@ -14,6 +14,7 @@ Run it again after changing it: python3 content/tools/make_trailer.py
 import json
 import os
 
+import car_lamps
 from content_kit import write_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -59,12 +60,27 @@ def wheel(name, x):
              "components": [renderer("Wheel", "Tyre")]}]}]}
 
 
+def rear_lamps():
+    """Brake lamps and signals on the bed's back face, as the car's lamps are made."""
+    z, y = -1.26, 0.45
+    lamps = []
+    for side, x in (("L", -0.6), ("R", 0.6)):
+        turn = "TurnLeft" if x < 0 else "TurnRight"
+        lamps.append(car_lamps.lamp("TailLamp" + side, [x, y, z], "Lamp", "TailLamp", "BrakeLamp",
+                                    "Brake", "Body", "TailLampBroken", soft=True))
+        lamps.append(car_lamps.lamp("Signal" + side, [x * 0.62, y, z], "LampSmall", "SignalOff",
+                                    "Signal", turn, "Body", "TailLampBroken"))
+    return lamps
+
+
 def trailer():
     return {
         "name": "BoxTrailer", "layer": 8,
         "components": [
             {"type": "RigidBody", "mass": 320, "drag": 0.02, "angularDrag": 0.1},
             {"type": "BoxCollider", "size": [1.5, 0.42, 2.3], "center": [0, 0.41, -0.1]},
+            # Its lamps repeat the towing car's.
+            {"type": "CarLighting"},
             {"type": "TrailerController", "VehicleName": "BoxTrailer",
              "Wheels": ["WheelL", "WheelR"], "COM": "COM", "BaseViews": ["Body/Bed"],
              "TrailerConnectorPosition": "Connector", "TrailerSupportObject": "Support",
@@ -91,7 +107,7 @@ def trailer():
                 {"name": "Bed", "position": [0, 0.41, -0.1],
                  "components": [renderer("Bed", "PaintWhite")]},
                 {"name": "Drawbar", "position": [0, 0.23, 1.5],
-                 "components": [renderer("Bar", "Under")]}]},
+                 "components": [renderer("Bar", "Under")]}] + rear_lamps()},
         ]}
 
 

@@ -4,6 +4,7 @@
 #include "engine/core/reflect.h"
 #include "kit/core/action_extentions.h"
 #include "kit/vehicle/car_controller.h"
+#include "kit/vehicle/trailer_controller.h"
 
 namespace Torvek {
 
@@ -40,6 +41,14 @@ void CarLighting::onFirstFrame() {
         }
     }
     SetCar(gameObject().getComponent<CarController>());
+    if (auto* trailer = gameObject().getComponent<TrailerController>()) {
+        trailer_.reset(trailer);
+        trailerSub_ = trailer->OnConnectedCarChanged.subscribe(
+            [this](CarController* previous, CarController* next) {
+                OnTrailerCarChanged(previous, next);
+            });
+        if (CarController* car = trailer->ConnectedToCar()) OnTrailerCarChanged(nullptr, car);
+    }
     for (auto* list :
          {&MainLights, &ReverseLights, &BrakeLights, &LeftTurnLights, &RightTurnLights})
         for (auto& lamp : *list)
@@ -53,6 +62,19 @@ void CarLighting::SetCar(CarController* car) {
     }
     _Car.reset(car);
     if (car) gearSub_ = car->OnChangeGearAction.subscribe([this](int gear) { OnChangeGear(gear); });
+}
+
+void CarLighting::OnTrailerCarChanged(CarController* previous, CarController* next) {
+    if (previous)
+        if (auto* lighting = previous->gameObject().getComponent<CarLighting>();
+            lighting && lighting->AdditionalLighting() == this)
+            lighting->SetAdditionalLighting(nullptr);
+    if (!next) {
+        SwithOffAllLights();
+        return;
+    }
+    if (auto* lighting = next->gameObject().getComponent<CarLighting>())
+        lighting->SetAdditionalLighting(this);
 }
 
 void CarLighting::OnChangeGear(int gear) {
@@ -162,6 +184,10 @@ engine::Routine CarLighting::DoTurnsEnable(TurnsStates state) {
 
 void CarLighting::onRemoved() {
     if (CarController* car = _Car.get()) car->OnChangeGearAction.unsubscribe(gearSub_);
+    // A car that pointed at these lamps reads them as absent once they are gone.
+    if (TrailerController* trailer = trailer_.get())
+        trailer->OnConnectedCarChanged.unsubscribe(trailerSub_);
+    trailer_.reset();
     _Car.reset();
 }
 

@@ -15,6 +15,7 @@
 namespace Torvek {
 
 class CarController;
+class TrailerController;
 
 class CarLighting : public engine::Component, public ICarLighting {
 public:
@@ -55,10 +56,15 @@ private:
     void SetActiveOwn(CarLightType type, std::vector<engine::Ref<LightObject>>& lamps, bool value);
     void TurnsEnableOwn(TurnsStates state);
     void OnChangeGear(int gear);
+    /// On a trailer: the coupled car's lamps drive these, the uncoupled
+    /// trailer goes dark.
+    void OnTrailerCarChanged(CarController* previous, CarController* next);
     engine::Routine DoTurnsEnable(TurnsStates state);
 
     engine::Ref<CarController> _Car;
     engine::Subscription gearSub_;
+    engine::Ref<TrailerController> trailer_;
+    engine::Subscription trailerSub_;
     engine::Ref<CarLighting> AdditionalLighting_;
     bool InBrake_ = false;
     bool MainLightsIsOn_ = false;

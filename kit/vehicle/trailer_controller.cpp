@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigid_body.h"
+#include "kit/core/action_extentions.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/wheel.h"
 
@@ -46,19 +47,17 @@ void TrailerController::onCreated() {
     if (!TrailerSupportObject)
         engine::Log::error("[{0}] trailer without TrailerSupportObject", gameObject().name());
     _SupportTargetPos = DisconnectedSupportPosition;
-    // The trailer's lamps follow the car's once CarLighting exists; until
-    // then there is nothing to hand over.
 }
 
 void TrailerController::ConnectVehicle(CarController* car) {
-    // Here the previous car's lamps stop driving ours and the new car's
-    // start to, once cars carry CarLighting.
+    CarController* previous = _ConnectedToCar.get();
     _ConnectedToCar.reset(car);
     if (car)
         CreateJoint(*car);
     else
         DestroyJoint();
     _SupportTargetPos = car ? ConnectedSupportPosition : DisconnectedSupportPosition;
+    ActionExtentions::SafeInvoke(OnConnectedCarChanged, previous, car);
 }
 
 void TrailerController::CreateJoint(CarController& car) {

@@ -5,6 +5,7 @@
 // ConnectSpeed. Once tight, the trailer's wheels brake with the car. A pull
 // past the joint's break force or torque uncouples in the next step.
 
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "kit/vehicle/configurable_joint_config.h"
@@ -27,6 +28,10 @@ public:
     engine::Vec3 DisconnectedSupportPosition{0, 0, 0};        ///< m, local, leg lowered
     float ConnectSpeed = 2;  ///< 1/s, share of the slack reeled in per second
     ConfigurableJointConfig JointConfig;
+    /// Raised on every coupling and uncoupling with the previous car and the
+    /// new one (either may be null): the trailer's lamps follow the car's
+    /// through it, from the layer that knows the lamps.
+    engine::Event<CarController*, CarController*> OnConnectedCarChanged;
 
     CarController* ConnectedToCar() const { return _ConnectedToCar.get(); }
     engine::ConfigurableJoint* CouplingJoint() const { return _CouplingJoint.get(); }

@@ -8,6 +8,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "kit/core/settings.h"
+#include "kit/presentation/car_lighting.h"
 #include "kit/vehicle/trailer_controller.h"
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
@@ -55,6 +56,38 @@ struct TowRig {
                            trailer->TrailerConnectorPosition->position());
     }
 };
+
+TEST(TrailerScenario, TheCoupledTrailersLampsFollowTheCarsAndGoDarkWhenLetGo) {
+    TowRig rig;
+    ASSERT_NE(rig.car, nullptr);
+    ASSERT_NE(rig.trailer, nullptr);
+    auto* carLamps = rig.car->gameObject().getComponent<CarLighting>();
+    auto* trailerLamps = rig.trailer->gameObject().getComponent<CarLighting>();
+    ASSERT_NE(carLamps, nullptr);
+    ASSERT_NE(trailerLamps, nullptr);
+    ASSERT_FALSE(trailerLamps->BrakeLights.empty());
+    auto brakeLampsOn = [&] {
+        for (auto& l : trailerLamps->BrakeLights)
+            if (!l || !l->LightIsOn()) return false;
+        return true;
+    };
+    EXPECT_EQ(carLamps->AdditionalLighting(), nullptr);
+
+    ASSERT_TRUE(rig.car->CanConnectTrailer());
+    rig.car->TryConnectDisconnectTrailer();
+    EXPECT_EQ(carLamps->AdditionalLighting(), trailerLamps);
+    carLamps->SetActiveBrake(true);
+    EXPECT_TRUE(brakeLampsOn());
+    carLamps->TurnsEnable(TurnsStates::Alarm);
+    EXPECT_EQ(trailerLamps->CurrentTurnsState(), TurnsStates::Alarm);
+
+    rig.car->TryConnectDisconnectTrailer();  // let go
+    EXPECT_EQ(carLamps->AdditionalLighting(), nullptr);
+    EXPECT_FALSE(brakeLampsOn());
+    EXPECT_EQ(trailerLamps->CurrentTurnsState(), TurnsStates::Off);
+    carLamps->SetActiveBrake(true);
+    EXPECT_FALSE(brakeLampsOn()) << "the car no longer drives the trailer's lamps";
+}
 
 TEST(TrailerScenario, TheHatchbackTowsTheTrailerRoundABendAndAWallBreaksTheCoupling) {
     TowRig rig;
