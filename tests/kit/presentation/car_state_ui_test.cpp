@@ -117,8 +117,9 @@ TEST_F(Dashboard, SpeedRoundsHalfToEven) {
     for (const Case& c : cases) {
         car->SetState(c.kmh / C::KPHMult, 0);
         // The read-out rounds what the car reports; make sure the tie survives the units.
-        if (c.kmh == 27.5f || c.kmh == 26.5f || c.kmh == 99.5f)
+        if (c.kmh == 27.5f || c.kmh == 26.5f || c.kmh == 99.5f) {
             ASSERT_EQ(car->SpeedInHour(), c.kmh);
+        }
         frames(1);
         EXPECT_EQ(speedText(), c.shown) << c.kmh << " km/h";
         EXPECT_EQ(hud->DisplayedSpeed(), std::stoi(c.shown));

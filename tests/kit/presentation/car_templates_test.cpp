@@ -95,7 +95,9 @@ TEST(CarTemplates, EverySurfaceRollsAndSlidesAudibly) {
         EXPECT_TRUE(c.IdleAudioClip && c.SlipAudioClip) << name;
         EXPECT_NE(c.IdleAudioClip.get(), c.SlipAudioClip.get()) << name;
         EXPECT_TRUE(c.SlipParticles) << name << ": a slide throws something up";
-        if (c.SlipParticles) EXPECT_NE(c.SlipParticles.get<ParticleEmitter>(), nullptr) << name;
+        if (c.SlipParticles) {
+            EXPECT_NE(c.SlipParticles.get<ParticleEmitter>(), nullptr) << name;
+        }
     }
 }
 

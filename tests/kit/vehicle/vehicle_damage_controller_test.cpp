@@ -221,7 +221,9 @@ TEST(VehicleDamageController, DentsTheFrontBackwardsByTheWorkedOutAmount) {
     // The back face, 4 m away, is untouched; the shared mesh too.
     EXPECT_NEAR(rig.damage->MaxDisplacement(), 10 * 0.006f * 0.3f, 2e-4f);
     for (size_t i = 0; i < rest.size(); ++i)
-        if (rest[i].z < 0) EXPECT_EQ(own->mesh().positions[i], rest[i]);
+        if (rest[i].z < 0) {
+            EXPECT_EQ(own->mesh().positions[i], rest[i]);
+        }
     EXPECT_EQ(rig.sharedMesh->mesh().positions, rest);
     // Normals follow the dent and stay unit length.
     for (const Vec3& n : own->mesh().normals) EXPECT_NEAR(glm::length(n), 1, 1e-4f);
