@@ -19,6 +19,7 @@
 #include "engine/platform/desktop_advertising_sdk.h"
 #include "engine/platform/game_loop.h"
 #include "engine/platform/platform_services.h"
+#include "game/flow/autopilot.h"
 #include "game/flow/progress_store.h"
 
 #include <algorithm>
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     engine::GameObject* tracking = world->createObject("RunTracker");
     tracking->setSurvivesSceneLoad(true);
     run.player = tracking->addComponent<PlayerTracker>();
+    if (o.autopilot) tracking->addComponent<Autopilot>();
 
     engine::GameLoopSettings loop;
     loop.headless = o.headless;

@@ -6,13 +6,15 @@
 #include <string_view>
 
 const char* const kUsage =
-    "usage: vandrel [--headless] [--mobile] [--scene N|NAME] [--seconds T | --frames N]\n"
+    "usage: vandrel [--headless] [--mobile] [--autopilot] [--scene N|NAME]\n"
+    "               [--seconds T | --frames N]\n"
     "               [--seed S] [--data-dir DIR] [--input-script FILE]\n"
     "               [--screenshot FILE --at-frame N] [--frame-dt SECONDS] [--offline]\n"
     "               [--log FILE] [--report FILE] [--ads-fail] [--gles]\n"
     "  --scene also takes a scene file (path ending in .scene.json)\n"
     "  --ads-fail makes every advert load fail (the desktop stand-in)\n"
-    "  --gles draws through OpenGL ES 3.0, as on phones\n";
+    "  --gles draws through OpenGL ES 3.0, as on phones\n"
+    "  --autopilot lets the race AI drive the player's car along the level's route\n";
 
 namespace {
 
@@ -45,6 +47,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.mobile = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
         } else if (a == "--gles") {
             o.gles = true;
         } else if (a == "--ads-fail") {

@@ -9,6 +9,7 @@ struct Options {
     bool headless = false;
     bool mobile = false;
     bool offline = false;
+    bool autopilot = false;  ///< the race AI drives the player's car
     bool gles = false;
     bool adsFail = false;     ///< the desktop advert stand-in fails every load
     std::string scene = "0";  ///< build-list index or scene name

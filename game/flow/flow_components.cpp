@@ -1,6 +1,7 @@
 #include "game/flow/flow_components.h"
 
 #include "engine/core/component_registry.h"
+#include "game/flow/autopilot.h"
 #include "game/flow/collectable_item.h"
 #include "game/flow/collecting_animation.h"
 #include "game/flow/collecting_effect_controller.h"
@@ -18,6 +19,7 @@
 void registerFlowComponents() {
     engine::ComponentRegistry& r = engine::ComponentRegistry::instance();
     if (r.find("On_trigger_collision")) return;
+    r.add<Autopilot>("Autopilot");
     r.add<FinishLine>("FinishLine");
     r.add<StartGrid>("StartGrid");
     r.add<StartHold>("StartHold");
