@@ -5,7 +5,8 @@
 // memory. Also the two parts that used to dominate: the terrain recipe (the
 // heights, by the road index and by measuring every leg) and making the
 // music clip, which a silent load no longer does. Target: cold <= 0.15 s.
-// Run: build/bench/level1_load_bench --benchmark_repetitions=5
+// Run: build/bench/level1_load_bench (the cold load happens once per process:
+// run the program a few times for its spread, not with repetitions)
 
 #include "common/game_setup.h"
 
