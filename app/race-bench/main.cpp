@@ -10,6 +10,10 @@
 // per wall-second of the whole; each race is first run alone on the main
 // thread, and the run fails unless every race's final hash equals its
 // lone run's.
+//
+// The step time is split as fixed + per car × cars: the fixed part is the
+// mean step of the same scene with no cars (stepped first, in its own
+// world), the per-car part what the race's mean step costs above it.
 
 #include "race_field.h"
 #include "support/alloc_counter.h"
@@ -72,6 +76,26 @@ LoneRace raceAlone(const std::string& scene, int cars, int steps, uint64_t seed)
     out.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out.hash = field.hash();
     return out;
+}
+
+// The step's fixed cost: the same scene with no cars, stepped in its own
+// world (barriers, route, triggers and the world's own work). What a race's
+// mean step costs above it is the cars' share.
+constexpr int kEmptyWarmUpSteps = 50;
+constexpr int kEmptySteps = 1500;
+
+bool emptyStepUs(const std::string& scene, uint64_t seed, double& us, std::string& error) {
+    engine::Random::global().setSeed(seed);
+    engine::World world;
+    bench::RaceField field;
+    if (!field.build(world, scene, 0, error)) return false;
+    for (int s = 0; s < kEmptyWarmUpSteps; ++s) world.frame(engine::Time::kFixedDeltaTime);
+    const auto start = std::chrono::steady_clock::now();
+    for (int s = 0; s < kEmptySteps; ++s) world.frame(engine::Time::kFixedDeltaTime);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    us = 1e6 * wall / kEmptySteps;
+    return true;
 }
 
 int runParallel(const std::string& scene, int cars, double seconds, uint64_t seed, int n,
@@ -177,11 +201,13 @@ int run(int argc, char** argv) {
     if (parallel > 0)
         return runParallel(scene, static_cast<int>(cars), seconds, static_cast<uint64_t>(seed),
                            static_cast<int>(parallel), json);
+    std::string error;
+    double fixedUs = 0;
+    if (!emptyStepUs(scene, static_cast<uint64_t>(seed), fixedUs, error)) return fail(error);
     engine::Random::global().setSeed(static_cast<uint64_t>(seed));
 
     engine::World world;
     bench::RaceField field;
-    std::string error;
     if (!field.build(world, scene, static_cast<int>(cars), error)) return fail(error);
 
     const float dt = engine::Time::kFixedDeltaTime;
@@ -235,6 +261,8 @@ int run(int argc, char** argv) {
             : sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * sorted.size()))];
     const double sim = steps * static_cast<double>(dt);
     const double carSecondsPerSecond = wall > 0 ? sim * cars / wall : 0;
+    // Step time as fixed + per car × cars, the fixed part from the empty scene.
+    const double usPerCarStep = std::max(0.0, (1000.0 * mean - fixedUs) / cars);
 
     nlohmann::json laps = nlohmann::json::array(), resets = nlohmann::json::array(),
                    reversals = nlohmann::json::array();
@@ -264,6 +292,8 @@ int run(int argc, char** argv) {
                               {"car_seconds_per_second", carSecondsPerSecond},
                               {"step_ms_mean", mean},
                               {"step_ms_p99", p99},
+                              {"us_per_car_step", usPerCarStep},
+                              {"fixed_us_per_step", fixedUs},
                               {"allocations_per_step", allocPerStep},
                               {"laps", laps},
                               {"resets", resets},
@@ -279,6 +309,10 @@ int run(int argc, char** argv) {
                 static_cast<int>(cars), sim, wall);
     std::printf("  car-seconds per second  %.0f\n", carSecondsPerSecond);
     std::printf("  step time               mean %.3f ms, p99 %.3f ms\n", mean, p99);
+    std::printf("  per car per step        %.2f us (mean step less the fixed cost, over %d cars)\n",
+                usPerCarStep, static_cast<int>(cars));
+    std::printf("  fixed per step          %.2f us (the scene with no cars, %d steps)\n", fixedUs,
+                kEmptySteps);
     std::printf("  allocations per step    %.3f (after %d warm-up steps)\n", allocPerStep, warmUp);
     std::printf("  %-8s %-12s %5s %7s %10s %11s\n", "car", "template", "laps", "resets",
                 "reversals", "route m");

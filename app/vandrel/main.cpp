@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
                     std::to_string(loop.frames) + " frames)");
     const engine::GameLoopResult ran = engine::GameLoop::run(*world, loop);
     run.realSeconds = ran.realSeconds;
+    run.render = ran.render;
     if (!ran.error.empty()) return fail(ran.error);
     if (!o.screenshot.empty() && !ran.screenshotTaken)
         return fail("the run ended before frame " + std::to_string(o.atFrame) +

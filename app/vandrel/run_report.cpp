@@ -59,6 +59,16 @@ engine::Json playerReport(const PlayerTracker* tracker) {
     };
 }
 
+engine::Json renderReport(const engine::RenderTotals& totals) {
+    if (totals.drawnFrames == 0) return nullptr;
+    return engine::Json{
+        {"draw_calls_mean", totals.drawCallsMean()},
+        {"draw_calls_max", totals.drawCallsMax},
+        {"triangles_max", totals.trianglesMax},
+        {"frame_cpu_ms_mean", totals.frameCpuMsMean()},
+    };
+}
+
 engine::Json makeReport(const engine::World& world, const RunReport& run) {
     engine::World& w = const_cast<engine::World&>(world);
     engine::Json prefs = engine::Json::object();
@@ -70,6 +80,7 @@ engine::Json makeReport(const engine::World& world, const RunReport& run) {
         {"real_time", run.realSeconds},
         {"log_errors", engine::Log::errorCount() - run.logErrorsAtStart},
         {"player", playerReport(run.player)},
+        {"render", renderReport(run.render)},
         {"prefs", prefs},
     };
 }

@@ -3,6 +3,7 @@
 // scripts instead of the log.
 
 #include "engine/core/reflect.h"
+#include "engine/render/render_totals.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,10 +18,14 @@ struct RunReport {
     int logErrorsAtStart = 0;
     double realSeconds = 0;
     const PlayerTracker* player = nullptr;  ///< null: the report's player is null
+    engine::RenderTotals render;            ///< no drawn frames: the report's render is null
 };
 
 /// The player's car as the report gives it: null without one.
 engine::Json playerReport(const PlayerTracker* tracker);
+
+/// What the drawn frames cost; null when none was drawn (headless).
+engine::Json renderReport(const engine::RenderTotals& totals);
 
 engine::Json makeReport(const engine::World& world, const RunReport& run);
 bool writeReport(const std::string& file, const engine::Json& report, std::string& error);

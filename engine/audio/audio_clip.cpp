@@ -20,9 +20,45 @@ float sanitise(float s) {
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float>&& samples)
     : name_(std::move(name)),
       sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      sampleCount_(samples.size()),
       samples_(std::move(samples)),
       serial_(nextSerial.fetch_add(1)) {
     for (float& s : samples_) s = sanitise(s);
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, std::size_t sampleCount,
+                     std::function<std::vector<float>()> make)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      sampleCount_(sampleCount),
+      make_(std::move(make)),
+      ready_(!make_),
+      serial_(nextSerial.fetch_add(1)) {}
+
+std::span<const float> AudioClip::samples() const {
+    if (!ready_.load(std::memory_order_acquire)) {
+        std::call_once(made_, [this] {
+            std::vector<float> made = make_();
+            made.resize(sampleCount_, 0.0f);
+            for (float& s : made) s = sanitise(s);
+            samples_ = std::move(made);
+            make_ = nullptr;
+            ready_.store(true, std::memory_order_release);
+        });
+    }
+    return samples_;
+}
+
+bool AudioClip::samplesMade() const {
+    return ready_.load(std::memory_order_acquire);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::deferred(std::string name, int sampleRate,
+                                                     std::size_t sampleCount,
+                                                     std::function<std::vector<float>()> make) {
+    if (!make) return fromSamples(std::move(name), sampleRate, std::vector<float>(sampleCount));
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, sampleCount,
+                                             std::move(make));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::fromSamples(std::string name, int sampleRate,
@@ -44,7 +80,7 @@ std::shared_ptr<const AudioClip> AudioClip::fromInt16(std::string name, int samp
 }
 
 float AudioClip::lengthSeconds() const {
-    return static_cast<float>(static_cast<double>(samples_.size()) / sampleRate_);
+    return static_cast<float>(static_cast<double>(sampleCount_) / sampleRate_);
 }
 
 }  // namespace engine

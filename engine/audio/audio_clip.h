@@ -3,8 +3,11 @@
 // read-only between sources (std::shared_ptr<const AudioClip>) so a clip
 // stays alive while anything still plays it.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,25 +22,40 @@ public:
                                                         std::span<const float> samples);
     static std::shared_ptr<const AudioClip> fromSamples(std::string name, int sampleRate,
                                                         std::vector<float>&& samples);
+    /// A clip whose samples are made on first use, so a long generated clip
+    /// costs nothing in a run that never plays it (a silent one); its length
+    /// is known up front, and what `make` returns is cut or padded to it.
+    static std::shared_ptr<const AudioClip> deferred(std::string name, int sampleRate,
+                                                     std::size_t sampleCount,
+                                                     std::function<std::vector<float>()> make);
     static std::shared_ptr<const AudioClip> fromInt16(std::string name, int sampleRate,
                                                       std::span<const std::int16_t> samples);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }  ///< Hz
-    std::size_t sampleCount() const { return samples_.size(); }
+    std::size_t sampleCount() const { return sampleCount_; }
     float lengthSeconds() const;  ///< s
-    std::span<const float> samples() const { return samples_; }
+    /// Makes a deferred clip's samples on the first call (from any thread).
+    std::span<const float> samples() const;
+    /// False for a deferred clip whose samples nobody has asked for yet.
+    bool samplesMade() const;
 
     // Unique for the life of the process; back-ends key their upload cache on
     // it and watch weak_from_this() to free an upload once the clip is gone.
     std::uint64_t serial() const { return serial_; }
 
     AudioClip(std::string name, int sampleRate, std::vector<float>&& samples);
+    AudioClip(std::string name, int sampleRate, std::size_t sampleCount,
+              std::function<std::vector<float>()> make);
 
 private:
     std::string name_;
     int sampleRate_;
-    std::vector<float> samples_;
+    std::size_t sampleCount_;
+    mutable std::vector<float> samples_;
+    mutable std::function<std::vector<float>()> make_;  ///< empty once made
+    mutable std::once_flag made_;
+    mutable std::atomic<bool> ready_{true};
     std::uint64_t serial_;
 };
 

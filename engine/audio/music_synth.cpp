@@ -72,12 +72,11 @@ void addDrum(std::vector<float>& ring, float start, bool kick, Rng& rng) {
     }
 }
 
-}  // namespace
+// Four bars at 120 beats a minute: C, G, A minor, F.
+constexpr float kBeat = 0.5f;
+constexpr float kBar = 4.0f * kBeat;
 
-Clip musicLoop(std::uint32_t seed) {
-    // Four bars at 120 beats a minute: C, G, A minor, F.
-    constexpr float kBeat = 0.5f;
-    constexpr float kBar = 4.0f * kBeat;
+std::vector<float> musicSamples(std::uint32_t seed) {
     constexpr std::array<std::array<int, 3>, 4> kChords = {
         {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}}};
     constexpr std::array<int, 4> kRoots = {36, 43, 45, 41};
@@ -103,7 +102,16 @@ Clip musicLoop(std::uint32_t seed) {
         }
     }
     normalise(ring, 0.7f);
-    return AudioClip::fromSamples("music", kSampleRate, std::move(ring));
+    return ring;
+}
+
+}  // namespace
+
+// The longest clip and the slowest to make: made when first played, so a
+// silent run never pays for it.
+Clip musicLoop(std::uint32_t seed) {
+    return AudioClip::deferred("music", kSampleRate, samplesFor(4.0f * kBar),
+                               [seed] { return musicSamples(seed); });
 }
 
 Clip ambience(std::uint32_t seed) {

@@ -47,6 +47,10 @@ std::string saveShot(Renderer& renderer, const std::string& path) {
     return {};
 }
 
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
 // The game asked to end (its quit button): the run ends after this frame.
 bool quitAsked(World& world, GameLoopResult& result) {
     if (!PlatformServices::of(world).quitRequested()) return false;
@@ -83,9 +87,11 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
             }
             render.attachRenderer(&offscreen->renderer());
         }
+        const auto frameStart = Clock::now();
         world.frame(s.frameDt);
         ++result.frames;
         if (shoot) {
+            result.render.add(render.stats(), secondsSince(frameStart));
             render.attachRenderer(nullptr);
             result.error = saveShot(offscreen->renderer(), s.screenshot);
             if (!result.error.empty()) break;
@@ -164,6 +170,7 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         world.frame(result.frames == 0 ? 1.0f / 60.0f : std::max(dt, 1e-4f));
+        result.render.add(render.stats(), secondsSince(now));
         const bool shoot = !s.screenshot.empty() && result.frames == s.screenshotFrame;
         ++result.frames;
         if (shoot) {

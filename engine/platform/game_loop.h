@@ -11,6 +11,7 @@
 // offscreen context, so screenshots work without a display.
 
 #include "engine/platform/window.h"
+#include "engine/render/render_totals.h"
 
 #include <functional>
 #include <string>
@@ -50,6 +51,9 @@ struct GameLoopResult {
     double realSeconds = 0;
     bool screenshotTaken = false;
     bool quit = false;  ///< the game asked to end
+    /// Of the frames that drew: draw calls, triangles and the CPU time of
+    /// World::frame (simulation, culling and submitting; no swap, no sleep).
+    RenderTotals render;
     std::string error;  ///< empty on a normal end
 };
 

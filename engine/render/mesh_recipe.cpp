@@ -5,6 +5,7 @@
 #include "engine/core/reflect.h"
 #include "engine/render/car_body_mesh.h"
 #include "engine/render/mesh_asset.h"
+#include "engine/render/path_distance_index.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/road_mesh.h"
 #include "engine/render/terrain_mesh.h"
@@ -14,11 +15,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 namespace {
 
-constexpr float kMaxMeshSize = 10000;  // m
+constexpr float kMaxMeshSize = 10000;    // m
+constexpr float kShoulderInner = 8.5f;   // m from the road's centre: sand
+constexpr float kShoulderOuter = 11.0f;  // m: a sandy fringe up to here
+constexpr float kIndexMargin = 1.0f;     // m past the distance that still matters
 
 // Appends `part` to `out`, moved by `model`, as one more piece of a single part.
 void appendMesh(Mesh& out, const Mesh& part, const glm::mat4& model) {
@@ -89,6 +94,14 @@ float distanceToPath(const std::vector<Vec3>& path, bool closed, float x, float 
 }
 
 float MeshRecipe::terrainHeight(float x, float z) const {
+    return terrainHeight(x, z, distanceToPath(path, closed, x, z));
+}
+
+float MeshRecipe::terrainLevelReach() const {
+    return std::max(flatWidth * 0.5f + std::max(flatWidth, 1.0f), 0.0f);
+}
+
+float MeshRecipe::terrainHeight(float x, float z, float d) const {
     const float s = std::max(hillSize, 1.0f);
     const float gentle = swell * std::sin(x * 0.021f + 0.7f) * std::cos(z * 0.017f);
     const float off = static_cast<float>(seed % 997) * 13.1f;
@@ -96,7 +109,6 @@ float MeshRecipe::terrainHeight(float x, float z) const {
         hillHeight * (noise::perlin(x / s + off, z / s) * 1.4f - 0.25f +
                       0.35f * noise::perlin(x / (s * 0.35f) + off, z / (s * 0.35f) + 5.3f));
     // Level ground along the road, rising into the hills past its shoulders.
-    const float d = distanceToPath(path, closed, x, z);
     const float away = smooth01((d - flatWidth * 0.5f) / std::max(flatWidth, 1.0f));
     return gentle + std::max(hills, 0.0f) * away;
 }
@@ -153,14 +165,20 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         const int cx = static_cast<int>(cells.x), cz = static_cast<int>(cells.y);
         if (cx < 1 || cz < 1 || cx > 1024 || cz > 1024 || cellSize <= 0.0f)
             return "terrain needs 1..1024 cells each way and a positive cell size";
-        heightmap = Heightmap::fromFunction(
-            cx, cz, cellSize, origin, [this](float x, float z) { return terrainHeight(x, z); });
+        // Past the reach the leveling is done and past the shoulder the paint
+        // ignores the road, so nearer legs are all the index need find (the
+        // extra metre keeps rounding at the edge from mattering).
+        const PathDistanceIndex road(path, closed, terrainLevelReach() + kIndexMargin);
+        heightmap = Heightmap::fromFunction(cx, cz, cellSize, origin, [&](float x, float z) {
+            return terrainHeight(x, z, road.distance(x, z));
+        });
+        const PathDistanceIndex shoulders(path, closed, kShoulderOuter + kIndexMargin);
         TerrainParams tp;
         for (size_t i = 0; i < std::min<size_t>(layerColors.size(), 4); ++i)
             tp.layerColors[i] = layerColors[i];
-        tp.layerWeights = [this](const glm::vec3& p, const glm::vec3& n) {
-            const float d = distanceToPath(path, closed, p.x, p.z);
-            const float shoulder = d < 8.5f ? 3.0f : d < 11.0f ? 0.6f : 0.0f;
+        tp.layerWeights = [&shoulders](const glm::vec3& p, const glm::vec3& n) {
+            const float d = shoulders.distance(p.x, p.z);
+            const float shoulder = d < kShoulderInner ? 3.0f : d < kShoulderOuter ? 0.6f : 0.0f;
             const float patch = noise::perlin(p.x * 0.045f + 3.0f, p.z * 0.045f);
             const float grass = 1.0f + 0.3f * patch;
             const float mud = std::max(0.0f, 0.72f - n.y) * 9.0f + (patch > 0.72f ? 0.6f : 0.0f);
@@ -189,11 +207,13 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         Random random(static_cast<uint64_t>(seed));
         const MeshAsset* g = ground.get();
         const MeshAsset* a = avoid.get();
+        std::optional<PathDistanceIndex> avoided;
+        if (a) avoided.emplace(a->recipe.path, a->recipe.closed, clearance + kIndexMargin);
         int placed = 0;
         for (int attempt = 0; placed < count && attempt < count * 20; ++attempt) {
             const float x = random.range(areaMin.x, areaMax.x);
             const float z = random.range(areaMin.y, areaMax.y);
-            if (a && distanceToPath(a->recipe.path, a->recipe.closed, x, z) < clearance) continue;
+            if (avoided && avoided->distance(x, z) < clearance) continue;
             const float y = g && g->heightmap().valid() ? g->heightmap().heightAt(x, z) : 0.0f;
             const Mesh& m = parts[static_cast<size_t>(placed) % parts.size()]->mesh();
             const float s = random.range(scaleMin, scaleMax);

@@ -106,6 +106,10 @@ struct MeshRecipe {
     std::string build(Mesh& out, Heightmap& heightmap) const;
     /// The ground height under a point by the terrain generator's formula.
     float terrainHeight(float x, float z) const;
+    /// The same, given the point's distance to the path.
+    float terrainHeight(float x, float z, float distanceToRoad) const;
+    /// m: past this distance from the path the terrain no longer levels.
+    float terrainLevelReach() const;
 };
 
 /// m, distance in the xz plane from a point to a polyline.
