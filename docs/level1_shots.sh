@@ -25,7 +25,7 @@ PY
 shot() {  # shot NAME TAPS FRAME
   with_view "$2" "$tmp/$1.json"
   "$game" --headless --scene 1 --seed 1 --data-dir "$tmp/$1" --input-script "$tmp/$1.json" \
-      --screenshot "$out/$1.png" --at-frame "$3" --seconds 62 >/dev/null
+      --screenshot "$out/$1.png" --at-frame "$3" --seconds 64 >/dev/null
 }
 shot level1-chase-near 0 900
 shot level1-chase-far 1 900
