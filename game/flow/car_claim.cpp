@@ -1,6 +1,9 @@
 #include "game/flow/car_claim.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
 #include "game/flow/progress_store.h"
 
 using engine::Prefs;
@@ -31,4 +34,21 @@ void CarClaim::Assign(int j, int n) {
     const int car = j < n ? j : n - 1;
     Prefs::SetInt(ProgressStore::CurrentCar, car);
     Prefs::SetInt(ProgressStore::PurchasedVehicleKey(car), 1);
+}
+
+engine::GameObject* CarClaim::Show(engine::World& world, int j,
+                                   const std::vector<engine::Ref<engine::GameObject>>& templates,
+                                   const engine::GameObject* anchor,
+                                   engine::Ref<engine::GameObject>& shown, std::string* nameOut) {
+    if (j < 0 || j >= static_cast<int>(templates.size())) return nullptr;
+    // A second pass offers the same car: one copy stands on the stand.
+    if (engine::GameObject* old = shown.get()) world.destroy(old);
+    shown.reset(nullptr);
+    const engine::GameObject* templ = templates[static_cast<size_t>(j)].get();
+    if (!templ || !anchor) return nullptr;
+    engine::GameObject* copy =
+        world.instantiate(*templ, anchor->transform().position(), anchor->transform().rotation());
+    shown.reset(copy);
+    if (nameOut) *nameOut = templ->name();
+    return copy;
 }

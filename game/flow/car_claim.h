@@ -8,6 +8,16 @@
 //   offer the first car that is not owned, or car j at once when the player
 //   drives the last car (a player driving the last car is offered car 0).
 
+#include "engine/core/object.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
 struct CarClaim {
     struct Offer {
         int j = 0;                     ///< offered car; n when the walk ran out
@@ -16,6 +26,16 @@ struct CarClaim {
 
     /// Runs the rule over n cars, reading and (for the reset) writing the store.
     static Offer Find(int n);
+
+    /// Stands a copy of car `j`'s template (of `templates`) on `anchor`, in
+    /// place of the copy a previous offer left in `shown`; `nameOut`, when
+    /// given, gets the car's name. Nothing is shown past the list, for a
+    /// missing template or anchor. Returns the copy.
+    static engine::GameObject* Show(engine::World& world, int j,
+                                    const std::vector<engine::Ref<engine::GameObject>>& templates,
+                                    const engine::GameObject* anchor,
+                                    engine::Ref<engine::GameObject>& shown,
+                                    std::string* nameOut = nullptr);
 
     /// Claiming the offer: the offered car is driven and owned; when nothing
     /// was offered, the last car is. With no cars at all nothing is stored.

@@ -71,17 +71,10 @@ void Game_over_handler::Show_vehicle_available_panel() {
     const CarClaim::Offer offer = CarClaim::Find(carCount());
     j = offer.j;
     Unlocked_car_counter = offer.Unlocked_car_counter;
-    if (j >= carCount()) return;
-    if (engine::GameObject* old = offered_.get()) world()->destroy(old);
-    offered_.reset(nullptr);
-    const engine::GameObject* templ = Vehicle_Claim[static_cast<size_t>(j)].get();
-    const engine::GameObject* anchor = Car_claim_position.get();
-    if (!templ || !anchor) return;
     // The copy is shown smaller; the template itself is shared and stays as authored.
-    engine::GameObject* copy = world()->instantiate(*templ, anchor->transform().position(),
-                                                    anchor->transform().rotation());
-    if (copy) copy->transform().setLocalScale({kOfferScale, kOfferScale, kOfferScale});
-    offered_ = copy;
+    if (engine::GameObject* copy =
+            CarClaim::Show(*world(), j, Vehicle_Claim, Car_claim_position.get(), offered_))
+        copy->transform().setLocalScale({kOfferScale, kOfferScale, kOfferScale});
 }
 
 bool Game_over_handler::Leave() {

@@ -120,16 +120,9 @@ void On_trigger_collision::Show_Claim_cars() {
     const CarClaim::Offer offer = CarClaim::Find(carCount());
     j = offer.j;
     Unlocked_car_counter = offer.Unlocked_car_counter;
-    if (j >= carCount()) return;
-    // A second pass offers the same car: one copy stands on the stand.
-    if (engine::GameObject* old = offered_.get()) world()->destroy(old);
-    offered_.reset(nullptr);
-    const engine::GameObject* templ = car_Claim[static_cast<size_t>(j)].get();
-    const engine::GameObject* anchor = Car_claim_position.get();
-    if (!templ || !anchor) return;
-    offered_ = world()->instantiate(*templ, anchor->transform().position(),
-                                    anchor->transform().rotation());
-    if (engine::UIText* name = Claim_car_name.get()) name->setText(templ->name());
+    std::string name;
+    if (CarClaim::Show(*world(), j, car_Claim, Car_claim_position.get(), offered_, &name))
+        if (engine::UIText* label = Claim_car_name.get()) label->setText(name);
 }
 
 void On_trigger_collision::Claim_car() {
