@@ -9,11 +9,8 @@ game=$build/app/vandrel/vandrel
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
-json() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(eval("d"+sys.argv[2]))' "$1" "$2"; }
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 for car in 0 1 2; do
   mkdir -p "$tmp/$car"

@@ -10,10 +10,8 @@ game=$build/app/vandrel/vandrel
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 echo '[ { "frame": 5, "type": "keyDown", "key": "W" } ]' >"$tmp/throttle.json"
 for mode in desktop mobile; do
   extra=""

@@ -7,10 +7,8 @@ game=$build/app/vandrel/vandrel
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 # Mean difference per channel (0..255) and distinct colours of two PNGs.
 compare() {
   python3 - "$1" "$2" <<'PY'

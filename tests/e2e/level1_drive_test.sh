@@ -16,11 +16,8 @@ scene=$src/content/scenes/Level1.scene.json
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
-json() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(eval("d"+sys.argv[2]))' "$1" "$2"; }
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # Metres along the route (its waypoints, from the scene file) from the
 # player's start slot to the point nearest x, z; with no point, to the last

@@ -7,11 +7,8 @@ bench=$build/app/race-bench/vandrel-race-bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
-json() { python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(eval("d"+sys.argv[2]))' "$1" "$2"; }
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 "$bench" --parallel 3 --cars 3 --seconds 10 --seed 5 --json > "$tmp/p.json"
 check "three races on three threads exit 0" test $? -eq 0

@@ -10,10 +10,8 @@ bench=$build/app/race-bench/vandrel-race-bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 # drawn NAME FRAMES_DRAWN REPORT: the render block of a run that drew.
 drawn() {

@@ -7,10 +7,8 @@ game=$build/app/vandrel/vandrel
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 # Prints "W H COLOURS SKY" for a PNG: size, distinct colours in a sample, and
 # whether the top row is mostly sky blue. Standard library only.
 inspect() {
