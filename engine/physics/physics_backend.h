@@ -87,6 +87,11 @@ struct WheelLocal {
     btVector3 up;           ///< suspension axis, body frame
     btVector3 forward;      ///< rolling direction unsteered, body frame
     btQuaternion rotation;  ///< the wheel object's rotation in the body frame
+    // Sine and cosine of half the last steer angle: most wheels never steer
+    // and the rest hold an angle for many steps.
+    uint32_t steerBits = 0;  ///< the angle's bits, 0 degrees to start
+    float steerHalfSin = 0;
+    float steerHalfCos = 1;
 };
 
 struct VehicleRecord {
@@ -259,6 +264,9 @@ public:
     /// Shares of the body's mass each wheel carries, balanced about the centre of mass.
     static void computeSprungMasses(BodyRecord& body);
     static void updatePoses(BodyRecord& body);
+    /// The wheel's steer rotation about `up` (body up in the world), as
+    /// btQuaternion(up, angle) would build it.
+    static btQuaternion steerRotation(WheelLocal& wheel, const btVector3& up, float degrees);
 };
 
 }  // namespace engine::detail
