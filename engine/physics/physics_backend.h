@@ -79,6 +79,7 @@ struct OwnObject {
     const Transform* transform = nullptr;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
+    uint32_t seenChanges = 0;  ///< the transform's change count at that push
 };
 
 struct WheelLocal {
@@ -117,6 +118,7 @@ struct BodyRecord {
     ObjectTag tag;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
+    uint32_t seenChanges = 0;      ///< the transform's change count when last read
     btVector3 preLinear{0, 0, 0};  ///< velocity before this step, for contact reports
     btVector3 preAngular{0, 0, 0};
     bool hasMoveTarget = false;
@@ -240,6 +242,7 @@ private:
     bool anyDirty_ = false;
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
     uint64_t steps_ = 0;
+    uint64_t polledLiveness_ = ~uint64_t{0};  ///< the world's liveness count at the last poll
     bool staticTreeStale_ = false;
     uint64_t staticTreeDue_ = 0;  ///< step after which the changed objects are in the static tree
     Vec3 gravity_{0, -9.81f, 0};
