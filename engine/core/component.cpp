@@ -26,7 +26,10 @@ const std::string& Component::name() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (enabled && world()) world()->componentEnabled(*this);
+    World* w = world();
+    if (!w) return;
+    w->noteLivenessChange();
+    if (enabled) w->componentEnabled(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -13,6 +13,7 @@ void Transform::markDirty() {
     // subtree and the walk can stop there.
     if (dirty_) return;
     dirty_ = true;
+    ++changes_;
     for (Transform* c : children_) c->markDirty();
 }
 

@@ -37,6 +37,11 @@ public:
     Vec3 eulerAngles() const { return rot::eulerAngles(rotation()); }
     void setEulerAngles(const Vec3& degrees) { setRotation(rot::euler(degrees)); }
 
+    /// Grows whenever this transform's world pose may have changed since it
+    /// was last read (its own or an ancestor's move), so a reader that
+    /// reads the pose and keeps the count can skip an unmoved transform.
+    uint32_t changeCount() const { return changes_; }
+
     Vec3 forward() const { return rotation() * vec::forward; }
     Vec3 right() const { return rotation() * vec::right; }
     Vec3 up() const { return rotation() * vec::up; }
@@ -83,6 +88,7 @@ private:
     mutable Mat4 localToWorld_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    uint32_t changes_ = 0;
 };
 
 }  // namespace engine

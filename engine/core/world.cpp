@@ -94,6 +94,7 @@ void World::componentAttached(Component& c) {
         // with the object and never runs.
         c.destroyPending_ = true;
         anyDestroyed_ = true;
+        ++livenessChanges_;
         return;
     }
     if (c.hookMask_ & kHookFrame) frameList_.push_back(&c);
@@ -126,6 +127,7 @@ void World::endBatch() {
 }
 
 void World::objectActivated(GameObject& o) {
+    ++livenessChanges_;
     for (auto& c : o.components_) {
         if (c->created_) {
             if (!c->started_) startList_.push_back(c.get());
@@ -139,6 +141,7 @@ void World::objectActivated(GameObject& o) {
 }
 
 void World::objectDeactivated(GameObject& o) {
+    ++livenessChanges_;
     // Routines stop with their object's activity, as in the usual engines.
     for (auto& c : o.components_) scheduler_.stopOwnedBy(c.get());
 }
@@ -323,6 +326,7 @@ void World::destroy(Component* component, float delay) {
     }
     component->destroyPending_ = true;
     anyDestroyed_ = true;
+    ++livenessChanges_;
 }
 
 void World::runDelayedDestroys() {
@@ -347,6 +351,7 @@ void World::markDestroyed(GameObject& o) {
     for (auto& c : o.components_) c->destroyPending_ = true;
     for (Transform* child : o.transform_->children()) markDestroyed(child->gameObject());
     anyDestroyed_ = true;
+    ++livenessChanges_;
 }
 
 void World::destroyImmediate(GameObject* object) {

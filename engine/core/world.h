@@ -157,6 +157,10 @@ public:
     void objectActivated(GameObject& o);
     void objectDeactivated(GameObject& o);
     void componentEnabled(Component& c);
+    /// Counts changes that may switch a component on or off (activation,
+    /// enabling, destruction), so systems re-check their lists only after one.
+    uint64_t livenessChanges() const { return livenessChanges_; }
+    void noteLivenessChange() { ++livenessChanges_; }
     void switchScene();  ///< by the scene manager, at the end of a frame
     void destroyAllExceptSurvivors();
 
@@ -199,6 +203,7 @@ private:
     std::vector<Invocation> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool anyDestroyed_ = false;
+    uint64_t livenessChanges_ = 0;
     int batchDepth_ = 0;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;

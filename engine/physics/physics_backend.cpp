@@ -394,7 +394,7 @@ void PhysicsBackend::attachOwnObject(ColliderRecord& c) {
     std::vector<OwnObject>& list = c.owner ? bodyTriggers_ : staticObjects_;
     auto at = std::upper_bound(list.begin(), list.end(), c.id,
                                [](uint32_t id, const OwnObject& e) { return id < e.record->id; });
-    list.insert(at, OwnObject{&c, &t, t.position(), t.rotation()});
+    list.insert(at, OwnObject{&c, &t, t.position(), t.rotation(), t.changeCount()});
     if (c.owner) {
         o.forceActivationState(DISABLE_DEACTIVATION);
         dynamics_->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter,
@@ -561,6 +561,7 @@ void PhysicsBackend::rebuildBody(BodyRecord& b) {
     b.inWorld = true;
     b.lastPosition = t.position();
     b.lastRotation = t.rotation();
+    b.seenChanges = t.changeCount();
 }
 
 void PhysicsBackend::buildVehicle(BodyRecord& b) {

@@ -79,6 +79,7 @@ struct OwnObject {
     const Transform* transform = nullptr;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
+    uint32_t seenChanges = 0;  ///< the transform's change count at that push
 };
 
 struct WheelLocal {
@@ -87,6 +88,11 @@ struct WheelLocal {
     btVector3 up;           ///< suspension axis, body frame
     btVector3 forward;      ///< rolling direction unsteered, body frame
     btQuaternion rotation;  ///< the wheel object's rotation in the body frame
+    // Sine and cosine of half the last steer angle: most wheels never steer
+    // and the rest hold an angle for many steps.
+    uint32_t steerBits = 0;  ///< the angle's bits, 0 degrees to start
+    float steerHalfSin = 0;
+    float steerHalfCos = 1;
 };
 
 struct VehicleRecord {
@@ -112,6 +118,7 @@ struct BodyRecord {
     ObjectTag tag;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
+    uint32_t seenChanges = 0;      ///< the transform's change count when last read
     btVector3 preLinear{0, 0, 0};  ///< velocity before this step, for contact reports
     btVector3 preAngular{0, 0, 0};
     bool hasMoveTarget = false;
@@ -235,6 +242,7 @@ private:
     bool anyDirty_ = false;
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
     uint64_t steps_ = 0;
+    uint64_t polledLiveness_ = ~uint64_t{0};  ///< the world's liveness count at the last poll
     bool staticTreeStale_ = false;
     uint64_t staticTreeDue_ = 0;  ///< step after which the changed objects are in the static tree
     Vec3 gravity_{0, -9.81f, 0};
@@ -259,6 +267,9 @@ public:
     /// Shares of the body's mass each wheel carries, balanced about the centre of mass.
     static void computeSprungMasses(BodyRecord& body);
     static void updatePoses(BodyRecord& body);
+    /// The wheel's steer rotation about `up` (body up in the world), as
+    /// btQuaternion(up, angle) would build it.
+    static btQuaternion steerRotation(WheelLocal& wheel, const btVector3& up, float degrees);
 };
 
 }  // namespace engine::detail

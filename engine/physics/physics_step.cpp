@@ -35,7 +35,12 @@ btMatrix3x3 jointBasis(const Quat& objectRotation, const Vec3& axis, const Vec3&
 
 void PhysicsBackend::step(float dt) {
     ++steps_;
-    pollLiveness();
+    // Only an activation, enabling or destruction somewhere can switch a
+    // record on or off; a quiet world skips the walk over every collider.
+    if (const uint64_t changes = world_.livenessChanges(); changes != polledLiveness_) {
+        polledLiveness_ = changes;
+        pollLiveness();
+    }
     sync();
     pushTransforms(dt);
 
@@ -78,8 +83,12 @@ void PhysicsBackend::pushTransforms(float dt) {
             body.setWorldTransform(b->moveTarget * b->comLocal);
             continue;
         }
+        // Unmoved since the last read (static, sleeping, or only moved by
+        // the last pull): nothing to compare.
+        if (t.changeCount() == b->seenChanges) continue;
         Vec3 p = t.position();
         Quat r = t.rotation();
+        b->seenChanges = t.changeCount();
         if (p == b->lastPosition && r == b->lastRotation) continue;
         // Moved by game code: a teleport, velocity kept.
         btTransform world = poseOf(t) * b->comLocal;
@@ -97,8 +106,10 @@ void PhysicsBackend::pushTransforms(float dt) {
     }
     for (OwnObject& e : staticObjects_) {
         const Transform& t = *e.transform;
+        if (t.changeCount() == e.seenChanges) continue;
         Vec3 p = t.position();
         Quat r = t.rotation();
+        e.seenChanges = t.changeCount();
         if (p == e.lastPosition && r == e.lastRotation) continue;
         ColliderRecord& c = *e.record;
         c.object->setWorldTransform(poseOf(t) * c.shapeOffset);
@@ -122,6 +133,7 @@ void PhysicsBackend::pullTransforms() {
         t.setPositionAndRotation(toVec(object.getOrigin()), toQuat(object.getRotation()));
         b->lastPosition = t.position();
         b->lastRotation = t.rotation();
+        b->seenChanges = t.changeCount();
     }
 }
 

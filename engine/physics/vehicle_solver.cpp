@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace engine::detail {
 
@@ -31,16 +33,48 @@ struct WheelStep {
     float inertia = 1;      ///< kg·m²
     float load = 0;         ///< N, last sub-step
     float brake = 0;        ///< N·m against the spin, last sub-step (rolling included)
-    float forwardSlip = 0, sideSlip = 0;
+    float forwardSlip = 0;
+    float sideTan = 0;              ///< tan of the sideways slip, last sub-step
+    float sideSlip = 0;             ///< rad, last sub-step; NaN when it had no need of the angle
     btRigidBody* ground = nullptr;  ///< a movable body under the wheel
     btVector3 groundImpulse{0, 0, 0};
     Collider* collider = nullptr;
 };
 
+/// What the sub-steps read of one wheel, gathered once per step so the
+/// inner loop touches no component and works on one compact record.
+struct WheelConstants {
+    float omega = 0;           ///< rad/s, the spin carried through the sub-steps
+    float radius = 0;          ///< m
+    float spinPerTorque = 0;   ///< rad/s per N·m over one sub-step (h / inertia)
+    float dampingDivisor = 1;  ///< the spin divides by this each sub-step
+    float motor = 0;           ///< N·m
+    float brake = 0;           ///< N·m
+    float spring = 0;          ///< N/m
+    float springRest = 0;      ///< m of compression the spring holds at no force
+    float damper = 0;          ///< N·s/m
+    float travel = 0;          ///< m
+    float sprungMass = 0;      ///< kg, floored
+    float capXDivisor = 1;     ///< h × (1/m + r²/I): slip speed to the force that stops it
+    float rolling = 0;         ///< rolling resistance coefficient on this surface
+    float sideFlatTan = 0;     ///< beyond this |tan| of the sideways slip its curve is flat
+    bool antiLock = false;
+    WheelFrictionCurve fc, sc;
+};
+
+/// tan of the slip from which `c` is flat, a little beyond so that a slip
+/// past it is past the curve's knee whatever atan rounds to; infinite when
+/// the knee is near a right angle.
+float flatTan(const WheelFrictionCurve& c) {
+    const float knee = c.flatSlip();
+    if (!(knee < 1.5f)) return std::numeric_limits<float>::infinity();
+    return static_cast<float>(std::tan(static_cast<double>(knee)) * 1.0001 + 1e-6);
+}
+
 /// Brake torque opposes the spin and never reverses it: a wheel that would
 /// cross zero stops.
-float applyBrake(float omega, float brakeTorque, float h, float inertia) {
-    float drop = h / inertia * brakeTorque;
+float applyBrake(float omega, float brakeTorque, float spinPerTorque) {
+    float drop = spinPerTorque * brakeTorque;
     if (std::abs(omega) <= drop) return 0.0f;
     return omega - std::copysign(drop, omega);
 }
@@ -66,7 +100,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
 
     // 1. One ray per wheel.
     for (int i = 0; i < count; ++i) {
-        const WheelLocal& l = wheels[i];
+        WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
         WheelStep& s = ws[i];
         // A spin gone non-finite would poison the body through the tyre
@@ -86,7 +120,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         s.compression = wc.suspensionDistance() - extension;
         s.measured = s.compression;
         s.normal = toBt(hit.normal);
-        btVector3 fwd = quatRotate(btQuaternion(up, wc.steerAngle() * kDeg2Rad), basis * l.forward);
+        btVector3 fwd = quatRotate(steerRotation(l, up, wc.steerAngle()), basis * l.forward);
         fwd -= s.normal * fwd.dot(s.normal);
         if (fwd.length2() < 1e-8f) continue;  // the ground faces along the wheel
         s.grounded = true;
@@ -110,26 +144,48 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
     int n = v.length() < vr.speedThreshold ? vr.stepsBelow : vr.stepsAbove;
     n = std::clamp(n, 1, 64);
     const float h = dt / static_cast<float>(n);
+    std::array<WheelConstants, VehicleRecord::kMaxWheels> wk;
+    for (int i = 0; i < count; ++i) {
+        const WheelCollider& wc = *wheels[i].wheel;
+        const float inertia = ws[i].inertia;
+        WheelConstants& c = wk[i];
+        c.omega = wc.state().angularVelocity;
+        c.radius = wc.radius();
+        c.spinPerTorque = h / inertia;
+        c.dampingDivisor = 1.0f + h * wc.wheelDampingRate() / inertia;
+        c.motor = wc.motorTorque();
+        c.brake = wc.brakeTorque();
+        const JointSpring& sp = wc.suspensionSpring();
+        c.spring = sp.spring;
+        c.springRest = sp.targetPosition * wc.suspensionDistance();
+        c.damper = sp.damper;
+        c.travel = wc.suspensionDistance();
+        c.sprungMass = std::max(wc.state().sprungMass, 1e-3f);
+        c.capXDivisor = h * (1.0f / c.sprungMass + c.radius * c.radius / inertia);
+        c.rolling = wc.rollingResistance() * wc.surfaceRollingFactor();
+        c.antiLock = wc.antiLock() && !wc.parkingBrake();
+        c.fc = wc.forwardFriction();
+        c.sc = wc.sidewaysFriction();
+        c.sideFlatTan = ws[i].grounded ? flatTan(c.sc) : 0.0f;
+    }
     btVector3 totalLinear(0, 0, 0), totalAngular(0, 0, 0);
     for (int k = 0; k < n; ++k) {
         btVector3 linear(0, 0, 0), angular(0, 0, 0);
         for (int i = 0; i < count; ++i) {
-            WheelCollider& wc = *wheels[i].wheel;
             WheelStep& s = ws[i];
-            const float r = wc.radius();
-            float omega = wc.solverState().angularVelocity;
+            WheelConstants& c = wk[i];
+            const float r = c.radius;
+            float omega = c.omega;
             if (!s.grounded) {
-                omega += h / s.inertia * wc.motorTorque();
-                omega = applyBrake(omega, wc.brakeTorque(), h, s.inertia);
-                wc.solverState().angularVelocity =
-                    omega / (1.0f + h * wc.wheelDampingRate() / s.inertia);
+                omega += c.spinPerTorque * c.motor;
+                omega = applyBrake(omega, c.brake, c.spinPerTorque);
+                c.omega = omega / c.dampingDivisor;
                 continue;
             }
             const btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
             const float compressionSpeed = -vp.dot(s.normal);
-            const JointSpring& sp = wc.suspensionSpring();
-            float load = sp.spring * (s.compression - sp.targetPosition * wc.suspensionDistance()) +
-                         s.weight + sp.damper * compressionSpeed;
+            float load =
+                c.spring * (s.compression - c.springRest) + s.weight + c.damper * compressionSpeed;
             load = std::max(0.0f, load);
 
             const float vLong = vp.dot(s.forward);
@@ -138,16 +194,21 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             const float slipSpeed = vLong - surface;
             const float fwdSlip =
                 slipSpeed / std::max({std::abs(vLong), std::abs(surface), kSlipSpeedFloor});
-            const float sideSlip = std::atan(vLat / (std::abs(vLong) + kSlipSpeedFloor));
-            const WheelFrictionCurve& fc = wc.forwardFriction();
-            const WheelFrictionCurve& sc = wc.sidewaysFriction();
+            // The sideways slip is atan of this; past the curve's knee the
+            // grip is flat and the angle itself is not needed.
+            const float sideTan = vLat / (std::abs(vLong) + kSlipSpeedFloor);
+            const WheelFrictionCurve& fc = c.fc;
+            const WheelFrictionCurve& sc = c.sc;
+            const bool flat = std::abs(sideTan) > c.sideFlatTan;
+            const float sideSlip = flat ? 0.0f : std::atan(sideTan);
+            const float sideGrip = flat ? sc.asymptoteValue : sc.evaluate(sideSlip);
             float fx = -std::copysign(fc.evaluate(fwdSlip) * fc.stiffness * load, fwdSlip);
-            float fy = -std::copysign(sc.evaluate(sideSlip) * sc.stiffness * load, sideSlip);
+            float fy = -std::copysign(sideGrip * sc.stiffness * load, sideTan);
 
             // No force may carry the slip past zero within one sub-step: that
             // overshoot is what makes stiff tyres ring at low speed.
-            const float ms = std::max(wc.solverState().sprungMass, 1e-3f);
-            const float capX = std::abs(slipSpeed) / (h * (1.0f / ms + r * r / s.inertia));
+            const float ms = c.sprungMass;
+            const float capX = std::abs(slipSpeed) / c.capXDivisor;
             const float capY = std::abs(vLat) * ms / h;
             fx = std::clamp(fx, -capX, capX);
             fy = std::clamp(fy, -capY, capY);
@@ -165,33 +226,32 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
                 fx = fy = 0;
             }
 
-            float brake = wc.brakeTorque();
-            if (wc.antiLock() && !wc.parkingBrake())
+            float brake = c.brake;
+            if (c.antiLock)
                 brake = antiLockBrakeTorque(brake, fc.peak() * fc.stiffness * load, r, vLong,
                                             fwdSlip, fc.extremumSlip);
-            brake += rollingResistanceTorque(wc.rollingResistance() * wc.surfaceRollingFactor(),
-                                             load, r);
-            omega += h / s.inertia * (wc.motorTorque() - fx * r);
-            omega = applyBrake(omega, brake, h, s.inertia);
-            wc.solverState().angularVelocity =
-                omega / (1.0f + h * wc.wheelDampingRate() / s.inertia);
+            brake += rollingResistanceTorque(c.rolling, load, r);
+            omega += c.spinPerTorque * (c.motor - fx * r);
+            omega = applyBrake(omega, brake, c.spinPerTorque);
+            c.omega = omega / c.dampingDivisor;
 
             const btVector3 force = s.normal * load + s.forward * fx + s.side * fy;
             linear += force * h;
             angular += s.rel.cross(force) * h;
             if (s.ground) s.groundImpulse += force * h;
-            s.compression =
-                std::clamp(s.compression + compressionSpeed * h, 0.0f, wc.suspensionDistance());
+            s.compression = std::clamp(s.compression + compressionSpeed * h, 0.0f, c.travel);
             s.load = load;
             s.brake = brake;
             s.forwardSlip = fwdSlip;
-            s.sideSlip = sideSlip;
+            s.sideTan = sideTan;
+            s.sideSlip = flat ? std::numeric_limits<float>::quiet_NaN() : sideSlip;
         }
         v += linear * invMass + (gravity + userAccel) * h;
         w += invInertia * angular + userAngular * h;
         totalLinear += linear;
         totalAngular += angular;
     }
+    for (int i = 0; i < count; ++i) wheels[i].wheel->solverState().angularVelocity = wk[i].omega;
 
     // 3. Rest: at a crawl with no throttle the tyres cancel the contact
     // velocity like static friction, a few rounds so the wheels settle
@@ -268,22 +328,34 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         hit.forwardDir = toVec(s.forward);
         hit.sidewaysDir = toVec(s.side);
         hit.forwardSlip = s.forwardSlip;
-        hit.sidewaysSlip = s.sideSlip;
+        hit.sidewaysSlip = std::isnan(s.sideSlip) ? std::atan(s.sideTan) : s.sideSlip;
         hit.force = s.load;
         hit.collider = s.collider;
     }
 }
 
+btQuaternion VehicleSolver::steerRotation(WheelLocal& l, const btVector3& up, float degrees) {
+    const uint32_t bits = std::bit_cast<uint32_t>(degrees);
+    if (bits != l.steerBits) {
+        const float angle = degrees * kDeg2Rad;
+        l.steerHalfSin = std::sin(angle * 0.5f);
+        l.steerHalfCos = std::cos(angle * 0.5f);
+        l.steerBits = bits;
+    }
+    const float s = l.steerHalfSin / up.length();
+    return btQuaternion(up.x() * s, up.y() * s, up.z() * s, l.steerHalfCos);
+}
+
 void VehicleSolver::updatePoses(BodyRecord& b) {
     const btTransform& pose = b.body->getWorldTransform();
-    for (const WheelLocal& l : b.vehicle.wheels) {
+    for (WheelLocal& l : b.vehicle.wheels) {
         WheelCollider& wc = *l.wheel;
         const btVector3 up = pose.getBasis() * l.up;
         const float extension = wc.solverState().grounded
                                     ? wc.suspensionDistance() - wc.solverState().compression
                                     : wc.suspensionDistance();
         const btVector3 centre = pose * l.mount - up * extension;
-        const btQuaternion steer(up, wc.steerAngle() * kDeg2Rad);
+        const btQuaternion steer = steerRotation(l, up, wc.steerAngle());
         const btQuaternion spin(btVector3(1, 0, 0), wc.solverState().spinAngle * kDeg2Rad);
         wc.solverState().posePosition = toVec(centre);
         wc.solverState().poseRotation =

@@ -59,6 +59,7 @@ RenderWorld& RenderWorld::of(World& world) {
 
 void RenderWorld::add(MeshRenderer& r) {
     renderers_.emplace_back(&r);
+    allHidden_ = false;
 }
 void RenderWorld::add(Camera& c) {
     cameras_.emplace_back(&c);
@@ -135,6 +136,16 @@ void RenderWorld::cull() {
         if (Camera* cam = c.get(); cam->isActiveAndEnabled())
             frusta_.emplace_back(cam->frustum(aspect()), cam->cullingMask.value);
     visibleCount_ = 0;
+    if (frusta_.empty()) {
+        // No camera renders (a headless run): nothing is seen, and once every
+        // renderer says so there is nothing to do until one is added.
+        if (!allHidden_)
+            for (const Ref<MeshRenderer>& ref : renderers_) ref->setVisibleFromCulling(false);
+        allHidden_ = true;
+        ++culledFrames_;
+        return;
+    }
+    allHidden_ = false;
     for (const Ref<MeshRenderer>& ref : renderers_) {
         MeshRenderer& r = *ref;
         bool seen = false;

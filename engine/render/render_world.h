@@ -96,6 +96,7 @@ private:
     RenderStats stats_;
     uint64_t culledFrames_ = 0;
     int visibleCount_ = 0;
+    bool allHidden_ = false;  ///< every renderer was last culled as unseen, with no camera
 };
 
 }  // namespace engine

@@ -318,4 +318,23 @@ TEST(RenderWorldGlobals, CurvatureValuesAreKeptByName) {
 }
 
 }  // namespace
+TEST_F(RenderComponents, WithNoCameraNothingIsSeenUntilOneIsAdded) {
+    MeshRenderer* first = addBox({0, 0, 20});
+    world.frame(1.0f / 60.0f);
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(first->isVisible());
+    MeshRenderer* later = addBox({0, 0, 30});
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(later->isVisible());
+    Camera* cam = addCamera({0, 0, 0}, {0, 0, 0});
+    world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(later->isVisible());
+    // The camera gone, what it saw is unseen again.
+    world.destroy(&cam->gameObject());
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(later->isVisible());
+}
+
 }  // namespace engine
