@@ -70,7 +70,9 @@ TEST(PhysicsStep, ChangesToAStaticColliderAfterQuietStepsReachThePhysics) {
         c.change(*holder, *box);
         w.frame(kStep);
         EXPECT_EQ(hitsAt(w, c.hitX, collider), c.present);
-        if (c.hitX != 0) EXPECT_FALSE(hitsAt(w, 0, collider)) << "left behind";
+        if (c.hitX != 0) {
+            EXPECT_FALSE(hitsAt(w, 0, collider)) << "left behind";
+        }
     }
 }
 
