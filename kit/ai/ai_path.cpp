@@ -125,7 +125,7 @@ void AIPath::CachePositionsAndDistances() {
         Distances.push_back(s);
         Points.push_back(Waypoints[0].position());
     }
-    _Length = Distances.back();
+    length_ = Distances.back();
 }
 
 Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight,
@@ -139,10 +139,10 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
 
     float b;
     if (LoopedPath) {
-        b = _Length > 0 ? dist - _Length * std::floor(dist / _Length) : 0.0f;
-        b = std::clamp(b, 0.0f, _Length);
+        b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
+        b = std::clamp(b, 0.0f, length_);
     } else {
-        b = std::min(dist, _Length);
+        b = std::min(dist, length_);
     }
     // A NaN or infinite distance (inf − inf) would poison every index below.
     if (std::isnan(b)) b = 0;

@@ -78,7 +78,7 @@ public:
     static AIPath* FirstPath(engine::World& world);
 
     /// m; includes the closing stretch on a looped route.
-    float Length() const { return _Length; }
+    float Length() const { return length_; }
     /// The last waypoint's marker; null when there is none.
     engine::Transform* GetLastPoint() const;
 
@@ -99,7 +99,7 @@ private:
     int PointsCount = 0;
     std::vector<engine::Vec3> Points;  ///< m, world; a loop repeats the first at the end
     std::vector<float> Distances;      ///< m, chord distance from the first waypoint
-    float _Length = 0;                 ///< m
+    float length_ = 0;                 ///< m
 
     // Scratch of the current query.
     int P0n = 0, P1n = 0, P2n = 0, P3n = 0;

@@ -21,9 +21,9 @@ void BaseAIControl::SetRandom(engine::Random* random) {
 }
 
 bool BaseAIControl::BindCar() {
-    _Car.reset(gameObject().getComponent<CarController>());
-    if (!_Car) return false;
-    _Car->SetCarControl(this);
+    car_.reset(gameObject().getComponent<CarController>());
+    if (!car_) return false;
+    car_->SetCarControl(this);
     return true;
 }
 
@@ -46,8 +46,8 @@ void BaseAIControl::BaseSetUp() {
 }
 
 void BaseAIControl::SetVertical(float v) {
-    _Acceleration = std::max(v, 0.0f);
-    _BrakeReverse = std::max(-v, 0.0f);
+    acceleration_ = std::max(v, 0.0f);
+    brakeReverse_ = std::max(-v, 0.0f);
 }
 
 float BaseAIControl::StepTime() const {
@@ -66,22 +66,22 @@ void BaseAIControl::StuckStep(float speed, bool fullReverse) {
     } else if (ReverseTimer < ReverceWaitTime()) {
         ReverseTimer += StepTime();
     } else if (GameTime() - LastReverceTime > BetweenReverceTimeForReset()) {
-        _Horizontal = -_Horizontal;
+        horizontal_ = -horizontal_;
         if (fullReverse) {
-            _Acceleration = 0;
-            _BrakeReverse = 1;
+            acceleration_ = 0;
+            brakeReverse_ = 1;
         } else {
-            SetVertical(-(_Acceleration + _BrakeReverse));
+            SetVertical(-(acceleration_ + brakeReverse_));
         }
         ReverseTimer = 0;
-        _Reverse = true;
-        ++_ReverseCount;
+        reverse_ = true;
+        ++reverseCount_;
     } else {
-        _Horizontal = 0;
+        horizontal_ = 0;
         SetVertical(0);
-        if (CarController* car = _Car.get()) car->ResetVehicle();
+        if (CarController* car = car_.get()) car->ResetVehicle();
         ReverseTimer = 0;
-        ++_ResetCount;
+        ++resetCount_;
     }
 }
 
@@ -91,7 +91,7 @@ void BaseAIControl::ReverseMove() {
     } else {
         LastReverceTime = GameTime();
         ReverseTimer = 0;
-        _Reverse = false;
+        reverse_ = false;
     }
 }
 
@@ -109,11 +109,11 @@ void BaseAIControl::SetActiveTrigger(AITrigger* trigger) {
     AITrigger* old = ActiveTrigger.get();
     // Boost is only ever on inside a boosting volume, so with no old
     // trigger left it came from one that was taken away: end it too.
-    if (_Boost && (!old || old->BoostProbability > 0)) _Boost = false;
+    if (boost_ && (!old || old->BoostProbability > 0)) boost_ = false;
     ActiveTrigger.reset(trigger);
     if (trigger && trigger->BoostProbability > 0) {
         engine::Random& rng = random_ ? *random_ : engine::Random::global();
-        if (rng.value() < trigger->BoostProbability) _Boost = true;
+        if (rng.value() < trigger->BoostProbability) boost_ = true;
     }
 }
 

@@ -30,20 +30,20 @@ class BaseAIControl : public engine::Component, public ICarControl {
 public:
     engine::Ref<GameBalance::BaseAIConfigAsset> AIConfigAsset;  ///< this car's tuning; may be empty
 
-    float Acceleration() const override { return _Acceleration; }
-    float BrakeReverse() const override { return _BrakeReverse; }
-    float Horizontal() const override { return _Horizontal; }
-    float Pitch() const override { return _Pitch; }
-    bool HandBrake() const override { return _HandBrake; }
+    float Acceleration() const override { return acceleration_; }
+    float BrakeReverse() const override { return brakeReverse_; }
+    float Horizontal() const override { return horizontal_; }
+    float Pitch() const override { return pitch_; }
+    bool HandBrake() const override { return handBrake_; }
     /// Only while inside the volume that switched it on; a volume whose
     /// AITrigger is taken away meanwhile ends it, as leaving it would.
-    bool Boost() const override { return _Boost && ActiveTrigger; }
+    bool Boost() const override { return boost_ && ActiveTrigger; }
 
-    CarController* Car() const { return _Car.get(); }
+    CarController* Car() const { return car_.get(); }
     /// Reversing manoeuvres started and resets made since set-up.
-    int ReverseCount() const { return _ReverseCount; }
-    int ResetCount() const { return _ResetCount; }
-    bool Reverse() const { return _Reverse; }
+    int ReverseCount() const { return reverseCount_; }
+    int ResetCount() const { return resetCount_; }
+    bool Reverse() const { return reverse_; }
 
     /// The stream the boost draws come from; the process-wide one by default.
     void SetRandom(engine::Random* random);
@@ -64,7 +64,7 @@ protected:
 
     /// The combined pedal: writing v sets the throttle to max(v, 0) and the
     /// brake to max(−v, 0); reading gives the size of the demand.
-    float Vertical() const { return _Acceleration + _BrakeReverse; }
+    float Vertical() const { return acceleration_ + brakeReverse_; }
     void SetVertical(float v);
 
     /// The stuck test and its outcomes after the driving values of a step
@@ -89,20 +89,20 @@ protected:
     float SetSteerAngleMultiplayer() const { return BaseAIConfig.SetSteerAngleMultiplayer; }
 
     ::Torvek::BaseAIConfig BaseAIConfig;
-    float _Acceleration = 0;  ///< 0..1
-    float _BrakeReverse = 0;  ///< 0..1
-    float _Horizontal = 0;    ///< −1..1, positive right
-    float _Pitch = 0;         ///< never written by a driver
-    bool _HandBrake = false;
-    bool _Boost = false;
-    engine::Ref<CarController> _Car;
+    float acceleration_ = 0;  ///< 0..1
+    float brakeReverse_ = 0;  ///< 0..1
+    float horizontal_ = 0;    ///< −1..1, positive right
+    float pitch_ = 0;         ///< never written by a driver
+    bool handBrake_ = false;
+    bool boost_ = false;
+    engine::Ref<CarController> car_;
     engine::Ref<AITrigger> ActiveTrigger;
 
-    bool _Reverse = false;
+    bool reverse_ = false;
     float ReverseTimer = 0;     ///< s, while stuck, then while reversing
     float LastReverceTime = 0;  ///< s of game time when the last reversing ended
-    int _ReverseCount = 0;
-    int _ResetCount = 0;
+    int reverseCount_ = 0;
+    int resetCount_ = 0;
 
 private:
     engine::Random* random_ = nullptr;

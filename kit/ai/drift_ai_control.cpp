@@ -47,10 +47,10 @@ void DriftAIControl::ForwardMove() {
     CarController& car = *Car();
     const float v = car.CurrentSpeed();
     LookAhead(v);
-    _TargetPointResult = (_TargetPoint.Position + _TurnPredictionPoint.Position) * 0.5f;
+    targetPointResult_ = (targetPoint_.Position + turnPredictionPoint_.Position) * 0.5f;
 
     const float a =
-        AIDriving::SignedAngleFlat(transform().inverseTransformPoint(_TargetPointResult));
+        AIDriving::SignedAngleFlat(transform().inverseTransformPoint(targetPointResult_));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
     if (engine::RigidBody* ahead = AheadRB.get())
@@ -62,8 +62,8 @@ void DriftAIControl::ForwardMove() {
     bool handBrake = false;
     DriftPedals(a, LookAngleSppedFactor(), q, vertical, handBrake);
     SetVertical(vertical);
-    _HandBrake = handBrake;
-    _Horizontal = SteerFor(a);
+    handBrake_ = handBrake;
+    horizontal_ = SteerFor(a);
 
     StuckStep(v, true);
 }

@@ -22,7 +22,7 @@ namespace Torvek {
 
 class DriftAIControl : public PositioningAIControl {
 public:
-    const engine::Vec3& TargetPointResult() const { return _TargetPointResult; }
+    const engine::Vec3& TargetPointResult() const { return targetPointResult_; }
     const ::Torvek::DriftAIConfig& Config() const { return DriftAIConfig; }
 
     /// Throttle and hand brake for a turn `angle` degrees off the nose with
@@ -43,7 +43,7 @@ protected:
     float HitDellayTime() const { return DriftAIConfig.HitDellayTime; }
 
     ::Torvek::DriftAIConfig DriftAIConfig;
-    engine::Vec3 _TargetPointResult{0, 0, 0};
+    engine::Vec3 targetPointResult_{0, 0, 0};
     float DistanceToAheadRB = 3.4028235e38f;  ///< m
     engine::RaycastHit MainHit{};
     float LastMainHitTime = 0;     ///< s of game time

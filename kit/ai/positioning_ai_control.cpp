@@ -21,7 +21,7 @@ void PositioningAIControl::reflect(engine::Reflector& r) {
 
 bool PositioningAIControl::Finished() const {
     const Torvek::AIPath* path = AIPath.get();
-    return path && !path->LoopedPath && _ProgressDistance >= path->Length();
+    return path && !path->LoopedPath && progressDistance_ >= path->Length();
 }
 
 void PositioningAIControl::onFirstFrame() {
@@ -47,7 +47,7 @@ bool PositioningAIControl::PositioningSetUp() {
     }
     if (!AIConfigAsset) AIConfigAsset = path->AIConfigAsset;
     BaseAIConfig = AIConfigAsset->AIConfig;
-    _ProgressPoint = path->GetRoutePoint(0);
+    progressPoint_ = path->GetRoutePoint(0);
     if (!BindCar()) {
         // Nothing to drive; without this the first step would use a missing car.
         engine::Log::error("[{0}] AI control without CarController", gameObject().name());
@@ -55,9 +55,9 @@ bool PositioningAIControl::PositioningSetUp() {
         return false;
     }
 
-    _StartDistance = NearestStart(transform().position());
-    _ProgressDistance = _StartDistance;
-    _ProgressPoint = path->GetRoutePoint(_StartDistance);
+    startDistance_ = NearestStart(transform().position());
+    progressDistance_ = startDistance_;
+    progressPoint_ = path->GetRoutePoint(startDistance_);
     return true;
 }
 
@@ -84,7 +84,7 @@ void PositioningAIControl::UpdateProgress() {
     Torvek::AIPath* path = AIPath.get();
     if (!path) return;
     const engine::Vec3 position = transform().position();
-    const CarController* car = _Car.get();
+    const CarController* car = car_.get();
     const float speed = car ? car->CurrentSpeed() : 0.0f;
     const float stride = std::max(speed * StepTime(), 0.5f);
     // The progress point is behind the car somewhere on every lap, never
@@ -92,17 +92,17 @@ void PositioningAIControl::UpdateProgress() {
     // bound only guards a route whose points are not numbers.
     const int maxStrides = static_cast<int>(path->Length() / 0.5f) + 2;
     for (int i = 0; i < maxStrides; ++i) {
-        if (glm::dot(_ProgressPoint.Position - position, _ProgressPoint.Direction) >= 0) break;
-        _ProgressDistance += stride;
-        _ProgressPoint = path->GetRoutePoint(_ProgressDistance);
+        if (glm::dot(progressPoint_.Position - position, progressPoint_.Direction) >= 0) break;
+        progressDistance_ += stride;
+        progressPoint_ = path->GetRoutePoint(progressDistance_);
     }
-    SpeedLimit = _ProgressPoint.SpeedLimit;
+    SpeedLimit = progressPoint_.SpeedLimit;
 }
 
 void PositioningAIControl::LookAhead(float v) {
-    _TargetPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
+    targetPoint_ = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
                                          SpeedFactorToTargetPoint() * v);
-    _TurnPredictionPoint = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
+    turnPredictionPoint_ = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
                                                  SpeedFactorToTurnPrediction() * v);
 }
 
@@ -115,14 +115,14 @@ float PositioningAIControl::SteerFor(float angle) const {
 
 bool PositioningAIControl::BeginRouteStep(bool releaseHandBrake) {
     if (Finished()) {
-        _HandBrake = true;
-        _Horizontal = 0;
+        handBrake_ = true;
+        horizontal_ = 0;
         SetVertical(0);
         return false;
     }
-    if (releaseHandBrake) _HandBrake = false;
+    if (releaseHandBrake) handBrake_ = false;
     UpdateProgress();
-    if (_Reverse) {
+    if (reverse_) {
         ReverseMove();
         return false;
     }

@@ -22,14 +22,14 @@ public:
 
     engine::Ref<Torvek::AIPath> AIPath;  ///< the route; the scene's first route when empty
 
-    float ProgressDistance() const { return _ProgressDistance; }  ///< m, unbounded on a loop
-    const AIPath::RoutePoint& ProgressPoint() const { return _ProgressPoint; }
+    float ProgressDistance() const { return progressDistance_; }  ///< m, unbounded on a loop
+    const AIPath::RoutePoint& ProgressPoint() const { return progressPoint_; }
     /// The route point the car steers for, and the one further on that
     /// predicts the next turn; both move ahead with speed.
-    const AIPath::RoutePoint& TargetPoint() const { return _TargetPoint; }
-    const AIPath::RoutePoint& TurnPredictionPoint() const { return _TurnPredictionPoint; }
+    const AIPath::RoutePoint& TargetPoint() const { return targetPoint_; }
+    const AIPath::RoutePoint& TurnPredictionPoint() const { return turnPredictionPoint_; }
     /// Where the progress started at set-up, m along the route.
-    float StartDistance() const { return _StartDistance; }
+    float StartDistance() const { return startDistance_; }
     /// An open route driven to its end; never on a loop.
     bool Finished() const;
 
@@ -58,14 +58,14 @@ protected:
     bool ObstacleCheckDue(float now, float& lastCheck, float delay, float& distanceToAhead);
 
     float SpeedLimit = 0;  ///< m/s at the progress point
-    AIPath::RoutePoint _TargetPoint;
-    AIPath::RoutePoint _TurnPredictionPoint;
+    AIPath::RoutePoint targetPoint_;
+    AIPath::RoutePoint turnPredictionPoint_;
     engine::Ref<engine::RigidBody> AheadRB;  ///< the car ahead the rays last saw
 
 private:
-    float _ProgressDistance = 0;
-    float _StartDistance = 0;
-    Torvek::AIPath::RoutePoint _ProgressPoint;
+    float progressDistance_ = 0;
+    float startDistance_ = 0;
+    Torvek::AIPath::RoutePoint progressPoint_;
 };
 
 }  // namespace Torvek

@@ -36,7 +36,7 @@ void PursuitAIControl::onFirstFrame() {
 
 void PursuitAIControl::onPhysicsStep() {
     if (!setUp_ || !Car()) return;
-    if (_Reverse) {
+    if (reverse_) {
         ReverseMove();
         return;
     }
@@ -46,30 +46,30 @@ void PursuitAIControl::onPhysicsStep() {
 
 void PursuitAIControl::ForwardMove() {
     engine::RigidBody* target = TargetRB.get();
-    if (!_InPursuit || !target) {
+    if (!inPursuit_ || !target) {
         // Waiting; a target that is gone leaves the chaser parked as well.
-        _Horizontal = 0;
+        horizontal_ = 0;
         SetVertical(0);
-        _HandBrake = true;
+        handBrake_ = true;
         return;
     }
     CarController& car = *Car();
     const engine::Transform& t = transform();
-    _HandBrake = false;
+    handBrake_ = false;
     const Vec3 p = target->transform().position();
     const Vec3 u = target->velocity();
-    _TargetPoint = p + u * OffsetToTargetPoint() + u * SpeedFactorToTargetPoint();
-    _TurnPredictionPoint = p + u * OffsetTurnPrediction() + u * SpeedFactorToTurnPrediction();
+    targetPoint_ = p + u * OffsetToTargetPoint() + u * SpeedFactorToTargetPoint();
+    turnPredictionPoint_ = p + u * OffsetTurnPrediction() + u * SpeedFactorToTurnPrediction();
 
-    const float a = AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint));
+    const float a = AIDriving::SignedAngleFlat(t.inverseTransformPoint(turnPredictionPoint_));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float aim = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
-    const Vec3 localTarget = t.inverseTransformPoint(_TargetPoint);
+    const Vec3 localTarget = t.inverseTransformPoint(targetPoint_);
     if (localTarget.z < 0) aim = MinSpeed();
     SetVertical(AIDriving::Pedal(aim, car.CurrentSpeed()));
 
     const float a2 = AIDriving::SignedAngleFlat(localTarget);
-    _Horizontal =
+    horizontal_ =
         MathExtentions::Clamp(a2 / car.Steer.MaxSteerAngle * SetSteerAngleMultiplayer(), -1, 1);
 
     StuckStep(car.CurrentSpeed(), false);
@@ -77,12 +77,12 @@ void PursuitAIControl::ForwardMove() {
 
 void PursuitAIControl::UpdateSight() {
     engine::RigidBody* target = TargetRB.get();
-    if (_InPursuit || !target) return;
+    if (inPursuit_ || !target) return;
     const engine::Transform& t = transform();
     const Vec3 own = t.position();
     const Vec3 toTarget = target->transform().position() - own;
     if (engine::vec::sqrMagnitude(toTarget) <= VisibilityAreaIgnoreObstacleSqr) {
-        _InPursuit = true;
+        inPursuit_ = true;
         return;
     }
     const float now = GameTime();
@@ -93,7 +93,7 @@ void PursuitAIControl::UpdateSight() {
     if (!engine::PhysicsWorld::of(*world()).raycast(origin, d, VisibilityArea(), Hit,
                                                     ObstacleHitMask()))
         Hit = engine::RaycastHit{};
-    _InPursuit = glm::dot(d, t.forward()) > 0 && Hit.rigidBody == target;
+    inPursuit_ = glm::dot(d, t.forward()) > 0 && Hit.rigidBody == target;
 }
 
 }  // namespace Torvek

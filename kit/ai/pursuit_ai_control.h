@@ -22,9 +22,9 @@ class PursuitAIControl : public BaseAIControl {
 public:
     engine::Ref<engine::RigidBody> TargetRB;  ///< the body of the car to chase
 
-    bool InPursuit() const { return _InPursuit; }
-    const engine::Vec3& TargetPoint() const { return _TargetPoint; }
-    const engine::Vec3& TurnPredictionPoint() const { return _TurnPredictionPoint; }
+    bool InPursuit() const { return inPursuit_; }
+    const engine::Vec3& TargetPoint() const { return targetPoint_; }
+    const engine::Vec3& TurnPredictionPoint() const { return turnPredictionPoint_; }
     const ::Torvek::PursuitAIConfig& Config() const { return PursuitAIConfig; }
 
     void onFirstFrame() override;
@@ -44,13 +44,13 @@ protected:
     float HitDellayTime() const { return PursuitAIConfig.HitDellayTime; }
 
     ::Torvek::PursuitAIConfig PursuitAIConfig;
-    engine::Vec3 _TargetPoint{0, 0, 0};
-    engine::Vec3 _TurnPredictionPoint{0, 0, 0};
+    engine::Vec3 targetPoint_{0, 0, 0};
+    engine::Vec3 turnPredictionPoint_{0, 0, 0};
     float VisibilityAreaIgnoreObstacleSqr = 0;  ///< m²
     float LastHitTime = 0;                      ///< s of game time
     float StartHitPointDistance = 0;            ///< m from the car's origin
     engine::RaycastHit Hit{};
-    bool _InPursuit = false;
+    bool inPursuit_ = false;
     bool setUp_ = false;
 };
 

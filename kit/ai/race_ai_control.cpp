@@ -60,7 +60,7 @@ void RaceAIControl::ForwardMove() {
     LookAhead(v);
 
     const float a =
-        AIDriving::SignedAngleFlat(t.inverseTransformPoint(_TurnPredictionPoint.Position));
+        AIDriving::SignedAngleFlat(t.inverseTransformPoint(turnPredictionPoint_.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), SpeedLimit, MaxSpeed());
     if (engine::RigidBody* ahead = AheadRB.get()) {
@@ -87,8 +87,8 @@ void RaceAIControl::ForwardMove() {
     rays.RightCornerDistance = MainHits[1].distance;
     rays.LeftFlank = AdditionalHits[0].collider != nullptr;
     rays.RightFlank = AdditionalHits[1].collider != nullptr;
-    const float zoneLeft = _TargetPoint.OvertakeZoneLeft;
-    const float zoneRight = _TargetPoint.OvertakeZoneRight;
+    const float zoneLeft = targetPoint_.OvertakeZoneLeft;
+    const float zoneRight = targetPoint_.OvertakeZoneRight;
     const float desired = AIDriving::DesiredOffset(rays, CurrentHorizontalOffset,
                                                    OffsetToTargetPoint(), zoneLeft, zoneRight);
     const float rate = AheadRB ? 1 - DistanceToAheadCollider / ObstacleHitDistance() : 0.2f;
@@ -96,12 +96,12 @@ void RaceAIControl::ForwardMove() {
     CurrentHorizontalOffset =
         AIDriving::StepOffset(CurrentHorizontalOffset, desired, step, zoneLeft, zoneRight);
 
-    const Vec3 d = engine::vec::normalized(_TargetPoint.Direction);
+    const Vec3 d = engine::vec::normalized(targetPoint_.Direction);
     HorizontalOffset = glm::cross(d, engine::vec::up) * -CurrentHorizontalOffset;
 
     const float a2 = AIDriving::SignedAngleFlat(
-        t.inverseTransformPoint(_TargetPoint.Position + HorizontalOffset));
-    _Horizontal = SteerFor(a2);
+        t.inverseTransformPoint(targetPoint_.Position + HorizontalOffset));
+    horizontal_ = SteerFor(a2);
 
     StuckStep(v, false);
 }

@@ -142,11 +142,11 @@ Vec3 CameraController::TargetPoint() {
     engine::RigidBody* rb = v ? v->RB() : nullptr;
     if (!rb) return transform().position();
     const uint64_t frame = world()->time().frameCount;
-    if (CurrentFrame == frame) return _TargetPoint;
+    if (CurrentFrame == frame) return targetPoint_;
     Vec3 p = v->transform().transformPoint(v->Bounds().center());
     const CameraPreset* preset = ActivePreset();
     if (preset && preset->EnableVelocityOffset) p += rb->velocity() * preset->VelocityMultiplier;
-    _TargetPoint = p;
+    targetPoint_ = p;
     CurrentFrame = frame;
     return p;
 }

@@ -106,7 +106,7 @@ private:
     engine::Routine StartRoutine();
     engine::Routine SoftMoveRoutine();
 
-    engine::Vec3 _TargetPoint{0, 0, 0};
+    engine::Vec3 targetPoint_{0, 0, 0};
     engine::Random* random_ = nullptr;
 
     engine::Ref<engine::Component> trailerSource_, resetSource_, viewSource_, viewButton_;

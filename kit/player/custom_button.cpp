@@ -4,10 +4,10 @@
 // does not end the boost the first one still holds.
 void CustomButton::onPointerEnter(const engine::PointerEvent& e) {
     UIButton::onPointerEnter(e);
-    IsPointerInside_ = isHighlighted();
+    isPointerInside_ = isHighlighted();
 }
 
 void CustomButton::onPointerExit(const engine::PointerEvent& e) {
     UIButton::onPointerExit(e);
-    IsPointerInside_ = isHighlighted();
+    isPointerInside_ = isHighlighted();
 }

@@ -8,7 +8,7 @@
 class CustomButton : public engine::UIButton {
 public:
     /// A pointer is over the button; a finger leaves when it lifts or slides off.
-    bool IsPointerInside() const { return IsPointerInside_; }
+    bool IsPointerInside() const { return isPointerInside_; }
     /// Active, interactable and held down by a pointer.
     bool Pressed() const { return isPressed(); }
 
@@ -16,5 +16,5 @@ public:
     void onPointerExit(const engine::PointerEvent& e) override;
 
 private:
-    bool IsPointerInside_ = false;
+    bool isPointerInside_ = false;
 };

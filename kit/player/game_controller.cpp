@@ -58,18 +58,18 @@ void GameController::onFirstFrame() {
     AllCars.erase(std::remove(AllCars.begin(), AllCars.end(), nullptr), AllCars.end());
 
     for (VehicleController* v : w.findObjectsOfType<VehicleController>())
-        AllVehicles_.emplace_back(v);
+        allVehicles_.emplace_back(v);
     for (CarController* c : w.findObjectsOfType<CarController>())
         if (indexOf(AllCars, c) < 0) AllCars.emplace_back(c);
 
     GameBalance::GameSettings* game = B::GameSettings();
     if (!AllCars.empty()) {
-        if (!PlayerCar1_) {
+        if (!playerCar1_) {
             const int last = std::min(9, static_cast<int>(AllCars.size()) - 1);
             const int chosen = ChosenCar(last);
             for (int k = 0; k <= last; ++k) {
                 if (k == chosen)
-                    PlayerCar1_ = AllCars[static_cast<size_t>(k)];
+                    playerCar1_ = AllCars[static_cast<size_t>(k)];
                 else
                     OtherExtentions::SetActive(AllCars[static_cast<size_t>(k)].get(), false);
             }
@@ -84,15 +84,15 @@ void GameController::onFirstFrame() {
                     : w.instantiate(templ->gameObject(), StartPositions.front()->position(),
                                     StartPositions.front()->rotation());
             if (CarController* car = spawned ? spawned->getComponent<CarController>() : nullptr) {
-                PlayerCar1_ = car;
-                AllVehicles_.emplace_back(car);
+                playerCar1_ = car;
+                allVehicles_.emplace_back(car);
                 AllCars.emplace_back(car);
             }
             break;
         }
     }
 
-    for (const auto& v : AllVehicles_) {
+    for (const auto& v : allVehicles_) {
         engine::Ref<VehicleController> source;
         if (game && v)
             for (const auto& prefab : game->AvailableVehicles)
@@ -102,7 +102,7 @@ void GameController::onFirstFrame() {
                     break;
                 }
         // Without a template of its own a vehicle comes back as a copy of itself.
-        VehiclePrefabs_.push_back(source ? source : v);
+        vehiclePrefabs_.push_back(source ? source : v);
     }
 
     UpdateSelectedCars();
@@ -175,21 +175,21 @@ InitializePlayer* GameController::UpdateSelectedCar(InitializePlayer* player, Ca
 }
 
 void GameController::UpdateSelectedCars() {
-    Player1_ = UpdateSelectedCar(Player1_.get(), PlayerCar1_.get());
+    player1_ = UpdateSelectedCar(player1_.get(), playerCar1_.get());
 }
 
 void GameController::SetNextCar() {
-    if (CarController* car = PlayerCar1_.get())
+    if (CarController* car = playerCar1_.get())
         if (auto* listener = car->gameObject().getComponent<engine::AudioListener>())
             listener->setEnabled(false);
     // An empty list has nothing to switch to.
     if (AllCars.empty()) return;
-    const int at = indexOf(AllCars, PlayerCar1_.get());
+    const int at = indexOf(AllCars, playerCar1_.get());
     const int n =
-        MathExtentions::Repeat(PlayerCar1_ ? at + 1 : 1, 0, static_cast<int>(AllCars.size()) - 1);
-    PlayerCar1_ = AllCars[static_cast<size_t>(n)];
+        MathExtentions::Repeat(playerCar1_ ? at + 1 : 1, 0, static_cast<int>(AllCars.size()) - 1);
+    playerCar1_ = AllCars[static_cast<size_t>(n)];
     // A car hidden at the start wakes when it is handed over.
-    if (CarController* car = PlayerCar1_.get()) car->gameObject().setActive(true);
+    if (CarController* car = playerCar1_.get()) car->gameObject().setActive(true);
     UpdateSelectedCars();
 }
 
@@ -202,24 +202,24 @@ void GameController::TryResetCar() {
         r = StartPositions.front()->rotation();
     }
     CarController* fresh = nullptr;
-    if (CarController* old = PlayerCar1_.get()) {
+    if (CarController* old = playerCar1_.get()) {
         p = old->transform().position();
         r = old->transform().rotation();
-        const int i = indexOf(AllVehicles_, static_cast<VehicleController*>(old));
+        const int i = indexOf(allVehicles_, static_cast<VehicleController*>(old));
         // A car that was hidden at the start has no template to come back from.
         if (i < 0) return;
-        VehicleController* source = VehiclePrefabs_[static_cast<size_t>(i)].get();
+        VehicleController* source = vehiclePrefabs_[static_cast<size_t>(i)].get();
         engine::GameObject* spawned = source ? w.instantiate(source->gameObject()) : nullptr;
         fresh = spawned ? spawned->getComponent<CarController>() : nullptr;
         if (!fresh) {
             if (spawned) w.destroy(spawned);
             return;
         }
-        AllVehicles_[static_cast<size_t>(i)] = fresh;
+        allVehicles_[static_cast<size_t>(i)] = fresh;
         if (int c = indexOf(AllCars, old); c >= 0) AllCars[static_cast<size_t>(c)] = fresh;
         w.destroy(&old->gameObject());
     } else {
-        for (const auto& v : VehiclePrefabs_) {
+        for (const auto& v : vehiclePrefabs_) {
             auto* templ = dynamic_cast<CarController*>(v.get());
             if (!templ) continue;
             engine::GameObject* spawned = w.instantiate(templ->gameObject());
@@ -228,7 +228,7 @@ void GameController::TryResetCar() {
         }
         if (!fresh) return;
     }
-    PlayerCar1_ = fresh;
+    playerCar1_ = fresh;
     // A copy of a hidden template or car would be hidden and frozen too.
     fresh->gameObject().setActive(true);
     fresh->transform().setPositionAndRotation(p + engine::vec::up * 2.0f, r);

@@ -31,12 +31,12 @@ public:
     std::vector<engine::Ref<engine::Transform>> StartPositions;  ///< the first is used
     std::vector<engine::Ref<CarController>> AllCars;  ///< selectable cars first, garage order
 
-    InitializePlayer* Player1() const { return Player1_.get(); }
-    CarController* PlayerCar1() const { return PlayerCar1_.get(); }
-    const std::vector<engine::Ref<VehicleController>>& AllVehicles() const { return AllVehicles_; }
+    InitializePlayer* Player1() const { return player1_.get(); }
+    CarController* PlayerCar1() const { return playerCar1_.get(); }
+    const std::vector<engine::Ref<VehicleController>>& AllVehicles() const { return allVehicles_; }
     /// For each entry of AllVehicles, the template it respawns from.
     const std::vector<engine::Ref<VehicleController>>& VehiclePrefabs() const {
-        return VehiclePrefabs_;
+        return vehiclePrefabs_;
     }
 
     /// The platform is a handheld device.
@@ -62,10 +62,10 @@ private:
     /// The stored car when the level has it, else car 0 (logged).
     int ChosenCar(int last) const;
 
-    engine::Ref<InitializePlayer> Player1_;
-    engine::Ref<CarController> PlayerCar1_;
-    std::vector<engine::Ref<VehicleController>> AllVehicles_;
-    std::vector<engine::Ref<VehicleController>> VehiclePrefabs_;
+    engine::Ref<InitializePlayer> player1_;
+    engine::Ref<CarController> playerCar1_;
+    std::vector<engine::Ref<VehicleController>> allVehicles_;
+    std::vector<engine::Ref<VehicleController>> vehiclePrefabs_;
     engine::Subscription nextCarClick_, restartClick_;
 };
 

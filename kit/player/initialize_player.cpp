@@ -12,11 +12,11 @@ namespace Torvek {
 bool InitializePlayer::Initialize(VehicleController* vehicle) {
     // A vehicle already on its way out counts as none.
     if (vehicle && (vehicle->destroyed() || vehicle->gameObject().destroyed())) vehicle = nullptr;
-    Vehicle_.reset(vehicle);
-    Car_.reset(dynamic_cast<CarController*>(vehicle));
-    IsInitialized_ = vehicle != nullptr;
-    if (!IsInitialized_) engine::Log::error("Error initialize player: Car is null");
-    return IsInitialized_;
+    vehicle_.reset(vehicle);
+    car_.reset(dynamic_cast<CarController*>(vehicle));
+    isInitialized_ = vehicle != nullptr;
+    if (!isInitialized_) engine::Log::error("Error initialize player: Car is null");
+    return isInitialized_;
 }
 
 void InitializePlayer::onFirstFrame() {

@@ -17,11 +17,11 @@ class InitializePlayer : public engine::Component {
 public:
     engine::Ref<VehicleController> TargetVehicle;  ///< bound at the first frame when set
 
-    VehicleController* Vehicle() const { return Vehicle_.get(); }
+    VehicleController* Vehicle() const { return vehicle_.get(); }
     /// The bound vehicle when it is a car.
-    CarController* Car() const { return Car_.get(); }
+    CarController* Car() const { return car_.get(); }
     /// The last Initialize received a vehicle.
-    bool IsInitialized() const { return IsInitialized_; }
+    bool IsInitialized() const { return isInitialized_; }
 
     /// Binds to `vehicle`; overrides run this first. False without a vehicle.
     virtual bool Initialize(VehicleController* vehicle);
@@ -33,9 +33,9 @@ protected:
     static Torvek::GameController* GameController();
 
 private:
-    engine::Ref<VehicleController> Vehicle_;
-    engine::Ref<CarController> Car_;
-    bool IsInitialized_ = false;
+    engine::Ref<VehicleController> vehicle_;
+    engine::Ref<CarController> car_;
+    bool isInitialized_ = false;
 };
 
 }  // namespace Torvek

@@ -50,16 +50,16 @@ const std::vector<UserInput*>& UserInput::Inputs(engine::World& world) {
 }
 
 ICarLighting* UserInput::CarLighting() const {
-    return dynamic_cast<ICarLighting*>(CarLighting_.get());
+    return dynamic_cast<ICarLighting*>(carLighting_.get());
 }
 
 bool UserInput::Initialize(VehicleController* car) {
     InitializePlayer::Initialize(car);
     if (CarController* c = Car()) {
-        CarLighting_.reset(nullptr);
+        carLighting_.reset(nullptr);
         for (const auto& comp : c->gameObject().components())
             if (dynamic_cast<ICarLighting*>(comp.get()) && !comp->destroyed()) {
-                CarLighting_.reset(comp.get());
+                carLighting_.reset(comp.get());
                 break;
             }
         // A source that keeps its car (a computer driver) goes on driving;
@@ -127,24 +127,24 @@ void UserInput::SampleDrag() {
     engine::Input& input = engine::Input::of(*world());
     if (!GameController::IsMobilePlatform(*world())) {
         const engine::Vec2 mouse = input.mousePosition();
-        ManualCameraRotation_ = input.getMouseButton(engine::MouseButton::Left);
-        ViewDelta_ = (mouse - PrevMousePos_) * CameraRotateSensitivity;
-        PrevMousePos_ = mouse;
+        manualCameraRotation_ = input.getMouseButton(engine::MouseButton::Left);
+        viewDelta_ = (mouse - prevMousePos_) * CameraRotateSensitivity;
+        prevMousePos_ = mouse;
         return;
     }
-    if (ManualCameraRotation_) {
+    if (manualCameraRotation_) {
         if (input.touchCount() == 0) {
-            ManualCameraRotation_ = false;
+            manualCameraRotation_ = false;
             return;
         }
         for (int i = 0; i < input.touchCount(); ++i) {
             const engine::Touch& t = input.getTouch(i);
-            if (t.fingerId != FingerIDRotateCamera_) continue;
-            ViewDelta_ = (t.position - PrevMousePos_) * CameraRotateSensitivity;
-            PrevMousePos_ = t.position;
+            if (t.fingerId != fingerIdRotateCamera_) continue;
+            viewDelta_ = (t.position - prevMousePos_) * CameraRotateSensitivity;
+            prevMousePos_ = t.position;
             return;
         }
-        ManualCameraRotation_ = false;  // that finger is gone; ViewDelta keeps its value
+        manualCameraRotation_ = false;  // that finger is gone; ViewDelta keeps its value
         return;
     }
     for (int i = 0; i < input.touchCount(); ++i) {
@@ -152,10 +152,10 @@ void UserInput::SampleDrag() {
         if (t.phase != engine::TouchPhase::Began) continue;
         // Only the first new touch counts, and one on a button never drags.
         if (IsPointerOverUIObject(t.position)) return;
-        ManualCameraRotation_ = true;
-        FingerIDRotateCamera_ = t.fingerId;
-        ViewDelta_ = {0, 0};
-        PrevMousePos_ = t.position;
+        manualCameraRotation_ = true;
+        fingerIdRotateCamera_ = t.fingerId;
+        viewDelta_ = {0, 0};
+        prevMousePos_ = t.position;
         return;
     }
 }
@@ -165,24 +165,24 @@ void UserInput::onFrame() {
     engine::Input& input = engine::Input::of(w);
     MobileUI* ui = MobileUI::Instance();
 
-    Horizontal_ = engine::mathf::moveTowards(Horizontal_, TargetHorizontal_,
+    horizontal_ = engine::mathf::moveTowards(horizontal_, targetHorizontal_,
                                              HorizontalChangeSpeed * w.time().deltaTime);
     SampleDrag();
 
     const float v = input.getAxis("Vertical");
-    Acceleration_ = ui && pressed(ui->AccelerometrButton) ? 1.0f : MathExtentions::Clamp(v, 0, 1);
-    BrakeReverse_ = ui && pressed(ui->BrakeButton)
+    acceleration_ = ui && pressed(ui->AccelerometrButton) ? 1.0f : MathExtentions::Clamp(v, 0, 1);
+    brakeReverse_ = ui && pressed(ui->BrakeButton)
                         ? 1.0f
                         : MathExtentions::Abs(MathExtentions::Clamp(v, -1, 0));
 
     if (ui && pressed(ui->LeftButton))
-        TargetHorizontal_ = -1;
+        targetHorizontal_ = -1;
     else if (ui && pressed(ui->RightButton))
-        TargetHorizontal_ = 1;
+        targetHorizontal_ = 1;
     else
-        TargetHorizontal_ = input.getAxis("Horizontal");
+        targetHorizontal_ = input.getAxis("Horizontal");
 
-    Pitch_ = input.getAxis("Pitch");
+    pitch_ = input.getAxis("Pitch");
 
     if (CarController* car = Car()) {
         if (input.getButtonDown("NextGear")) car->NextGear();
@@ -191,8 +191,8 @@ void UserInput::onFrame() {
         if (input.getButtonDown("ResetCar"))
             if (VehicleController* veh = Vehicle()) veh->ResetVehicle();
         if (input.getButtonDown("ChangeView")) ActionExtentions::SafeInvoke(OnChangeViewAction);
-        HandBrake_ = input.getButton("HandBrake") || (ui && pressed(ui->HandBrakeButton));
-        Boost_ = input.getButton("Boost") || (ui && pointerInside(ui->BoostButton));
+        handBrake_ = input.getButton("HandBrake") || (ui && pressed(ui->HandBrakeButton));
+        boost_ = input.getButton("Boost") || (ui && pointerInside(ui->BoostButton));
     }
 
     if (ICarLighting* lights = CarLighting()) {

@@ -30,18 +30,18 @@ public:
     float CameraRotateSensitivity = 1;  ///< ViewDelta per screen pixel
 
     // ICarControl, as last computed by the frame update.
-    float Acceleration() const override { return Acceleration_; }
-    float BrakeReverse() const override { return BrakeReverse_; }
-    float Horizontal() const override { return Horizontal_; }
-    float Pitch() const override { return Pitch_; }
-    bool HandBrake() const override { return HandBrake_; }
-    bool Boost() const override { return Boost_; }
+    float Acceleration() const override { return acceleration_; }
+    float BrakeReverse() const override { return brakeReverse_; }
+    float Horizontal() const override { return horizontal_; }
+    float Pitch() const override { return pitch_; }
+    bool HandBrake() const override { return handBrake_; }
+    bool Boost() const override { return boost_; }
 
-    engine::Vec2 PrevMousePos() const { return PrevMousePos_; }  ///< screen pixels
-    engine::Vec2 ViewDelta() const { return ViewDelta_; }  ///< pointer movement × sensitivity
-    bool ManualCameraRotation() const { return ManualCameraRotation_; }
-    float TargetHorizontal() const { return TargetHorizontal_; }
-    int FingerIDRotateCamera() const { return FingerIDRotateCamera_; }
+    engine::Vec2 PrevMousePos() const { return prevMousePos_; }  ///< screen pixels
+    engine::Vec2 ViewDelta() const { return viewDelta_; }  ///< pointer movement × sensitivity
+    bool ManualCameraRotation() const { return manualCameraRotation_; }
+    float TargetHorizontal() const { return targetHorizontal_; }
+    int FingerIDRotateCamera() const { return fingerIdRotateCamera_; }
     /// The car's lamps, when it has them.
     ICarLighting* CarLighting() const;
 
@@ -66,23 +66,23 @@ public:
     void reflect(engine::Reflector& r) override;
 
 protected:
-    float Pitch_ = 0;  ///< the raw "Pitch" axis
+    float pitch_ = 0;  ///< the raw "Pitch" axis
 
 private:
     void SampleDrag();
     void UnbindButtons();
 
-    float Horizontal_ = 0;
-    float Acceleration_ = 0;
-    float BrakeReverse_ = 0;
-    bool HandBrake_ = false;
-    bool Boost_ = false;
-    engine::Vec2 PrevMousePos_{0, 0};
-    engine::Vec2 ViewDelta_{0, 0};
-    bool ManualCameraRotation_ = false;
-    float TargetHorizontal_ = 0;
-    int FingerIDRotateCamera_ = 0;
-    engine::Ref<engine::Component> CarLighting_;
+    float horizontal_ = 0;
+    float acceleration_ = 0;
+    float brakeReverse_ = 0;
+    bool handBrake_ = false;
+    bool boost_ = false;
+    engine::Vec2 prevMousePos_{0, 0};
+    engine::Vec2 viewDelta_{0, 0};
+    bool manualCameraRotation_ = false;
+    float targetHorizontal_ = 0;
+    int fingerIdRotateCamera_ = 0;
+    engine::Ref<engine::Component> carLighting_;
 
     engine::Event<> OnDestroyAction;
 

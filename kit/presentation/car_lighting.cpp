@@ -56,11 +56,11 @@ void CarLighting::onFirstFrame() {
 }
 
 void CarLighting::SetCar(CarController* car) {
-    if (CarController* old = _Car.get()) {
+    if (CarController* old = car_.get()) {
         old->OnChangeGearAction.unsubscribe(gearSub_);
         SetActiveReverse(false);
     }
-    _Car.reset(car);
+    car_.reset(car);
     if (car) gearSub_ = car->OnChangeGearAction.subscribe([this](int gear) { OnChangeGear(gear); });
 }
 
@@ -84,8 +84,8 @@ void CarLighting::OnChangeGear(int gear) {
 void CarLighting::onFrame() {
     CarController* car = Car();
     const bool b = car && car->CurrentBrake() > 0;
-    if (b != InBrake_) {
-        InBrake_ = b;
+    if (b != inBrake_) {
+        inBrake_ = b;
         SetActiveBrake(b);
     }
 }
@@ -113,13 +113,13 @@ void CarLighting::SetActiveReverse(bool value) {
 
 void CarLighting::SwitchMainLights() {
     if (MainLights.empty()) return;
-    MainLightsIsOn_ = !MainLightsIsOn_;
-    SetActiveMainLights(MainLightsIsOn_);
+    mainLightsIsOn_ = !mainLightsIsOn_;
+    SetActiveMainLights(mainLightsIsOn_);
 }
 
 void CarLighting::SwithOffAllLights() {
     // The toggle starts from off again, so the next press lights the lamps.
-    MainLightsIsOn_ = false;
+    mainLightsIsOn_ = false;
     SetActiveMainLights(false);
     SetActiveBrake(false);
     SetActiveReverse(false);
@@ -132,23 +132,23 @@ void CarLighting::TurnsEnable(TurnsStates state) {
 
 void CarLighting::TurnsEnableOwn(TurnsStates state) {
     TurnsDisable();
-    if (CurrentTurnsState_ == state) {
+    if (currentTurnsState_ == state) {
         // Hazards are reported as the right-hand signal.
         if (state == TurnsStates::Left)
             ActionExtentions::SafeInvoke(OnSetActiveLight, CarLightType::TurnLeft, false);
         else if (state == TurnsStates::Right || state == TurnsStates::Alarm)
             ActionExtentions::SafeInvoke(OnSetActiveLight, CarLightType::TurnRight, false);
-        CurrentTurnsState_ = TurnsStates::Off;
+        currentTurnsState_ = TurnsStates::Off;
         return;
     }
-    CurrentTurnsState_ = state;
+    currentTurnsState_ = state;
     // Off blinks nothing: no routine to run.
-    if (state != TurnsStates::Off) TurnsCotoutine_ = startRoutine(DoTurnsEnable(state));
+    if (state != TurnsStates::Off) turnsCotoutine_ = startRoutine(DoTurnsEnable(state));
 }
 
 void CarLighting::TurnsDisable() {
-    if (TurnsCotoutine_) stopRoutine(TurnsCotoutine_);
-    TurnsCotoutine_ = {};
+    if (turnsCotoutine_) stopRoutine(turnsCotoutine_);
+    turnsCotoutine_ = {};
     for (auto& lamp : ActiveTurns)
         if (LightObject* l = lamp.get()) l->Switch(false, false);
 }
@@ -183,12 +183,12 @@ engine::Routine CarLighting::DoTurnsEnable(TurnsStates state) {
 }
 
 void CarLighting::onRemoved() {
-    if (CarController* car = _Car.get()) car->OnChangeGearAction.unsubscribe(gearSub_);
+    if (CarController* car = car_.get()) car->OnChangeGearAction.unsubscribe(gearSub_);
     // A car that pointed at these lamps reads them as absent once they are gone.
     if (TrailerController* trailer = trailer_.get())
         trailer->OnConnectedCarChanged.unsubscribe(trailerSub_);
     trailer_.reset();
-    _Car.reset();
+    car_.reset();
 }
 
 void CarLighting::reflect(engine::Reflector& r) {

@@ -28,14 +28,14 @@ public:
     std::vector<engine::Ref<LightObject>> ActiveTurns;  ///< blinking now
     engine::Event<CarLightType, bool> OnSetActiveLight;
 
-    CarController* Car() const { return _Car.get(); }
+    CarController* Car() const { return car_.get(); }
     void SetCar(CarController* car);
-    CarLighting* AdditionalLighting() const { return AdditionalLighting_.get(); }
-    void SetAdditionalLighting(CarLighting* lighting) { AdditionalLighting_.reset(lighting); }
+    CarLighting* AdditionalLighting() const { return additionalLighting_.get(); }
+    void SetAdditionalLighting(CarLighting* lighting) { additionalLighting_.reset(lighting); }
 
-    bool InBrake() const { return InBrake_; }
-    bool MainLightsIsOn() const { return MainLightsIsOn_; }
-    TurnsStates CurrentTurnsState() const { return CurrentTurnsState_; }
+    bool InBrake() const { return inBrake_; }
+    bool MainLightsIsOn() const { return mainLightsIsOn_; }
+    TurnsStates CurrentTurnsState() const { return currentTurnsState_; }
 
     void SwitchMainLights() override;
     void TurnsEnable(TurnsStates state) override;
@@ -61,15 +61,15 @@ private:
     void OnTrailerCarChanged(CarController* previous, CarController* next);
     engine::Routine DoTurnsEnable(TurnsStates state);
 
-    engine::Ref<CarController> _Car;
+    engine::Ref<CarController> car_;
     engine::Subscription gearSub_;
     engine::Ref<TrailerController> trailer_;
     engine::Subscription trailerSub_;
-    engine::Ref<CarLighting> AdditionalLighting_;
-    bool InBrake_ = false;
-    bool MainLightsIsOn_ = false;
-    engine::RoutineId TurnsCotoutine_;
-    TurnsStates CurrentTurnsState_ = TurnsStates::Off;
+    engine::Ref<CarLighting> additionalLighting_;
+    bool inBrake_ = false;
+    bool mainLightsIsOn_ = false;
+    engine::RoutineId turnsCotoutine_;
+    TurnsStates currentTurnsState_ = TurnsStates::Off;
 };
 
 }  // namespace Torvek

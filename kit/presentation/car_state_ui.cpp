@@ -51,10 +51,10 @@ void CarStateUI::onCreated() {
 bool CarStateUI::Initialize(VehicleController* vehicle) {
     if (!InitializePlayer::Initialize(vehicle)) return false;
     DropHandlers();
-    for (auto& image : WheelImages_)
+    for (auto& image : wheelImages_)
         if (engine::UIImage* i = image.get())
             if (engine::World* w = world()) w->destroy(&i->gameObject());
-    WheelImages_.clear();
+    wheelImages_.clear();
 
     CarController* car = Car();
     if (engine::GameObject* turbo = TurboStateGO.get())
@@ -63,7 +63,7 @@ bool CarStateUI::Initialize(VehicleController* vehicle) {
         boost->setActive(car && car->Engine.EnableBoost);
 
     VehicleController* v = Vehicle();
-    WheelImages_.resize(v->Wheels.size());
+    wheelImages_.resize(v->Wheels.size());
     float farthest = 0;
     engine::UIImage* prototype = WheelImageRef.get();
     engine::World* w = world();
@@ -76,7 +76,7 @@ bool CarStateUI::Initialize(VehicleController* vehicle) {
             if (!clone) continue;  // logged by the copy
             clone->setName(prototype->gameObject().name() + "_" + std::to_string(j));
             engine::UIImage* image = clone->getComponent<engine::UIImage>();
-            WheelImages_[j].reset(image);
+            wheelImages_[j].reset(image);
             if (!wheel || !image) continue;
             Subscribe(*wheel, *image);
             farthest = std::max(farthest, glm::length(wheel->LocalPositionOnAwake()));
@@ -85,8 +85,8 @@ bool CarStateUI::Initialize(VehicleController* vehicle) {
     }
     // All wheels at the origin give no scale: the icons then stay at the centre.
     const float scale = farthest > 0 ? MaxLocalDistanceBetweenWheels / farthest : 0.0f;
-    for (size_t j = 0; j < WheelImages_.size(); ++j) {
-        engine::UIImage* image = WheelImages_[j].get();
+    for (size_t j = 0; j < wheelImages_.size(); ++j) {
+        engine::UIImage* image = wheelImages_[j].get();
         Wheel* wheel = v->Wheels[j].get();
         if (!image || !wheel) continue;
         const engine::Vec3& p = wheel->LocalPositionOnAwake();
@@ -118,14 +118,14 @@ void CarStateUI::Subscribe(DamageableObject& part, engine::UIImage& image) {
     h.subscription = part.OnChangeHealthAction.subscribe([this, partRef, imageRef](float) {
         if (partRef && imageRef) OnChangeHealthPart(*partRef.get(), *imageRef.get());
     });
-    ActionsDict_.push_back(h);
+    actionsDict_.push_back(h);
 }
 
 void CarStateUI::DropHandlers() {
-    for (auto& h : ActionsDict_)
+    for (auto& h : actionsDict_)
         if (DamageableObject* part = h.part.get())
             part->OnChangeHealthAction.unsubscribe(h.subscription);
-    ActionsDict_.clear();
+    actionsDict_.clear();
 }
 
 engine::Color CarStateUI::PartColor(float p) const {
@@ -150,23 +150,23 @@ void CarStateUI::onFrame() {
     if (!v) return;  // the car went away; the rig goes with it
     const float dt = world()->time().deltaTime;
 
-    if (UpdateSpeedTimer_ <= 0) {
+    if (updateSpeedTimer_ <= 0) {
         const int n = MathExtentions::ToInt(v->SpeedInHour());
         if (engine::UIText* t = CurrentSpeedText.get(); t && (!speedShown_ || n != displayedSpeed_))
             setNumber(*t, n);
         displayedSpeed_ = n;
         speedShown_ = true;
-        UpdateSpeedTimer_ = UpdateSpeedTime;
+        updateSpeedTimer_ = UpdateSpeedTime;
     } else {
-        UpdateSpeedTimer_ -= dt;
+        updateSpeedTimer_ -= dt;
     }
 
     CarController* car = Car();
     if (!car) return;
 
     const int gear = car->ChangeGearTimer() > 0 ? 0 : car->CurrentGear();
-    if (gear != CurrentGear_) {
-        CurrentGear_ = gear;
+    if (gear != currentGear_) {
+        currentGear_ = gear;
         if (engine::UIText* t = CurrentGearText.get()) {
             if (gear < 0)
                 t->text = RearGear;
@@ -186,12 +186,12 @@ void CarStateUI::onFrame() {
         fill->setFillAmount(ZeroRpmFill + x * (MaxRpmFill - ZeroRpmFill));
 
     const RpmState state = RpmStateFor(car->EngineRPM(), e.CutOffRPM);
-    if (state != CurrentRpmState_) {
-        CurrentRpmState_ = state;
+    if (state != currentRpmState_) {
+        currentRpmState_ = state;
         StartColorFade(state == RpmState::High     ? HighRpmColor
                        : state == RpmState::Medium ? MediumRpmColor
                                                    : LowRpmColor);
-    } else if (SetColorCoroutine_) {
+    } else if (setColorCoroutine_) {
         DoSetColor();
     }
 
@@ -214,7 +214,7 @@ void CarStateUI::StartColorFade(const engine::Color& target) {
     fadeStart_ = CurrentGearText ? CurrentGearText->color : target;
     fadeTarget_ = target;
     fadeT_ = 0;
-    SetColorCoroutine_ = true;
+    setColorCoroutine_ = true;
     DoSetColor();  // the first step shows in this frame
 }
 
@@ -231,7 +231,7 @@ void CarStateUI::DoSetColor() {
         return;
     }
     ApplyRpmColor(fadeTarget_);
-    SetColorCoroutine_ = false;
+    setColorCoroutine_ = false;
 }
 
 void CarStateUI::onRemoved() {

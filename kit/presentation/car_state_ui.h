@@ -84,11 +84,11 @@ public:
 
     // What the dashboard shows now (for the run report and the finish screen).
     int DisplayedSpeed() const { return displayedSpeed_; }
-    RpmState CurrentRpmState() const { return CurrentRpmState_; }
-    int CurrentGear() const { return CurrentGear_; }
-    std::span<const engine::Ref<engine::UIImage>> WheelImages() const { return WheelImages_; }
+    RpmState CurrentRpmState() const { return currentRpmState_; }
+    int CurrentGear() const { return currentGear_; }
+    std::span<const engine::Ref<engine::UIImage>> WheelImages() const { return wheelImages_; }
     /// Health handlers this HUD holds on parts.
-    size_t HandlerCount() const { return ActionsDict_.size(); }
+    size_t HandlerCount() const { return actionsDict_.size(); }
 
     /// The RPM state for `rpm` with the limiter at `cutOffRpm`.
     static RpmState RpmStateFor(float rpm, float cutOffRpm);
@@ -108,16 +108,16 @@ private:
     void DoSetColor();
     void ApplyRpmColor(const engine::Color& c);
 
-    int CurrentGear_ = 0;
-    float UpdateSpeedTimer_ = 0;
-    RpmState CurrentRpmState_ = RpmState::Low;
+    int currentGear_ = 0;
+    float updateSpeedTimer_ = 0;
+    RpmState currentRpmState_ = RpmState::Low;
     // The colour fade, stepped once a frame (no routine, so a rev change
     // allocates nothing); one at a time, a new one starts from the gear's colour.
-    bool SetColorCoroutine_ = false;
+    bool setColorCoroutine_ = false;
     float fadeT_ = 0;
     engine::Color fadeStart_, fadeTarget_;
-    std::vector<engine::Ref<engine::UIImage>> WheelImages_;
-    std::vector<PartHandler> ActionsDict_;
+    std::vector<engine::Ref<engine::UIImage>> wheelImages_;
+    std::vector<PartHandler> actionsDict_;
     int displayedSpeed_ = 0;
     bool speedShown_ = false;
 };

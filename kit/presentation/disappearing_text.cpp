@@ -15,8 +15,8 @@ void DisappearingText::onVolumeLeft(engine::Collider&) {
 }
 
 void DisappearingText::StartFade() {
-    if (DisappearCoroutine_) return;  // a started fade is never restarted
-    DisappearCoroutine_ = startRoutine(OnDisappear());
+    if (disappearCoroutine_) return;  // a started fade is never restarted
+    disappearCoroutine_ = startRoutine(OnDisappear());
 }
 
 engine::Routine DisappearingText::OnDisappear() {

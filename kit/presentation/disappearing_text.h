@@ -23,7 +23,7 @@ public:
     float DisappearTime = 3;           ///< s of the fade
     DisappearAction Action = DisappearAction::OnEnterVolume;
 
-    bool FadeStarted() const { return static_cast<bool>(DisappearCoroutine_); }
+    bool FadeStarted() const { return static_cast<bool>(disappearCoroutine_); }
 
     void onVolumeEntered(engine::Collider& other) override;
     void onVolumeLeft(engine::Collider& other) override;
@@ -33,7 +33,7 @@ private:
     void StartFade();
     engine::Routine OnDisappear();
 
-    engine::RoutineId DisappearCoroutine_;
+    engine::RoutineId disappearCoroutine_;
 };
 
 // clang-format off

@@ -24,7 +24,7 @@ void setLightActive(engine::Light& light, engine::GameObject& lamp, bool on) {
 
 void LightObject::onFirstFrame() {
     GlassDO::onFirstFrame();
-    LightIsOn_ = !EnableOnStart;
+    lightIsOn_ = !EnableOnStart;
     Switch(EnableOnStart, true);
 }
 
@@ -33,7 +33,7 @@ void LightObject::TryInitSoftSwitch() {
     if (!IsInited()) InitDamageObject();
     engine::MeshRenderer* r = Renderer();
     if (!r) return;
-    MaterialForSoftSwitch_ = OnLightMaterial;
+    materialForSoftSwitch_ = OnLightMaterial;
     if (GlassMaterialIndex < 0) return;
     if (size_t(GlassMaterialIndex) >= Materials.size())
         Materials.resize(size_t(GlassMaterialIndex) + 1);
@@ -44,12 +44,12 @@ void LightObject::TryInitSoftSwitch() {
 void LightObject::Switch(bool value, bool forceSwitch) {
     if (!IsInited()) InitDamageObject();
     const bool v = value && !IsDead();  // a broken lamp only switches off
-    if (v == LightIsOn_) return;
-    LightIsOn_ = v;
+    if (v == lightIsOn_) return;
+    lightIsOn_ = v;
     if (Renderer()) {
         if (IsSoftSwitch) {
             fading_ = false;
-            if (MaterialForSoftSwitch_) SoftSwitch(LightIsOn_, forceSwitch);
+            if (materialForSoftSwitch_) SoftSwitch(lightIsOn_, forceSwitch);
         } else if (!IsDead()) {
             HardSwitch();
         }
@@ -62,7 +62,7 @@ void LightObject::HardSwitch() {
     if (!r || GlassMaterialIndex < 0) return;
     if (size_t(GlassMaterialIndex) >= Materials.size())
         Materials.resize(size_t(GlassMaterialIndex) + 1);
-    Materials[size_t(GlassMaterialIndex)] = LightIsOn_ ? OnLightMaterial : _DefaultGlassMaterial;
+    Materials[size_t(GlassMaterialIndex)] = lightIsOn_ ? OnLightMaterial : defaultGlassMaterial_;
     r->materials = Materials;
 }
 
@@ -103,7 +103,7 @@ void LightObject::onFrame() {
 void LightObject::ApplyGlow(const engine::Color& c) {
     glow_ = c;
     engine::MeshRenderer* r = Renderer();
-    const engine::MaterialAsset* lit = MaterialForSoftSwitch_.get();
+    const engine::MaterialAsset* lit = materialForSoftSwitch_.get();
     if (!r || !lit) return;
     // The glow scales the lit glass's own emission, so a red lamp glows red.
     const engine::Color& e = lit->emission;

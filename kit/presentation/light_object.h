@@ -40,14 +40,14 @@ public:
     float Intensity = 2;        ///< glow strength when on, times the lit material's emission
     bool EnableOnStart = false;
 
-    bool LightIsOn() const { return LightIsOn_; }
+    bool LightIsOn() const { return lightIsOn_; }
     /// A glow fade is running.
     bool IsFading() const { return fading_; }
     /// The glow the fade last wrote (rgb multiplies the lit emission).
     const engine::Color& GlowColor() const { return glow_; }
 
     void Switch(bool value, bool forceSwitch);
-    void Switch() { Switch(!LightIsOn_, true); }
+    void Switch() { Switch(!lightIsOn_, true); }
     void TryInitSoftSwitch();
 
     void onFirstFrame() override;
@@ -62,8 +62,8 @@ private:
     void SoftSwitch(bool value, bool forceSwitch);
     void ApplyGlow(const engine::Color& c);
 
-    bool LightIsOn_ = false;
-    engine::Ref<engine::MaterialAsset> MaterialForSoftSwitch_;
+    bool lightIsOn_ = false;
+    engine::Ref<engine::MaterialAsset> materialForSoftSwitch_;
     // The glow fade, run from onFrame so switching allocates nothing.
     bool fading_ = false;
     float fadeT_ = 0;

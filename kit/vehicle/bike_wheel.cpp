@@ -9,13 +9,13 @@ void BikeWheel::onFrame() {
     VehicleController* v = Vehicle();
     engine::WheelCollider* c = WheelContact();
     if (!v || !c || !v->VehicleIsVisible()) return;
-    c->getWorldPose(_Position, _Rotation);
+    c->getWorldPose(position_, rotation_);
     const engine::World* w = world();
     const float dt = w ? w->time().deltaTime : 0.0f;
-    _CurrentRotateAngle += RPM() * dt * 6.28f;
+    currentRotateAngle_ += RPM() * dt * 6.28f;
     if (WheelView)
         WheelView->setLocalRotation(
-            engine::rot::angleAxis(_CurrentRotateAngle, engine::vec::right));
+            engine::rot::angleAxis(currentRotateAngle_, engine::vec::right));
 }
 
 void BikeWheel::MoveObject(const engine::Vec3& damageVelocity) {

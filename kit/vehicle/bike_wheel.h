@@ -8,13 +8,13 @@ namespace Torvek {
 
 class BikeWheel : public Wheel {
 public:
-    float CurrentRotateAngle() const { return _CurrentRotateAngle; }  ///< degrees
+    float CurrentRotateAngle() const { return currentRotateAngle_; }  ///< degrees
 
     void MoveObject(const engine::Vec3& damageVelocity) override;
     void onFrame() override;
 
 protected:
-    float _CurrentRotateAngle = 0;
+    float currentRotateAngle_ = 0;
 };
 
 }  // namespace Torvek

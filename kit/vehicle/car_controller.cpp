@@ -38,9 +38,9 @@ float CarController::EngineHealth() const {
 }
 
 float CarController::CurrentMotorTorque() const {
-    const float curve = Engine.MotorTorqueFromRpmCurve.evaluate(_EngineRPM * 0.001f);
-    const float boost = _InBoost ? 1 + Engine.BoostAdditionalPower : 1.0f;
-    return curve * (1 + _CurrentTurbo * Engine.TurboAdditionalTorque) * boost;
+    const float curve = Engine.MotorTorqueFromRpmCurve.evaluate(engineRpm_ * 0.001f);
+    const float boost = inBoost_ ? 1 + Engine.BoostAdditionalPower : 1.0f;
+    return curve * (1 + currentTurbo_ * Engine.TurboAdditionalTorque) * boost;
 }
 
 bool CarController::InHandBrake() const {
@@ -54,23 +54,23 @@ float CarController::HorizontalControl() const {
 }
 
 void CarController::SetCurrentGear(int gear) {
-    if (gear == _CurrentGear) return;
-    _CurrentGear = gear;
+    if (gear == currentGear_) return;
+    currentGear_ = gear;
     ActionExtentions::SafeInvoke(OnChangeGearAction, gear);
 }
 
 void CarController::NextGear() {
     const int top = static_cast<int>(Gearbox.GearsRatio.size());
-    if (_ChangeGearTimer > 0 || _CurrentGear >= top) return;
-    SetCurrentGear(_CurrentGear + 1);
-    _ChangeGearTimer = Gearbox.ChangeUpGearTime;
+    if (changeGearTimer_ > 0 || currentGear_ >= top) return;
+    SetCurrentGear(currentGear_ + 1);
+    changeGearTimer_ = Gearbox.ChangeUpGearTime;
     PlayBackfireWithProbability();
 }
 
 void CarController::PrevGear() {
-    if (_ChangeGearTimer > 0 || _CurrentGear <= -1) return;
-    SetCurrentGear(_CurrentGear - 1);
-    _ChangeGearTimer = Gearbox.ChangeDownGearTime;
+    if (changeGearTimer_ > 0 || currentGear_ <= -1) return;
+    SetCurrentGear(currentGear_ - 1);
+    changeGearTimer_ = Gearbox.ChangeDownGearTime;
 }
 
 void CarController::PlayBackfireWithProbability() {
@@ -97,19 +97,19 @@ void CarController::onCreated() {
             }
     }
     const size_t n = Gearbox.GearsRatio.size();
-    _AllGearsRatio.assign(n + 2, 0.0f);
-    _AllGearsRatio[0] = -(Gearbox.ReversGearRatio * Gearbox.MainRatio);
+    allGearsRatio_.assign(n + 2, 0.0f);
+    allGearsRatio_[0] = -(Gearbox.ReversGearRatio * Gearbox.MainRatio);
     for (size_t k = 1; k <= n; ++k)
-        _AllGearsRatio[k + 1] = Gearbox.GearsRatio[k - 1] * Gearbox.MainRatio;
-    _DriveWheels.clear();
+        allGearsRatio_[k + 1] = Gearbox.GearsRatio[k - 1] * Gearbox.MainRatio;
+    driveWheels_.clear();
     for (const auto& w : Wheels)
-        if (w && w->DriveWheel) _DriveWheels.push_back(w);
-    _MaxMotorTorque = _DriveWheels.empty() ? 0.0f : Engine.MaxMotorTorque / _DriveWheels.size();
-    _BoostAmount = Engine.BoostAmount;
-    _SteeringWheels.clear();
+        if (w && w->DriveWheel) driveWheels_.push_back(w);
+    maxMotorTorque_ = driveWheels_.empty() ? 0.0f : Engine.MaxMotorTorque / driveWheels_.size();
+    boostAmount_ = Engine.BoostAmount;
+    steeringWheels_.clear();
     for (const auto& w : Wheels)
-        if (w && w->IsSteeringWheel()) _SteeringWheels.push_back(w);
-    if (SteerWheel) _SteerWheelStartXAngle = SteerWheel->localEulerAngles().x;
+        if (w && w->IsSteeringWheel()) steeringWheels_.push_back(w);
+    if (SteerWheel) steerWheelStartXAngle_ = SteerWheel->localEulerAngles().x;
 }
 
 void CarController::onPhysicsStep() {
@@ -125,90 +125,90 @@ void CarController::onPhysicsStep() {
 void CarController::EngineStep(float dt) {
     const ICarControl* control = CarControl();
     if (!control || BlockControl) {
-        _CurrentAcceleration = 0;
-        _CurrentBrake = 0;
-    } else if (Gearbox.AutomaticGearBox && _CurrentGear < 0) {
-        _CurrentAcceleration = SafeControlValue(control->BrakeReverse());
-        _CurrentBrake = SafeControlValue(control->Acceleration());
+        currentAcceleration_ = 0;
+        currentBrake_ = 0;
+    } else if (Gearbox.AutomaticGearBox && currentGear_ < 0) {
+        currentAcceleration_ = SafeControlValue(control->BrakeReverse());
+        currentBrake_ = SafeControlValue(control->Acceleration());
     } else {
-        _CurrentAcceleration = SafeControlValue(control->Acceleration());
-        _CurrentBrake = SafeControlValue(control->BrakeReverse());
+        currentAcceleration_ = SafeControlValue(control->Acceleration());
+        currentBrake_ = SafeControlValue(control->BrakeReverse());
     }
-    _CurrentAcceleration *= EngineHealth();
+    currentAcceleration_ *= EngineHealth();
 
-    if (_InCutOff) {
-        if (_CutOffTimer > 0) {
-            _CutOffTimer -= dt;
-            _EngineRPM += (Engine.TargetCutOffRPM - _EngineRPM) *
+    if (inCutOff_) {
+        if (cutOffTimer_ > 0) {
+            cutOffTimer_ -= dt;
+            engineRpm_ += (Engine.TargetCutOffRPM - engineRpm_) *
                           engine::mathf::clamp01(Engine.RPMEngineToRPMWheelsFast * dt);
         } else {
-            _InCutOff = false;
-            _EngineRPM = Engine.TargetCutOffRPM;
+            inCutOff_ = false;
+            engineRpm_ = Engine.TargetCutOffRPM;
         }
     }
 
     float w = 0;
     int enabled = 0;
-    for (const auto& wheel : _DriveWheels)
+    for (const auto& wheel : driveWheels_)
         if (wheel && wheel->enabled()) {
             w += wheel->RPM();
             ++enabled;
         }
     w = enabled > 0 ? w / enabled : Engine.MinRPM;
 
-    _EngineLoad = 0;
-    if (!_InCutOff) {
+    engineLoad_ = 0;
+    if (!inCutOff_) {
         const float ratio =
-            _AllGearsRatio.empty() ? 0.0f : std::abs(_AllGearsRatio[CurrentGearIndex()]);
-        const float t = w * _CurrentGear > 0 || InHandBrake()
+            allGearsRatio_.empty() ? 0.0f : std::abs(allGearsRatio_[CurrentGearIndex()]);
+        const float t = w * currentGear_ > 0 || InHandBrake()
                             ? std::abs(w) * ratio
-                            : (_EngineRPM + tuning::kFreeRevHeadroomRpm) * _CurrentAcceleration;
-        _TargetRPM = std::clamp(t, Engine.MinRPM, Engine.MaxRPM);
-        const float r = std::abs(_CurrentAcceleration) > 0.1f && _EngineRPM < _TargetRPM
+                            : (engineRpm_ + tuning::kFreeRevHeadroomRpm) * currentAcceleration_;
+        targetRpm_ = std::clamp(t, Engine.MinRPM, Engine.MaxRPM);
+        const float r = std::abs(currentAcceleration_) > 0.1f && engineRpm_ < targetRpm_
                             ? Engine.RPMEngineToRPMWheelsFast
                             : Engine.RPMEngineToRPMWheelsSlow;
-        _EngineLoad = std::clamp(_TargetRPM - _EngineRPM, -tuning::kEngineLoadSpanRpm,
+        engineLoad_ = std::clamp(targetRpm_ - engineRpm_, -tuning::kEngineLoadSpanRpm,
                                  tuning::kEngineLoadSpanRpm) /
-                      tuning::kEngineLoadSpanRpm * _CurrentAcceleration;
-        _EngineRPM += (_TargetRPM - _EngineRPM) * engine::mathf::clamp01(r * dt);
+                      tuning::kEngineLoadSpanRpm * currentAcceleration_;
+        engineRpm_ += (targetRpm_ - engineRpm_) * engine::mathf::clamp01(r * dt);
     }
 
-    if (_EngineRPM >= Engine.CutOffRPM) {
+    if (engineRpm_ >= Engine.CutOffRPM) {
         PlayBackfireWithProbability();
-        _InCutOff = true;
-        _CutOffTimer = Engine.CutOffTime;
+        inCutOff_ = true;
+        cutOffTimer_ = Engine.CutOffTime;
     }
 
     if (Engine.EnableTurbo) {
         const float p =
-            Engine.CutOffRPM > 0 ? engine::mathf::clamp01(_EngineRPM / Engine.CutOffRPM) : 0.0f;
-        const float goal = _ChangeGearTimer > 0 || _CurrentAcceleration < 0.2f ? 0.0f : p;
+            Engine.CutOffRPM > 0 ? engine::mathf::clamp01(engineRpm_ / Engine.CutOffRPM) : 0.0f;
+        const float goal = changeGearTimer_ > 0 || currentAcceleration_ < 0.2f ? 0.0f : p;
         const float rate =
-            goal > _CurrentTurbo ? p * Engine.TurboIncreaseSpeed : Engine.TurboDecreaseSpeed;
-        _CurrentTurbo += (goal - _CurrentTurbo) * engine::mathf::clamp01(rate * dt);
+            goal > currentTurbo_ ? p * Engine.TurboIncreaseSpeed : Engine.TurboDecreaseSpeed;
+        currentTurbo_ += (goal - currentTurbo_) * engine::mathf::clamp01(rate * dt);
     }
 
-    if (Engine.EnableBoost && control && control->Boost() && _BoostAmount > 0 && !BlockControl) {
-        _InBoost = true;
-        _BoostAmount = std::max(0.0f, _BoostAmount - dt);
+    if (Engine.EnableBoost && control && control->Boost() && boostAmount_ > 0 && !BlockControl) {
+        inBoost_ = true;
+        boostAmount_ = std::max(0.0f, boostAmount_ - dt);
     } else {
-        _InBoost = false;
+        inBoost_ = false;
     }
 }
 
 void CarController::TransmissionStep(float dt) {
-    if (_AllGearsRatio.empty()) return;
-    if (engine::mathf::approximately(_CurrentAcceleration, 0.0f)) {
-        for (const auto& wheel : _DriveWheels)
+    if (allGearsRatio_.empty()) return;
+    if (engine::mathf::approximately(currentAcceleration_, 0.0f)) {
+        for (const auto& wheel : driveWheels_)
             if (wheel) wheel->SetMotorTorque(0, false);
     } else {
-        const float g = _AllGearsRatio[CurrentGearIndex()];
-        const float torque = _ChangeGearTimer > 0 ? 0.0f
-                                                  : _CurrentAcceleration * CurrentMotorTorque() *
-                                                        _MaxMotorTorque * g;
-        const float c = g != 0 ? _EngineRPM / g : 0.0f;
+        const float g = allGearsRatio_[CurrentGearIndex()];
+        const float torque = changeGearTimer_ > 0 ? 0.0f
+                                                  : currentAcceleration_ * CurrentMotorTorque() *
+                                                        maxMotorTorque_ * g;
+        const float c = g != 0 ? engineRpm_ / g : 0.0f;
         const float a = g != 0 ? std::abs(tuning::kTorqueFadeEngineRpm / g) : 0.0f;
-        for (const auto& wheel : _DriveWheels) {
+        for (const auto& wheel : driveWheels_) {
             if (!wheel) continue;
             float wheelTorque = torque;
             const float rpm = wheel->RPM();
@@ -220,13 +220,13 @@ void CarController::TransmissionStep(float dt) {
         }
     }
 
-    if (_ChangeGearTimer > 0) _ChangeGearTimer -= dt;
-    if (_ChangeGearTimer > 0 || !Gearbox.AutomaticGearBox) return;
+    if (changeGearTimer_ > 0) changeGearTimer_ -= dt;
+    if (changeGearTimer_ > 0 || !Gearbox.AutomaticGearBox) return;
 
     bool blocked = false;
     bool grounded = false;
     float s = 0;
-    for (const auto& wheel : _DriveWheels) {
+    for (const auto& wheel : driveWheels_) {
         if (!wheel) continue;
         blocked = blocked || wheel->CurrentForwardSlip() > Gearbox.MaxForwardSlipToBlockChangeGear;
         grounded = grounded || wheel->IsGrounded();
@@ -234,29 +234,29 @@ void CarController::TransmissionStep(float dt) {
     }
 
     const int top = static_cast<int>(Gearbox.GearsRatio.size());
-    if (grounded && !blocked && _EngineRPM > Engine.RPMToNextGear && _CurrentGear >= 0 &&
-        _CurrentGear < top) {
+    if (grounded && !blocked && engineRpm_ > Engine.RPMToNextGear && currentGear_ >= 0 &&
+        currentGear_ < top) {
         NextGear();
-    } else if (_CurrentGear >= 1 && (_CurrentGear > 1 || _EngineRPM + 10 <= Engine.MinRPM)) {
-        const float ratio = _AllGearsRatio[CurrentGearIndex()];
+    } else if (currentGear_ >= 1 && (currentGear_ > 1 || engineRpm_ + 10 <= Engine.MinRPM)) {
+        const float ratio = allGearsRatio_[CurrentGearIndex()];
         const float e =
-            ratio != 0 ? _EngineRPM / ratio * _AllGearsRatio[CurrentGearIndex() - 1] : 0.0f;
+            ratio != 0 ? engineRpm_ / ratio * allGearsRatio_[CurrentGearIndex() - 1] : 0.0f;
         if (Engine.RPMToNextGear > e + Engine.RPMToPrevGearDiff) PrevGear();
     }
 
-    if (_CurrentGear == 0) {
-        if (_CurrentBrake > 0) {
+    if (currentGear_ == 0) {
+        if (currentBrake_ > 0) {
             SetCurrentGear(-1);
             return;
         }
-        if (_CurrentAcceleration > 0) {
+        if (currentAcceleration_ > 0) {
             SetCurrentGear(1);
             return;
         }
     }
 
-    if (engine::mathf::approximately(_CurrentAcceleration, 0.0f) &&
-        (_CurrentSpeed < 1 || (_CurrentGear < 0 && s >= 0)))
+    if (engine::mathf::approximately(currentAcceleration_, 0.0f) &&
+        (currentSpeed_ < 1 || (currentGear_ < 0 && s >= 0)))
         SetCurrentGear(0);
 }
 
@@ -264,29 +264,29 @@ void CarController::BrakeStep() {
     if (InHandBrake()) {
         for (const auto& wheel : Wheels)
             if (wheel) wheel->SetHandBrake(true);
-    } else if (_CurrentAcceleration > 0 && _CurrentBrake > 0) {
+    } else if (currentAcceleration_ > 0 && currentBrake_ > 0) {
         for (const auto& wheel : Wheels)
-            if (wheel) wheel->SetBrakeTorque(wheel->DriveWheel ? 0.0f : _CurrentBrake);
+            if (wheel) wheel->SetBrakeTorque(wheel->DriveWheel ? 0.0f : currentBrake_);
     } else {
         for (const auto& wheel : Wheels)
-            if (wheel) wheel->SetBrakeTorque(_CurrentBrake);
+            if (wheel) wheel->SetBrakeTorque(currentBrake_);
     }
 }
 
 void CarController::SteeringStep(float dt) {
-    const float va = _VelocityAngle;
-    const float v = _CurrentSpeed;
+    const float va = velocityAngle_;
+    const float v = currentSpeed_;
     float b = 0;
     bool help = false;
     if (std::abs(va) > 0.001f && std::abs(va) < Steer.MaxVelocityAngleForHelp &&
-        v > Steer.MinSpeedForHelp && _CurrentGear >= 1) {
+        v > Steer.MinSpeedForHelp && currentGear_ >= 1) {
         bool anyGrounded = false;
-        for (const auto& wheel : _SteeringWheels)
+        for (const auto& wheel : steeringWheels_)
             if (wheel && wheel->IsGrounded()) anyGrounded = true;
         if (anyGrounded) HelpAngularVelocity();
         b = std::clamp(va * Steer.HelpDriftIntensity, -Steer.MaxSteerAngle, Steer.MaxSteerAngle);
         help = true;
-    } else if (v < Steer.MinSpeedForHelp && _CurrentAcceleration > 0 && _CurrentBrake > 0) {
+    } else if (v < Steer.MinSpeedForHelp && currentAcceleration_ > 0 && currentBrake_ > 0) {
         if (engine::RigidBody* rb = RB()) {
             engine::Vec3 w = rb->angularVelocity();
             w.y = Steer.HandBrakeAngularHelpCurve.evaluate(std::abs(w.y)) * HorizontalControl() *
@@ -302,16 +302,16 @@ void CarController::SteeringStep(float dt) {
 
     const engine::Curve* rateCurve = &Steer.SteerChangeSpeedToVelocity;
     if (help) {
-        const bool towards = (_PrevSteerAngle > _CurrentSteerAngle && _CurrentSteerAngle > va) ||
-                             (_PrevSteerAngle < _CurrentSteerAngle && _CurrentSteerAngle < va);
+        const bool towards = (prevSteerAngle_ > currentSteerAngle_ && currentSteerAngle_ > va) ||
+                             (prevSteerAngle_ < currentSteerAngle_ && currentSteerAngle_ < va);
         if (!towards) rateCurve = &Steer.SteerChangeSpeedFromVelocity;
     }
-    const float r = rateCurve->evaluate(std::abs(va - _CurrentSteerAngle));
+    const float r = rateCurve->evaluate(std::abs(va - currentSteerAngle_));
 
-    _PrevSteerAngle = _CurrentSteerAngle;
-    _CurrentSteerAngle = engine::mathf::moveTowards(_CurrentSteerAngle, t, L * r * dt);
-    for (const auto& wheel : _SteeringWheels)
-        if (wheel) wheel->SetSteerAngle(_CurrentSteerAngle);
+    prevSteerAngle_ = currentSteerAngle_;
+    currentSteerAngle_ = engine::mathf::moveTowards(currentSteerAngle_, t, L * r * dt);
+    for (const auto& wheel : steeringWheels_)
+        if (wheel) wheel->SetSteerAngle(currentSteerAngle_);
 }
 
 void CarController::HelpAngularVelocity() {
@@ -319,14 +319,14 @@ void CarController::HelpAngularVelocity() {
     if (!rb) return;
     const engine::Vec3 w = rb->angularVelocity();
     const float y = w.y;
-    const float g = Steer.AngularHelperCurve.evaluate(std::abs(_VelocityAngle));
+    const float g = Steer.AngularHelperCurve.evaluate(std::abs(velocityAngle_));
     const float h = HorizontalControl();
     const float c = h * y >= 0 ? Steer.PositiveChangeIntensity.evaluate(std::abs(y))
                                : Steer.OppositeChangeIntensity.evaluate(std::abs(y));
     float yNew = y + g * h * c;
     if (InHandBrake())
         yNew += Steer.HandBrakeAngularHelpCurve.evaluate(-std::abs(yNew)) * h *
-                engine::mathf::clamp01(_CurrentSpeed / tuning::kHandBrakeHelpFullSpeed);
+                engine::mathf::clamp01(currentSpeed_ / tuning::kHandBrakeHelpFullSpeed);
     rb->setAngularVelocity(engine::Vec3(w.x, yNew, w.z));
 }
 
@@ -334,15 +334,15 @@ void CarController::SteerWheelStep() {
     engine::Transform* wheel = SteerWheel.get();
     if (!wheel) return;
     const float turn = Steer.MaxSteerAngle != 0
-                           ? _CurrentSteerAngle / Steer.MaxSteerAngle * SteerWheelMaxAngle
+                           ? currentSteerAngle_ / Steer.MaxSteerAngle * SteerWheelMaxAngle
                            : 0.0f;
-    wheel->setLocalRotation(engine::rot::angleAxis(_SteerWheelStartXAngle, engine::vec::right) *
+    wheel->setLocalRotation(engine::rot::angleAxis(steerWheelStartXAngle_, engine::vec::right) *
                             engine::rot::angleAxis(turn, engine::Vec3(0, 0, -1)));
 }
 
 void CarController::ResetVehicle() {
     VehicleController::ResetVehicle();
-    _EngineRPM = Engine.MinRPM;
+    engineRpm_ = Engine.MinRPM;
     SetCurrentGear(0);
 }
 
@@ -350,25 +350,25 @@ void CarController::onVolumeEntered(engine::Collider& other) {
     if (!TrailerConnectorMask.contains(other.gameObject().layer())) return;
     engine::RigidBody* body = other.attachedRigidBody();
     if (!body) return;
-    _CanConnectTrailer = true;
-    _NearestTrailer = body->gameObject().getComponent<TrailerController>();
+    canConnectTrailer_ = true;
+    nearestTrailer_ = body->gameObject().getComponent<TrailerController>();
 }
 
 void CarController::onVolumeLeft(engine::Collider& other) {
-    if (_ConnectedTrailer) return;
+    if (connectedTrailer_) return;
     if (!TrailerConnectorMask.contains(other.gameObject().layer())) return;
-    _NearestTrailer = nullptr;
-    _CanConnectTrailer = false;
+    nearestTrailer_ = nullptr;
+    canConnectTrailer_ = false;
 }
 
 void CarController::TryConnectDisconnectTrailer() {
-    if (!_ConnectedTrailer && !_NearestTrailer) return;
-    if (_ConnectedTrailer) {
-        _ConnectedTrailer->ConnectVehicle(nullptr);
-        _ConnectedTrailer = nullptr;
+    if (!connectedTrailer_ && !nearestTrailer_) return;
+    if (connectedTrailer_) {
+        connectedTrailer_->ConnectVehicle(nullptr);
+        connectedTrailer_ = nullptr;
     } else {
-        _ConnectedTrailer = _NearestTrailer;
-        _NearestTrailer->ConnectVehicle(this);
+        connectedTrailer_ = nearestTrailer_;
+        nearestTrailer_->ConnectVehicle(this);
     }
     ActionExtentions::SafeInvoke(OnConnectTrailer);
 }

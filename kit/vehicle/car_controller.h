@@ -32,54 +32,54 @@ public:
     engine::LayerMask TrailerConnectorMask;                   ///< layers of coupling volumes
     engine::Ref<engine::Transform> TrailerConnectorPosition;  ///< coupling point, a direct child
     engine::Event<> OnConnectTrailer;
-    bool CanConnectTrailer() const { return _CanConnectTrailer; }
-    TrailerController* ConnectedTrailer() const { return _ConnectedTrailer; }
-    TrailerController* NearestTrailer() const { return _NearestTrailer; }
+    bool CanConnectTrailer() const { return canConnectTrailer_; }
+    TrailerController* ConnectedTrailer() const { return connectedTrailer_; }
+    TrailerController* NearestTrailer() const { return nearestTrailer_; }
 
     // Cockpit steering wheel.
     float SteerWheelMaxAngle = 0;               ///< degrees at full steer
     engine::Ref<engine::Transform> SteerWheel;  ///< optional model
-    float SteerWheelStartXAngle() const { return _SteerWheelStartXAngle; }
+    float SteerWheelStartXAngle() const { return steerWheelStartXAngle_; }
 
     // Engine.
     EngineConfig Engine;
     engine::Ref<DamageableObject> EngineDamageableObject;  ///< optional
     engine::Event<> BackFireAction;
-    float EngineRPM() const { return _EngineRPM; }
-    float TargetRPM() const { return _TargetRPM; }
-    float EngineLoad() const { return _EngineLoad; }  ///< about −1..1
+    float EngineRPM() const { return engineRpm_; }
+    float TargetRPM() const { return targetRpm_; }
+    float EngineLoad() const { return engineLoad_; }  ///< about −1..1
     float MaxRPM() const { return Engine.MaxRPM; }
     float MinRPM() const { return Engine.MinRPM; }
-    float MaxMotorTorque() const { return _MaxMotorTorque; }  ///< N·m per drive wheel
-    float CutOffTimer() const { return _CutOffTimer; }        ///< s
-    bool InCutOff() const { return _InCutOff; }
-    float CurrentAcceleration() const { return _CurrentAcceleration; }
-    float CurrentTurbo() const { return _CurrentTurbo; }  ///< 0..1
-    float CurrentBrake() const { return _CurrentBrake; }  ///< 0..1
-    float BoostAmount() const { return _BoostAmount; }    ///< s left
-    bool InBoost() const { return _InBoost; }
+    float MaxMotorTorque() const { return maxMotorTorque_; }  ///< N·m per drive wheel
+    float CutOffTimer() const { return cutOffTimer_; }        ///< s
+    bool InCutOff() const { return inCutOff_; }
+    float CurrentAcceleration() const { return currentAcceleration_; }
+    float CurrentTurbo() const { return currentTurbo_; }  ///< 0..1
+    float CurrentBrake() const { return currentBrake_; }  ///< 0..1
+    float BoostAmount() const { return boostAmount_; }    ///< s left
+    bool InBoost() const { return inBoost_; }
     float EngineHealth() const;        ///< 0..1
     float CurrentMotorTorque() const;  ///< torque-curve factor with turbo and boost
 
     // Steering.
     SteerConfig Steer;
-    float PrevSteerAngle() const { return _PrevSteerAngle; }        ///< degrees
-    float CurrentSteerAngle() const { return _CurrentSteerAngle; }  ///< degrees, positive right
-    const std::vector<engine::Ref<Wheel>>& SteeringWheels() const { return _SteeringWheels; }
+    float PrevSteerAngle() const { return prevSteerAngle_; }        ///< degrees
+    float CurrentSteerAngle() const { return currentSteerAngle_; }  ///< degrees, positive right
+    const std::vector<engine::Ref<Wheel>>& SteeringWheels() const { return steeringWheels_; }
     /// Control source's hand brake, unless blocked.
     bool InHandBrake() const;
 
     // Gearbox.
     GearboxConfig Gearbox;
     engine::Event<int> OnChangeGearAction;
-    int CurrentGear() const { return _CurrentGear; }  ///< −1 reverse, 0 neutral, 1..N
+    int CurrentGear() const { return currentGear_; }  ///< −1 reverse, 0 neutral, 1..N
     /// Raises OnChangeGearAction when the gear differs; starts no shift timer.
     void SetCurrentGear(int gear);
-    int CurrentGearIndex() const { return _CurrentGear + 1; }
-    bool InChangeGear() const { return _ChangeGearTimer > 0; }
-    float ChangeGearTimer() const { return _ChangeGearTimer; }  ///< s
-    const std::vector<float>& AllGearsRatio() const { return _AllGearsRatio; }
-    const std::vector<engine::Ref<Wheel>>& DriveWheels() const { return _DriveWheels; }
+    int CurrentGearIndex() const { return currentGear_ + 1; }
+    bool InChangeGear() const { return changeGearTimer_ > 0; }
+    float ChangeGearTimer() const { return changeGearTimer_; }  ///< s
+    const std::vector<float>& AllGearsRatio() const { return allGearsRatio_; }
+    const std::vector<engine::Ref<Wheel>>& DriveWheels() const { return driveWheels_; }
     void NextGear();
     void PrevGear();
 
@@ -117,29 +117,29 @@ protected:
 
     bool BlockControl = false;  ///< derived classes only: ignore every control value
 
-    float _EngineRPM = 0;
-    float _TargetRPM = 0;
-    float _EngineLoad = 0;
-    float _MaxMotorTorque = 0;
-    float _CutOffTimer = 0;
-    bool _InCutOff = false;
-    float _CurrentAcceleration = 0;
-    float _CurrentTurbo = 0;
-    float _CurrentBrake = 0;
-    float _BoostAmount = 0;
-    bool _InBoost = false;
-    float _PrevSteerAngle = 0;
-    float _CurrentSteerAngle = 0;
-    float _SteerWheelStartXAngle = 0;
-    std::vector<engine::Ref<Wheel>> _SteeringWheels;
-    int _CurrentGear = 0;
-    float _ChangeGearTimer = 0;
-    std::vector<float> _AllGearsRatio;
-    std::vector<engine::Ref<Wheel>> _DriveWheels;
+    float engineRpm_ = 0;
+    float targetRpm_ = 0;
+    float engineLoad_ = 0;
+    float maxMotorTorque_ = 0;
+    float cutOffTimer_ = 0;
+    bool inCutOff_ = false;
+    float currentAcceleration_ = 0;
+    float currentTurbo_ = 0;
+    float currentBrake_ = 0;
+    float boostAmount_ = 0;
+    bool inBoost_ = false;
+    float prevSteerAngle_ = 0;
+    float currentSteerAngle_ = 0;
+    float steerWheelStartXAngle_ = 0;
+    std::vector<engine::Ref<Wheel>> steeringWheels_;
+    int currentGear_ = 0;
+    float changeGearTimer_ = 0;
+    std::vector<float> allGearsRatio_;
+    std::vector<engine::Ref<Wheel>> driveWheels_;
 
-    bool _CanConnectTrailer = false;
-    TrailerController* _ConnectedTrailer = nullptr;
-    TrailerController* _NearestTrailer = nullptr;
+    bool canConnectTrailer_ = false;
+    TrailerController* connectedTrailer_ = nullptr;
+    TrailerController* nearestTrailer_ = nullptr;
 
 private:
     ICarControl* carControl_ = nullptr;

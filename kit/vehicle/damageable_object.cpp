@@ -13,10 +13,10 @@ void DamageableObject::onCreated() {
 }
 
 void DamageableObject::InitDamageObject() {
-    if (_IsInited) return;
-    _IsInited = true;
-    _InitHealth = Health;
-    _HealthPercent = 1;
+    if (isInited_) return;
+    isInited_ = true;
+    initHealth_ = Health;
+    healthPercent_ = 1;
 }
 
 float DamageableObject::GetClampedDamage(float damage) const {
@@ -29,7 +29,7 @@ void DamageableObject::SetDamage(float damage) {
     const float d = GetClampedDamage(damage);
     if (IsDead()) return;
     Health -= d;
-    _HealthPercent = _InitHealth > 0 ? std::clamp(Health / _InitHealth, 0.0f, 1.0f) : 0.0f;
+    healthPercent_ = initHealth_ > 0 ? std::clamp(Health / initHealth_, 0.0f, 1.0f) : 0.0f;
     ActionExtentions::SafeInvoke(OnChangeHealthAction, -d);
     if (Health <= 0) {
         ActionExtentions::SafeInvoke(OnDeathAction);
@@ -40,7 +40,7 @@ void DamageableObject::SetDamage(float damage) {
 void DamageableObject::Kill() {
     if (IsDead()) return;
     ActionExtentions::SafeInvoke(OnChangeHealthAction, -Health);
-    _HealthPercent = 0;
+    healthPercent_ = 0;
     Health = 0;
     ActionExtentions::SafeInvoke(OnDeathAction);
     DoDeath();

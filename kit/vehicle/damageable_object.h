@@ -23,9 +23,9 @@ public:
     engine::Event<float> OnChangeHealthAction;  ///< the change of health (≤ 0)
     engine::Event<> OnDeathAction;
 
-    bool IsInited() const { return _IsInited; }
-    float InitHealth() const { return _InitHealth; }
-    float HealthPercent() const { return _HealthPercent; }  ///< 0..1
+    bool IsInited() const { return isInited_; }
+    float InitHealth() const { return initHealth_; }
+    float HealthPercent() const { return healthPercent_; }  ///< 0..1
     bool IsDead() const { return Health <= 0; }
 
     void onCreated() override;
@@ -46,12 +46,12 @@ public:
 protected:
     virtual void DoDeath() {}
 
-    bool _IsInited = false;
-    float _InitHealth = 0;
-    float _HealthPercent = 1;
-    engine::Ref<engine::MeshRenderer> _PartMesh;
-    bool _PartMeshSearched = false;
-    std::optional<engine::Vec3> _LocalCenterPoint;
+    bool isInited_ = false;
+    float initHealth_ = 0;
+    float healthPercent_ = 1;
+    engine::Ref<engine::MeshRenderer> partMesh_;
+    bool partMeshSearched_ = false;
+    std::optional<engine::Vec3> localCenterPoint_;
 };
 
 }  // namespace Torvek

@@ -9,17 +9,17 @@
 namespace Torvek {
 
 engine::MeshRenderer* DamageableObject::PartMesh() {
-    if (!_PartMeshSearched) {
-        _PartMeshSearched = true;
-        _PartMesh.reset(gameObject().getComponent<engine::MeshRenderer>());
+    if (!partMeshSearched_) {
+        partMeshSearched_ = true;
+        partMesh_.reset(gameObject().getComponent<engine::MeshRenderer>());
     }
-    return _PartMesh.get();
+    return partMesh_.get();
 }
 
 engine::Vec3 DamageableObject::LocalCenterPoint() {
     engine::MeshRenderer* r = PartMesh();
     if (!r) return engine::vec::zero;
-    if (!_LocalCenterPoint) {
+    if (!localCenterPoint_) {
         engine::Vec3 sum(0);
         const engine::MeshAsset* asset = r->mesh.get();
         const auto* positions = asset ? &asset->mesh().positions : nullptr;
@@ -27,9 +27,9 @@ engine::Vec3 DamageableObject::LocalCenterPoint() {
             for (const engine::Vec3& p : *positions) sum += p;
             sum /= float(positions->size());
         }
-        _LocalCenterPoint = sum;
+        localCenterPoint_ = sum;
     }
-    return *_LocalCenterPoint;
+    return *localCenterPoint_;
 }
 
 }  // namespace Torvek

@@ -33,50 +33,50 @@ void PartJoint::reflect(engine::Reflector& r) {
 void DetachableObject::onFirstFrame() {
     if (started_) return;
     started_ = true;
-    _TR.reset(&transform());
+    tr_.reset(&transform());
     std::vector<DamageableObject*> parts;
     gameObject().getComponentsInChildren(parts);
-    for (DamageableObject* p : parts) _DestroyableChilds.emplace_back(p);
+    for (DamageableObject* p : parts) destroyableChilds_.emplace_back(p);
     std::vector<engine::Collider*> colliders;
     gameObject().getComponentsInChildren(colliders);
-    for (engine::Collider* c : colliders) _Colliders.emplace_back(c);
+    for (engine::Collider* c : colliders) colliders_.emplace_back(c);
     // The topmost body above the panel is the car's.
     for (engine::Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* rb = t->gameObject().getComponent<engine::RigidBody>()) _ParentBody.reset(rb);
+        if (auto* rb = t->gameObject().getComponent<engine::RigidBody>()) parentBody_.reset(rb);
     if (engine::Transform* p = transform().parent())
         if (auto* c = p->gameObject().getComponentInParent<VehicleDamageController>()) {
-            _VehicleDamageController.reset(c);
-            _Vehicle.reset(c->gameObject().getComponent<VehicleController>());
+            vehicleDamageController_.reset(c);
+            vehicle_.reset(c->gameObject().getComponent<VehicleController>());
         }
-    _InitialPos = transform().localPosition();
-    _LooseHealth = LooseForce;
+    initialPos_ = transform().localPosition();
+    looseHealth_ = LooseForce;
     if (LooseForce == 0) SetAsLoose();
 }
 
 void DetachableObject::SetDamageForce(float force) {
-    if (_IsLoose || LooseForce <= 0) return;
+    if (isLoose_ || LooseForce <= 0) return;
     if (UseLoseHealth) {
-        _LooseHealth -= force;
-        if (_LooseHealth <= 0) SetAsLoose();
+        looseHealth_ -= force;
+        if (looseHealth_ <= 0) SetAsLoose();
     } else if (force >= LooseForce) {
         SetAsLoose();
     }
 }
 
 void DetachableObject::SetAsLoose() {
-    if (_IsLoose) return;
+    if (isLoose_) return;
     if (!started_) onFirstFrame();
-    if (_IsLoose) return;
-    _IsLoose = true;
+    if (isLoose_) return;
+    isLoose_ = true;
     auto* rb = gameObject().addComponent<engine::RigidBody>();
     rb->setMass(Mass);
     rb->setDrag(Drag);
     rb->setAngularDrag(AngularDrag);
-    _RB.reset(rb);
-    for (auto& c : _Colliders)
+    rb_.reset(rb);
+    for (auto& c : colliders_)
         if (c) c->setEnabled(true);
 
-    engine::RigidBody* parent = _ParentBody.get();
+    engine::RigidBody* parent = parentBody_.get();
     if (!parent) {
         transform().setParent(nullptr, true);
         return;
@@ -112,46 +112,46 @@ void DetachableObject::SetAsLoose() {
     hinge->setBreakForce(BreakForce);
     hinge->setBreakTorque(std::numeric_limits<float>::infinity());
     hinge->apply();
-    _Hinge.reset(hinge);
+    hinge_.reset(hinge);
     if (engine::Transform* p = transform().parent())
-        _OnStartJointPos = p->inverseTransformPoint(world);
+        onStartJointPos_ = p->inverseTransformPoint(world);
 }
 
 void DetachableObject::onFrame() {
-    if (!_IsLoose || _IsDetached) return;
-    if (!_ChildsIsDestroyed) {
-        for (auto& part : _DestroyableChilds)
+    if (!isLoose_ || isDetached_) return;
+    if (!childsIsDestroyed_) {
+        for (auto& part : destroyableChilds_)
             if (part) part->Kill();
-        _ChildsIsDestroyed = true;
+        childsIsDestroyed_ = true;
     }
-    engine::HingeJoint* hinge = _Hinge.get();
+    engine::HingeJoint* hinge = hinge_.get();
     if (!hinge || hinge->broken()) {
         Detach();
         return;
     }
     if (engine::Transform* p = transform().parent()) {
         const engine::Vec3 now = transform().transformPoint(hingeAnchor_);
-        const engine::Vec3 start = p->transformPoint(_OnStartJointPos);
+        const engine::Vec3 start = p->transformPoint(onStartJointPos_);
         if (glm::dot(now - start, now - start) > kMaxHingeDrift2) Detach();
     }
 }
 
 void DetachableObject::onJointBroken(engine::Joint& joint, float) {
-    if (&joint == _Hinge.get() && _IsLoose && !_IsDetached) Detach();
+    if (&joint == hinge_.get() && isLoose_ && !isDetached_) Detach();
 }
 
 void DetachableObject::Detach() {
     setEnabled(false);
-    _IsDetached = true;
+    isDetached_ = true;
     if (SetNewLayerAfterDetach) gameObject().setLayer(LayerAfterDetach);
     transform().setParent(nullptr, true);
 }
 
 void DetachableObject::onContactBegan(const engine::Collision& collision) {
-    if (!_IsLoose || _IsDetached) return;
-    if (VehicleDamageController* c = _VehicleDamageController.get())
+    if (!isLoose_ || isDetached_) return;
+    if (VehicleDamageController* c = vehicleDamageController_.get())
         c->HandleCollision(collision, false);
-    if (VehicleController* v = _Vehicle.get()) v->onContactBegan(collision);
+    if (VehicleController* v = vehicle_.get()) v->onContactBegan(collision);
 }
 
 void DetachableObject::reflect(engine::Reflector& r) {

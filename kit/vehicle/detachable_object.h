@@ -41,18 +41,18 @@ public:
     bool SetNewLayerAfterDetach = false;
     engine::Layer LayerAfterDetach;
 
-    bool ChildsIsDestroyed() const { return _ChildsIsDestroyed; }
+    bool ChildsIsDestroyed() const { return childsIsDestroyed_; }
     const std::vector<engine::Ref<DamageableObject>>& DestroyableChilds() const {
-        return _DestroyableChilds;
+        return destroyableChilds_;
     }
-    engine::RigidBody* RB() const { return _RB.get(); }
-    engine::RigidBody* ParentBody() const { return _ParentBody.get(); }
-    float LooseHealth() const { return _LooseHealth; }
-    bool IsLoose() const { return _IsLoose; }
-    bool IsDetached() const { return _IsDetached; }
-    engine::HingeJoint* Hinge() const { return _Hinge.get(); }
-    const engine::Vec3& InitialPos() const { return _InitialPos; }
-    const engine::Vec3& OnStartJointPos() const { return _OnStartJointPos; }
+    engine::RigidBody* RB() const { return rb_.get(); }
+    engine::RigidBody* ParentBody() const { return parentBody_.get(); }
+    float LooseHealth() const { return looseHealth_; }
+    bool IsLoose() const { return isLoose_; }
+    bool IsDetached() const { return isDetached_; }
+    engine::HingeJoint* Hinge() const { return hinge_.get(); }
+    const engine::Vec3& InitialPos() const { return initialPos_; }
+    const engine::Vec3& OnStartJointPos() const { return onStartJointPos_; }
 
     /// A hit's share of damage; wears the panel loose.
     void SetDamageForce(float force);
@@ -68,22 +68,22 @@ public:
 private:
     void Detach();
 
-    bool _ChildsIsDestroyed = false;
-    std::vector<engine::Ref<DamageableObject>> _DestroyableChilds;
-    std::vector<engine::Ref<engine::Collider>> _Colliders;
-    engine::Ref<engine::Transform> _TR;
-    engine::Ref<engine::RigidBody> _RB;
-    engine::Ref<engine::RigidBody> _ParentBody;
-    engine::Ref<VehicleDamageController> _VehicleDamageController;
-    engine::Ref<VehicleController> _Vehicle;
-    engine::Vec3 _OnStartJointPos{0, 0, 0};
+    bool childsIsDestroyed_ = false;
+    std::vector<engine::Ref<DamageableObject>> destroyableChilds_;
+    std::vector<engine::Ref<engine::Collider>> colliders_;
+    engine::Ref<engine::Transform> tr_;
+    engine::Ref<engine::RigidBody> rb_;
+    engine::Ref<engine::RigidBody> parentBody_;
+    engine::Ref<VehicleDamageController> vehicleDamageController_;
+    engine::Ref<VehicleController> vehicle_;
+    engine::Vec3 onStartJointPos_{0, 0, 0};
     engine::Vec3 hingeAnchor_{0, 0, 0};  ///< the chosen hinge's anchor, panel-local
-    float _LooseHealth = 0;
-    bool _IsLoose = false;
-    bool _IsDetached = false;
+    float looseHealth_ = 0;
+    bool isLoose_ = false;
+    bool isDetached_ = false;
     bool started_ = false;
-    engine::Ref<engine::HingeJoint> _Hinge;
-    engine::Vec3 _InitialPos{0, 0, 0};
+    engine::Ref<engine::HingeJoint> hinge_;
+    engine::Vec3 initialPos_{0, 0, 0};
 };
 
 }  // namespace Torvek

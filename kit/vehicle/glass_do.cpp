@@ -15,18 +15,18 @@ void GlassDO::InitDamageObject() {
     if (IsInited()) return;
     DamageableObject::InitDamageObject();
     if (ShardsParticles) ShardsParticles->gameObject().setActive(false);
-    _Renderer.reset(gameObject().getComponent<engine::MeshRenderer>());
-    if (engine::MeshRenderer* r = _Renderer.get()) {
+    renderer_.reset(gameObject().getComponent<engine::MeshRenderer>());
+    if (engine::MeshRenderer* r = renderer_.get()) {
         Materials = r->materials;
         // A slot past the renderer's list has no glass to swap; it stays empty.
         if (GlassMaterialIndex >= 0 && size_t(GlassMaterialIndex) < Materials.size())
-            _DefaultGlassMaterial = Materials[size_t(GlassMaterialIndex)];
+            defaultGlassMaterial_ = Materials[size_t(GlassMaterialIndex)];
     }
 }
 
 void GlassDO::DoDeath() {
     DamageableObject::DoDeath();
-    if (engine::MeshRenderer* r = _Renderer.get()) {
+    if (engine::MeshRenderer* r = renderer_.get()) {
         if (BrokenGlassMaterial && GlassMaterialIndex >= 0) {
             if (size_t(GlassMaterialIndex) >= Materials.size())
                 Materials.resize(size_t(GlassMaterialIndex) + 1);

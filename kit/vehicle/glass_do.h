@@ -21,8 +21,8 @@ public:
     int GlassMaterialIndex = 0;                              ///< the renderer's glass slot
     engine::Ref<engine::AudioClipAsset> DestroyClip;         ///< optional
 
-    engine::MeshRenderer* Renderer() const { return _Renderer.get(); }
-    engine::MaterialAsset* DefaultGlassMaterial() const { return _DefaultGlassMaterial.get(); }
+    engine::MeshRenderer* Renderer() const { return renderer_.get(); }
+    engine::MaterialAsset* DefaultGlassMaterial() const { return defaultGlassMaterial_.get(); }
 
     void InitDamageObject() override;
     void reflect(engine::Reflector& r) override;
@@ -30,9 +30,9 @@ public:
 protected:
     void DoDeath() override;
 
-    engine::Ref<engine::MeshRenderer> _Renderer;
+    engine::Ref<engine::MeshRenderer> renderer_;
     std::vector<engine::Ref<engine::MaterialAsset>> Materials;
-    engine::Ref<engine::MaterialAsset> _DefaultGlassMaterial;
+    engine::Ref<engine::MaterialAsset> defaultGlassMaterial_;
 };
 
 }  // namespace Torvek

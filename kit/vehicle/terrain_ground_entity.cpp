@@ -8,7 +8,7 @@
 namespace Torvek {
 
 engine::TerrainCollider* TerrainGroundEntity::Terrain() const {
-    return _Terrain.get();
+    return terrain_.get();
 }
 
 void TerrainGroundEntity::onCreated() {
@@ -23,16 +23,16 @@ void TerrainGroundEntity::onCreated() {
         }
         GroundConfigsDictionary.emplace(entry.TextureIndex, &entry.GroundConfig);
     }
-    _Terrain.reset(gameObject().getComponent<engine::TerrainCollider>());
-    _TerrainPos = transform().position();
-    columns_ = _Terrain ? _Terrain->alphamapWidth() : 0;
-    resolution_ = _Terrain ? _Terrain->alphamapDepth() : 0;
+    terrain_.reset(gameObject().getComponent<engine::TerrainCollider>());
+    terrainPos_ = transform().position();
+    columns_ = terrain_ ? terrain_->alphamapWidth() : 0;
+    resolution_ = terrain_ ? terrain_->alphamapDepth() : 0;
 }
 
 const GroundConfig* TerrainGroundEntity::GetGroundConfig(const engine::Vec3& position) const {
     if (StepX == 0 || StepZ == 0) return &DefaultConfig;
-    const float fx = (position.x - _TerrainPos.x) / StepX;
-    const float fz = (position.z - _TerrainPos.z) / StepZ;
+    const float fx = (position.x - terrainPos_.x) / StepX;
+    const float fz = (position.z - terrainPos_.z) / StepZ;
     // A point far off the map (or a NaN) must not overflow the int cast.
     const float limit = 2.0e9f;
     if (!(fx > -limit && fx < limit && fz > -limit && fz < limit)) return &DefaultConfig;
@@ -49,7 +49,7 @@ const GroundConfig* TerrainGroundEntity::GetGroundConfig(const engine::Vec3& pos
 
 void TerrainGroundEntity::CacheDominantTextures() {
     engine::TerrainCollider* terrain =
-        _Terrain ? _Terrain.get() : gameObject().getComponent<engine::TerrainCollider>();
+        terrain_ ? terrain_.get() : gameObject().getComponent<engine::TerrainCollider>();
     if (!terrain || terrain->alphamapWidth() <= 0) return;
     // Square maps are the usual case; a map with a different cell count
     // along z keeps its own row length.

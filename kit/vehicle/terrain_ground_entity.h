@@ -30,14 +30,14 @@ public:
     void CacheDominantTextures();
 
     engine::TerrainCollider* Terrain() const;
-    const engine::Vec3& TerrainPos() const { return _TerrainPos; }
+    const engine::Vec3& TerrainPos() const { return terrainPos_; }
 
     void reflect(engine::Reflector& r) override;
 
 private:
     std::unordered_map<uint8_t, const GroundConfig*> GroundConfigsDictionary;
-    engine::Ref<engine::TerrainCollider> _Terrain;
-    engine::Vec3 _TerrainPos{0, 0, 0};
+    engine::Ref<engine::TerrainCollider> terrain_;
+    engine::Vec3 terrainPos_{0, 0, 0};
     int columns_ = 0;     ///< paint-map cells along x
     int resolution_ = 0;  ///< paint-map cells along z, the row length of DominateTextures
 };

@@ -46,17 +46,17 @@ void TrailerController::onCreated() {
     VehicleController::onCreated();
     if (!TrailerSupportObject)
         engine::Log::error("[{0}] trailer without TrailerSupportObject", gameObject().name());
-    _SupportTargetPos = DisconnectedSupportPosition;
+    supportTargetPos_ = DisconnectedSupportPosition;
 }
 
 void TrailerController::ConnectVehicle(CarController* car) {
-    CarController* previous = _ConnectedToCar.get();
-    _ConnectedToCar.reset(car);
+    CarController* previous = connectedToCar_.get();
+    connectedToCar_.reset(car);
     if (car)
         CreateJoint(*car);
     else
         DestroyJoint();
-    _SupportTargetPos = car ? ConnectedSupportPosition : DisconnectedSupportPosition;
+    supportTargetPos_ = car ? ConnectedSupportPosition : DisconnectedSupportPosition;
     ActionExtentions::SafeInvoke(OnConnectedCarChanged, previous, car);
 }
 
@@ -93,13 +93,13 @@ void TrailerController::CreateJoint(CarController& car) {
     j->setBreakTorque(JointConfig.BreakTorque);
     j->setEnableCollision(false);
     j->apply();
-    _CouplingJoint.reset(j);
+    couplingJoint_.reset(j);
 }
 
 void TrailerController::DestroyJoint() {
-    if (engine::ConfigurableJoint* j = _CouplingJoint.get())
+    if (engine::ConfigurableJoint* j = couplingJoint_.get())
         if (engine::World* w = world()) w->destroy(j);
-    _CouplingJoint.reset();
+    couplingJoint_.reset();
 }
 
 void TrailerController::onPhysicsStep() {
@@ -109,7 +109,7 @@ void TrailerController::onPhysicsStep() {
 
     if (engine::GameObject* leg = TrailerSupportObject.get()) {
         engine::Transform& t = leg->transform();
-        const engine::Vec3 d = _SupportTargetPos - t.localPosition();
+        const engine::Vec3 d = supportTargetPos_ - t.localPosition();
         if (glm::dot(d, d) >= 1e-10f) {
             const float len = glm::length(d);
             const float step = std::min(len, dt * kSupportSpeed);
@@ -117,9 +117,9 @@ void TrailerController::onPhysicsStep() {
         }
     }
 
-    engine::ConfigurableJoint* joint = _CouplingJoint.get();
+    engine::ConfigurableJoint* joint = couplingJoint_.get();
     if (joint && joint->broken()) joint = nullptr;
-    CarController* car = _ConnectedToCar.get();
+    CarController* car = connectedToCar_.get();
     if (!joint && car) {
         // The engine dropped a joint pulled past its break values.
         car->TryConnectDisconnectTrailer();

@@ -33,9 +33,9 @@ public:
     /// through it, from the layer that knows the lamps.
     engine::Event<CarController*, CarController*> OnConnectedCarChanged;
 
-    CarController* ConnectedToCar() const { return _ConnectedToCar.get(); }
-    engine::ConfigurableJoint* CouplingJoint() const { return _CouplingJoint.get(); }
-    const engine::Vec3& SupportTargetPos() const { return _SupportTargetPos; }
+    CarController* ConnectedToCar() const { return connectedToCar_.get(); }
+    engine::ConfigurableJoint* CouplingJoint() const { return couplingJoint_.get(); }
+    const engine::Vec3& SupportTargetPos() const { return supportTargetPos_; }
 
     /// Couples to `car`, or uncouples when it is null. Called by the car.
     void ConnectVehicle(CarController* car);
@@ -48,9 +48,9 @@ private:
     void CreateJoint(CarController& car);
     void DestroyJoint();
 
-    engine::Ref<CarController> _ConnectedToCar;
-    engine::Ref<engine::ConfigurableJoint> _CouplingJoint;
-    engine::Vec3 _SupportTargetPos{0, 0, 0};
+    engine::Ref<CarController> connectedToCar_;
+    engine::Ref<engine::ConfigurableJoint> couplingJoint_;
+    engine::Vec3 supportTargetPos_{0, 0, 0};
 };
 
 }  // namespace Torvek

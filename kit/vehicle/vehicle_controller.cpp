@@ -26,34 +26,34 @@ float VelocityAngleBetween(const engine::Vec3& v, const engine::Vec3& f) {
 }
 
 void VehicleController::onCreated() {
-    _RB.reset(gameObject().getComponent<engine::RigidBody>());
+    rb_.reset(gameObject().getComponent<engine::RigidBody>());
     AssignBaseViews();
-    if (COM && _RB) _RB->setCenterOfMass(COM->localPosition());
+    if (COM && rb_) rb_->setCenterOfMass(COM->localPosition());
     ComputeBounds();
 }
 
 void VehicleController::onPhysicsStep() {
-    engine::RigidBody* rb = _RB.get();
+    engine::RigidBody* rb = rb_.get();
     if (!rb) return;
     const engine::Vec3 velocity = rb->velocity();
-    _CurrentSpeed = engine::vec::magnitude(velocity);
+    currentSpeed_ = engine::vec::magnitude(velocity);
     const engine::Vec3 v = VectorExtentions::ZeroHeight(velocity);
     const engine::Vec3 f = VectorExtentions::ZeroHeight(transform().forward());
     const float a = VelocityAngleBetween(v, f);
     const float s = glm::dot(glm::cross(v, f), engine::vec::up) >= 0 ? 1.0f : -1.0f;
-    _VelocityAngle = -s * a;
+    velocityAngle_ = -s * a;
 }
 
 float VehicleController::SpeedInHour() const {
     const auto* settings = B::GameSettings();
     const auto system =
         settings ? settings->EnumMeasurementSystem : GameBalance::MeasurementSystem::KM;
-    return SpeedInUnits(_CurrentSpeed, system);
+    return SpeedInUnits(currentSpeed_, system);
 }
 
 int VehicleController::VehicleDirection() const {
-    if (_CurrentSpeed < 1) return 0;
-    return std::abs(_VelocityAngle) < 90 ? 1 : -1;
+    if (currentSpeed_ < 1) return 0;
+    return std::abs(velocityAngle_) < 90 ? 1 : -1;
 }
 
 bool VehicleController::VehicleIsGrounded() const {
@@ -65,10 +65,10 @@ bool VehicleController::VehicleIsGrounded() const {
 bool VehicleController::VehicleIsVisible() {
     engine::World* w = world();
     const float now = w ? float(w->time().time) : 0.0f;
-    if (now - _LastCheckVisibleTime <= 0.5f) return _VehicleIsVisible;
-    _VehicleIsVisible = AnyBaseViewVisible();
-    _LastCheckVisibleTime = now;
-    return _VehicleIsVisible;
+    if (now - lastCheckVisibleTime_ <= 0.5f) return vehicleIsVisible_;
+    vehicleIsVisible_ = AnyBaseViewVisible();
+    lastCheckVisibleTime_ = now;
+    return vehicleIsVisible_;
 }
 
 void VehicleController::onContactBegan(const engine::Collision& collision) {
@@ -80,7 +80,7 @@ void VehicleController::onContactOngoing(const engine::Collision& collision) {
 }
 
 void VehicleController::ResetVehicle() {
-    if (engine::RigidBody* rb = _RB.get()) {
+    if (engine::RigidBody* rb = rb_.get()) {
         rb->setVelocity(engine::vec::zero);
         rb->setAngularVelocity(engine::vec::zero);
     }

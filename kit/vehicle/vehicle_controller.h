@@ -38,14 +38,14 @@ public:
     engine::Event<VehicleController*, const engine::Collision&> CollisionStayAction;
     engine::Event<> ResetVehicleAction;
 
-    engine::RigidBody* RB() const { return _RB.get(); }
+    engine::RigidBody* RB() const { return rb_.get(); }
     /// Centre in the vehicle's local space, extents in metres measured unrotated.
-    const engine::Aabb& Bounds() const { return _Bounds; }
-    float Size() const { return _Size; }                  ///< m, largest edge of Bounds
-    float CurrentSpeed() const { return _CurrentSpeed; }  ///< m/s, vertical part included
+    const engine::Aabb& Bounds() const { return bounds_; }
+    float Size() const { return size_; }                  ///< m, largest edge of Bounds
+    float CurrentSpeed() const { return currentSpeed_; }  ///< m/s, vertical part included
     /// Degrees −180..180 from heading to velocity in the ground plane; positive to the right.
-    float VelocityAngle() const { return _VelocityAngle; }
-    float LastCheckVisibleTime() const { return _LastCheckVisibleTime; }  ///< s of game time
+    float VelocityAngle() const { return velocityAngle_; }
+    float LastCheckVisibleTime() const { return lastCheckVisibleTime_; }  ///< s of game time
 
     /// CurrentSpeed in km/h or mph, as the game settings choose (read every call).
     float SpeedInHour() const;
@@ -69,13 +69,13 @@ public:
     void reflect(engine::Reflector& r) override;
 
 protected:
-    engine::Ref<engine::RigidBody> _RB;
-    engine::Aabb _Bounds;
-    float _Size = 0;                  ///< m
-    float _LastCheckVisibleTime = 0;  ///< s
-    bool _VehicleIsVisible = false;
-    float _CurrentSpeed = 0;   ///< m/s
-    float _VelocityAngle = 0;  ///< degrees
+    engine::Ref<engine::RigidBody> rb_;
+    engine::Aabb bounds_;
+    float size_ = 0;                  ///< m
+    float lastCheckVisibleTime_ = 0;  ///< s
+    bool vehicleIsVisible_ = false;
+    float currentSpeed_ = 0;   ///< m/s
+    float velocityAngle_ = 0;  ///< degrees
 
 private:
     // The parts that read the renderers.

@@ -127,8 +127,8 @@ VehicleDamageController::VehicleDamageController() = default;
 VehicleDamageController::~VehicleDamageController() = default;
 
 engine::Vec3 VehicleDamageController::CenterPoint() const {
-    const engine::Transform* t = _TR.get();
-    return t ? t->transformPoint(_LocalCenterPoint) : _LocalCenterPoint;
+    const engine::Transform* t = tr_.get();
+    return t ? t->transformPoint(localCenterPoint_) : localCenterPoint_;
 }
 
 void VehicleDamageController::onFirstFrame() {
@@ -138,22 +138,22 @@ void VehicleDamageController::onFirstFrame() {
 void VehicleDamageController::Initialize() {
     if (initialized_) return;
     initialized_ = true;
-    _TR.reset(&transform());
-    _RB.reset(gameObject().getComponent<engine::RigidBody>());
+    tr_.reset(&transform());
+    rb_.reset(gameObject().getComponent<engine::RigidBody>());
     FindDamageableMeshes();
 
     std::vector<DetachableObject*> panels;
     gameObject().getComponentsInChildren(panels);
-    for (DetachableObject* p : panels) _DetachableObjects.emplace_back(p);
+    for (DetachableObject* p : panels) detachableObjects_.emplace_back(p);
 
     std::vector<MoveableDO*> moveable;
     gameObject().getComponentsInChildren(moveable, true);
-    for (MoveableDO* m : moveable) _MoveObjects.emplace_back(m);
+    for (MoveableDO* m : moveable) moveObjects_.emplace_back(m);
 
     std::vector<Torvek::DamageableObject*> parts;
     gameObject().getComponentsInChildren(parts);
-    _DamageableObjects.reserve(parts.size());
-    for (Torvek::DamageableObject* p : parts) _DamageableObjects.emplace_back(p);
+    damageableObjects_.reserve(parts.size());
+    for (Torvek::DamageableObject* p : parts) damageableObjects_.emplace_back(p);
 }
 
 void VehicleDamageController::onRemoved() {
@@ -171,7 +171,7 @@ void VehicleDamageController::onContactOngoing(const engine::Collision& collisio
 void VehicleDamageController::HandleCollision(const engine::Collision& collision, bool stay) {
     engine::World* w = world();
     const float now = w ? float(w->time().time) : 0.0f;
-    if (now - _LastHitTime < MinTimeBetweenCollisions) return;
+    if (now - lastHitTime_ < MinTimeBetweenCollisions) return;
     if (!initialized_) Initialize();
 
     const int count = spreadContacts(
@@ -185,7 +185,7 @@ void VehicleDamageController::HandleCollision(const engine::Collision& collision
 
     float massFactor = 1;
     const engine::RigidBody* other = collision.rigidBody;
-    const engine::RigidBody* own = _RB.get();
+    const engine::RigidBody* own = rb_.get();
     if (other && !other->isKinematic() && own && own->mass() > 0) {
         const float r = std::clamp(other->mass() / own->mass(), 0.0f, 1.0f);
         massFactor = r <= kLightBodyRatio ? std::sqrt(r) : 1.0f;
@@ -231,7 +231,7 @@ void VehicleDamageController::HandleCollision(const engine::Collision& collision
             engine::Log::info("relativeVelocity {0}", speed);
     }
     FinalizeDamage();
-    _LastHitTime = now;
+    lastHitTime_ = now;
 }
 
 void VehicleDamageController::SetDamage(const DamageData& data) {
@@ -251,7 +251,7 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
 
     DeformMeshes(data.DamagePoint, radius, force, q);
 
-    for (DamageableObjectData& d : _DamageableObjects) {
+    for (DamageableObjectData& d : damageableObjects_) {
         Torvek::DamageableObject* part = d.DamageableObject.get();
         if (!part || part->IsDead()) continue;
         const engine::Vec3 at = part->transform().transformPoint(part->LocalCenterPoint());
@@ -259,7 +259,7 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
         if (d2 < radius2) d.TrySetMaxDamage(q * amount * DamageDistanceCurve(d2 / radius2));
     }
 
-    for (const auto& ref : _MoveObjects) {
+    for (const auto& ref : moveObjects_) {
         MoveableDO* part = ref.get();
         if (!part || part->IsDead()) continue;
         const engine::Vec3 at = part->transform().transformPoint(part->LocalCenterPoint());
@@ -270,7 +270,7 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
                                   DamageDistanceCurve(d2 / radius2) * DeformMultiplier));
     }
 
-    for (const auto& ref : _DetachableObjects) {
+    for (const auto& ref : detachableObjects_) {
         DetachableObject* panel = ref.get();
         if (!panel) continue;
         const engine::Vec3 local = panel->transform().inverseTransformPoint(data.DamagePoint);
@@ -285,12 +285,12 @@ void VehicleDamageController::SetDamage(const DamageData& data) {
 
 void VehicleDamageController::FinalizeDamage() {
     WriteBackMeshes();
-    for (DamageableObjectData& d : _DamageableObjects) d.ApplyDamage();
+    for (DamageableObjectData& d : damageableObjects_) d.ApplyDamage();
 }
 
 int VehicleDamageController::DetachedPanelCount() const {
     int n = 0;
-    for (const auto& p : _DetachableObjects)
+    for (const auto& p : detachableObjects_)
         if (p && p->IsDetached()) ++n;
     return n;
 }

@@ -60,18 +60,18 @@ public:
 
     engine::Event<const DamageData&> OnDamageAction;  ///< every applied damage record
 
-    engine::Transform* TR() const { return _TR.get(); }
-    engine::RigidBody* RB() const { return _RB.get(); }
-    const std::vector<DamageMeshData>& DamageableMeshes() const { return _DamageableMeshes; }
+    engine::Transform* TR() const { return tr_.get(); }
+    engine::RigidBody* RB() const { return rb_.get(); }
+    const std::vector<DamageMeshData>& DamageableMeshes() const { return damageableMeshes_; }
     const std::vector<engine::Ref<DetachableObject>>& DetachableObjects() const {
-        return _DetachableObjects;
+        return detachableObjects_;
     }
     const std::vector<DamageableObjectData>& DamageableObjects() const {
-        return _DamageableObjects;
+        return damageableObjects_;
     }
-    const std::vector<engine::Ref<MoveableDO>>& MoveObjects() const { return _MoveObjects; }
-    float LastHitTime() const { return _LastHitTime; }  ///< s of game time
-    const engine::Vec3& LocalCenterPoint() const { return _LocalCenterPoint; }
+    const std::vector<engine::Ref<MoveableDO>>& MoveObjects() const { return moveObjects_; }
+    float LastHitTime() const { return lastHitTime_; }  ///< s of game time
+    const engine::Vec3& LocalCenterPoint() const { return localCenterPoint_; }
     /// The body's centre in world space.
     engine::Vec3 CenterPoint() const;
     bool IsInitialized() const { return initialized_; }
@@ -107,14 +107,14 @@ public:
     const std::array<ContactMark, 20>& LastContacts() const { return lastContacts_; }
 
 protected:
-    engine::Ref<engine::Transform> _TR;
-    engine::Ref<engine::RigidBody> _RB;
-    std::vector<DamageMeshData> _DamageableMeshes;
-    std::vector<engine::Ref<DetachableObject>> _DetachableObjects;
-    std::vector<DamageableObjectData> _DamageableObjects;
-    std::vector<engine::Ref<MoveableDO>> _MoveObjects;
-    float _LastHitTime = 0;
-    engine::Vec3 _LocalCenterPoint{0, 0, 0};
+    engine::Ref<engine::Transform> tr_;
+    engine::Ref<engine::RigidBody> rb_;
+    std::vector<DamageMeshData> damageableMeshes_;
+    std::vector<engine::Ref<DetachableObject>> detachableObjects_;
+    std::vector<DamageableObjectData> damageableObjects_;
+    std::vector<engine::Ref<MoveableDO>> moveObjects_;
+    float lastHitTime_ = 0;
+    engine::Vec3 localCenterPoint_{0, 0, 0};
 
 private:
     // Deformation (vehicle_damage_deform.cpp).

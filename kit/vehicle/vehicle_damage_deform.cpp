@@ -108,7 +108,7 @@ void VehicleDamageController::FindDamageableMeshes() {
             bound.push_back(c);
         }
         ownMeshes_.push_back(std::move(own));
-        _DamageableMeshes.push_back(std::move(rec));
+        damageableMeshes_.push_back(std::move(rec));
     }
 
     std::vector<engine::Collider*> colliders;
@@ -130,19 +130,19 @@ void VehicleDamageController::FindDamageableMeshes() {
         rec.Verts = *verts;
         rec.RestVerts = rec.Verts;
         ownMeshes_.push_back(std::move(own));
-        _DamageableMeshes.push_back(std::move(rec));
+        damageableMeshes_.push_back(std::move(rec));
     }
 
     // The body's centre, in the car's space, from every deformable vertex.
     engine::Vec3 sum(0);
     size_t count = 0;
-    for (const DamageMeshData& rec : _DamageableMeshes) {
+    for (const DamageMeshData& rec : damageableMeshes_) {
         const engine::Transform* t = rec.Transform.get();
         for (const engine::Vec3& v : rec.Verts)
             sum += root.inverseTransformPoint(t->transformPoint(v));
         count += rec.Verts.size();
     }
-    _LocalCenterPoint = count ? sum / float(count) : engine::Vec3(0);
+    localCenterPoint_ = count ? sum / float(count) : engine::Vec3(0);
 }
 
 void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radius,
@@ -150,7 +150,7 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
     const float s = DamageFactor * q * kDentScale;
     const float radius2 = radius * radius;
     const float half = radius * 0.5f;
-    for (DamageMeshData& rec : _DamageableMeshes) {
+    for (DamageMeshData& rec : damageableMeshes_) {
         engine::Transform* t = rec.Transform.get();
         engine::MeshAsset* asset = rec.Mesh.get();
         if (!t || !asset) continue;
@@ -176,7 +176,7 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
 }
 
 void VehicleDamageController::WriteBackMeshes() {
-    for (DamageMeshData& rec : _DamageableMeshes) {
+    for (DamageMeshData& rec : damageableMeshes_) {
         if (!rec.Damaged) continue;
         rec.Damaged = false;
         engine::MeshAsset* asset = rec.Mesh.get();
@@ -197,7 +197,7 @@ void VehicleDamageController::RestoreSharedMeshes() {
 
 float VehicleDamageController::MaxDisplacement() const {
     float max2 = 0;
-    for (const DamageMeshData& rec : _DamageableMeshes) {
+    for (const DamageMeshData& rec : damageableMeshes_) {
         const size_t n = std::min(rec.Verts.size(), rec.RestVerts.size());
         for (size_t i = 0; i < n; ++i) {
             const engine::Vec3 d = rec.Verts[i] - rec.RestVerts[i];

@@ -33,11 +33,11 @@ void VehicleController::ComputeBounds() {
         const engine::Vec3 centre = t.inverseTransformPoint(box.center());
         box = engine::Aabb::fromCenterExtents(centre, box.extents());
         const engine::Vec3 size = box.size();
-        _Size = std::max({size.x, size.y, size.z});
+        size_ = std::max({size.x, size.y, size.z});
     } else {
-        _Size = 0;
+        size_ = 0;
     }
-    _Bounds = box;
+    bounds_ = box;
     t.setRotation(remembered);
 }
 

@@ -19,33 +19,33 @@
 namespace Torvek {
 
 float Wheel::RPM() const {
-    const auto* c = _WheelContact.get();
+    const auto* c = wheelContact_.get();
     return c ? c->rpm() : 0.0f;
 }
 
 float Wheel::Radius() const {
-    const auto* c = _WheelContact.get();
+    const auto* c = wheelContact_.get();
     return c ? c->radius() : 0.0f;
 }
 
 bool Wheel::IsGrounded() const {
     if (IsDead()) return false;
-    const auto* c = _WheelContact.get();
+    const auto* c = wheelContact_.get();
     return c && c->isGrounded();
 }
 
 bool Wheel::HasForwardSlip() const {
-    const auto* c = _WheelContact.get();
-    return c && _CurrentForwardSlip > c->forwardFriction().asymptoteSlip;
+    const auto* c = wheelContact_.get();
+    return c && currentForwardSlip_ > c->forwardFriction().asymptoteSlip;
 }
 
 bool Wheel::HasSideSlip() const {
-    const auto* c = _WheelContact.get();
-    return c && _CurrentSidewaysSlip > c->sidewaysFriction().asymptoteSlip;
+    const auto* c = wheelContact_.get();
+    return c && currentSidewaysSlip_ > c->sidewaysFriction().asymptoteSlip;
 }
 
 float Wheel::CurrentMaxSlip() const {
-    return std::max(_CurrentForwardSlip, _CurrentSidewaysSlip);
+    return std::max(currentForwardSlip_, currentSidewaysSlip_);
 }
 
 bool Wheel::IsSteeringWheel() const {
@@ -57,10 +57,10 @@ const GroundConfig* Wheel::DefaultGroundConfig() const {
 }
 
 void Wheel::SetCurrentGroundConfig(const GroundConfig* config) {
-    if (config == _CurrentGroundConfig) return;
-    _CurrentGroundConfig = config;
+    if (config == currentGroundConfig_) return;
+    currentGroundConfig_ = config;
     if (!config) return;
-    engine::WheelCollider* c = _WheelContact.get();
+    engine::WheelCollider* c = wheelContact_.get();
     if (!c) return;
     engine::WheelFrictionCurve forward = c->forwardFriction();
     engine::WheelFrictionCurve sideways = c->sidewaysFriction();
@@ -72,55 +72,55 @@ void Wheel::SetCurrentGroundConfig(const GroundConfig* config) {
 }
 
 void Wheel::SetMotorTorque(float motorTorque, bool forceSetTroque) {
-    engine::WheelCollider* c = _WheelContact.get();
+    engine::WheelCollider* c = wheelContact_.get();
     if (c && (DriveWheel || forceSetTroque)) c->setMotorTorque(motorTorque);
 }
 
 void Wheel::SetBrakeTorque(float brakeTorque) {
-    if (engine::WheelCollider* c = _WheelContact.get())
+    if (engine::WheelCollider* c = wheelContact_.get())
         c->setBrakeTorque(brakeTorque * MaxBrakeTorque);
 }
 
 void Wheel::SetHandBrake(bool handBrake) {
-    if (engine::WheelCollider* c = _WheelContact.get())
+    if (engine::WheelCollider* c = wheelContact_.get())
         c->setBrakeTorque(handBrake && HandBrakeWheel ? MaxBrakeTorque : 0.0f,
                           handBrake && HandBrakeWheel);
 }
 
 void Wheel::SetSteerAngle(float steerAngle) {
-    engine::WheelCollider* c = _WheelContact.get();
+    engine::WheelCollider* c = wheelContact_.get();
     if (c && IsSteeringWheel()) c->setSteerAngle(SteerPercent * steerAngle);
 }
 
 void Wheel::onCreated() {
-    _Vehicle.reset(gameObject().getComponentInParent<VehicleController>());
-    if (!_Vehicle) {
+    vehicle_.reset(gameObject().getComponentInParent<VehicleController>());
+    if (!vehicle_) {
         engine::Log::error("[Wheel] Parents without CarController");
         if (engine::World* w = world()) w->destroy(this);
         return;
     }
-    _WheelContact.reset(gameObject().getComponent<engine::WheelCollider>());
-    if (_WheelContact)
-        _WheelContact->configureVehicleSubsteps(tuning::kSubstepSpeedThreshold,
+    wheelContact_.reset(gameObject().getComponent<engine::WheelCollider>());
+    if (wheelContact_)
+        wheelContact_->configureVehicleSubsteps(tuning::kSubstepSpeedThreshold,
                                                 tuning::kSubstepsSlow, tuning::kSubstepsFast);
-    _LocalPositionOnAwake = transform().localPosition();
+    localPositionOnAwake_ = transform().localPosition();
     InitDamageObject();
     ViewChilds.clear();
     if (WheelView)
         for (engine::Transform* child : WheelView->children()) ViewChilds.emplace_back(child);
     SetCurrentGroundConfig(DefaultGroundConfig());
-    resetSubscription_ = _Vehicle->ResetVehicleAction.subscribe([this] { OnResetVehicle(); });
+    resetSubscription_ = vehicle_->ResetVehicleAction.subscribe([this] { OnResetVehicle(); });
 }
 
 void Wheel::onRemoved() {
-    if (VehicleController* v = _Vehicle.get())
+    if (VehicleController* v = vehicle_.get())
         v->ResetVehicleAction.unsubscribe(resetSubscription_);
 }
 
 void Wheel::UpdateSlip(float forwardSlip, float sidewaysSlip) {
-    _CurrentForwardSlip = (_CurrentForwardSlip + std::abs(forwardSlip)) * 0.5f;
-    _CurrentSidewaysSlip = (_CurrentSidewaysSlip + std::abs(sidewaysSlip)) * 0.5f;
-    const engine::WheelCollider* c = _WheelContact.get();
+    currentForwardSlip_ = (currentForwardSlip_ + std::abs(forwardSlip)) * 0.5f;
+    currentSidewaysSlip_ = (currentSidewaysSlip_ + std::abs(sidewaysSlip)) * 0.5f;
+    const engine::WheelCollider* c = wheelContact_.get();
     if (!c) return;
     const engine::WheelFrictionCurve& f = c->forwardFriction();
     const engine::WheelFrictionCurve& s = c->sidewaysFriction();
@@ -129,46 +129,46 @@ void Wheel::UpdateSlip(float forwardSlip, float sidewaysSlip) {
     const float fSpan = f.asymptoteSlip - f.extremumSlip;
     const float sSpan = s.asymptoteSlip - s.extremumSlip;
     const float nf = fSpan != 0
-                         ? MathExtentions::Clamp((_CurrentForwardSlip - f.extremumSlip) / fSpan)
-                         : (_CurrentForwardSlip > f.extremumSlip ? 1.0f : 0.0f);
+                         ? MathExtentions::Clamp((currentForwardSlip_ - f.extremumSlip) / fSpan)
+                         : (currentForwardSlip_ > f.extremumSlip ? 1.0f : 0.0f);
     const float ns = sSpan != 0
-                         ? MathExtentions::Clamp((_CurrentSidewaysSlip - s.asymptoteSlip) / sSpan)
-                         : (_CurrentSidewaysSlip > s.asymptoteSlip ? 1.0f : 0.0f);
-    _SlipNormalized = std::max(nf, ns);
+                         ? MathExtentions::Clamp((currentSidewaysSlip_ - s.asymptoteSlip) / sSpan)
+                         : (currentSidewaysSlip_ > s.asymptoteSlip ? 1.0f : 0.0f);
+    slipNormalized_ = std::max(nf, ns);
 }
 
 void Wheel::onPhysicsStep() {
-    engine::WheelCollider* c = _WheelContact.get();
+    engine::WheelCollider* c = wheelContact_.get();
     const GroundConfig* config = nullptr;
     float targetTemperature = 0;
-    if (c && c->getGroundHit(_Hit)) {
-        UpdateSlip(_Hit.forwardSlip, _Hit.sidewaysSlip);
-        _HitPoint = _Hit.point;
-        IGroundEntity* entity = _Hit.collider
-                                    ? GroundDetection::GetGroundEntity(&_Hit.collider->gameObject())
+    if (c && c->getGroundHit(hit_)) {
+        UpdateSlip(hit_.forwardSlip, hit_.sidewaysSlip);
+        hitPoint_ = hit_.point;
+        IGroundEntity* entity = hit_.collider
+                                    ? GroundDetection::GetGroundEntity(&hit_.collider->gameObject())
                                     : nullptr;
-        config = entity ? entity->GetGroundConfig(_HitPoint) : DefaultGroundConfig();
+        config = entity ? entity->GetGroundConfig(hitPoint_) : DefaultGroundConfig();
         targetTemperature = HasForwardSlip() || HasSideSlip() ? 1.0f : 0.0f;
     } else {
-        _CurrentForwardSlip = 0;
-        _CurrentSidewaysSlip = 0;
-        _SlipNormalized = 0;
+        currentForwardSlip_ = 0;
+        currentSidewaysSlip_ = 0;
+        slipNormalized_ = 0;
         config = DefaultGroundConfig();
     }
     SetCurrentGroundConfig(config);
     const float dt = fixedDeltaTime();
-    _WheelTemperature = engine::mathf::moveTowards(_WheelTemperature, targetTemperature,
+    wheelTemperature_ = engine::mathf::moveTowards(wheelTemperature_, targetTemperature,
                                                    TemperatureChangeSpeed * dt);
 }
 
 void Wheel::onFrame() {
-    VehicleController* v = _Vehicle.get();
-    engine::WheelCollider* c = _WheelContact.get();
+    VehicleController* v = vehicle_.get();
+    engine::WheelCollider* c = wheelContact_.get();
     if (!v || !c || !v->VehicleIsVisible()) return;
-    c->getWorldPose(_Position, _Rotation);
-    if (WheelView) WheelView->setPositionAndRotation(_Position, _Rotation);
+    c->getWorldPose(position_, rotation_);
+    if (WheelView) WheelView->setPositionAndRotation(position_, rotation_);
     if (BrakeSupport) {
-        BrakeSupport->setPosition(_Position);
+        BrakeSupport->setPosition(position_);
         BrakeSupport->setLocalRotation(engine::rot::angleAxis(c->steerAngle(), engine::vec::up));
     }
 }
@@ -185,15 +185,15 @@ void Wheel::SetDamage(float damage) {
 
 void Wheel::DoDeath() {
     MoveableDO::DoDeath();
-    _CurrentForwardSlip = 0;
-    _CurrentSidewaysSlip = 0;
-    _SlipNormalized = 0;
-    _Hit = engine::WheelHit{};
-    _Hit.normal = engine::vec::zero;
-    _Hit.forwardDir = engine::vec::zero;
-    _Hit.sidewaysDir = engine::vec::zero;
+    currentForwardSlip_ = 0;
+    currentSidewaysSlip_ = 0;
+    slipNormalized_ = 0;
+    hit_ = engine::WheelHit{};
+    hit_.normal = engine::vec::zero;
+    hit_.forwardDir = engine::vec::zero;
+    hit_.sidewaysDir = engine::vec::zero;
     setEnabled(false);
-    engine::WheelCollider* c = _WheelContact.get();
+    engine::WheelCollider* c = wheelContact_.get();
     if (c) c->setEnabled(false);
     engine::Transform* view = WheelView.get();
     if (!view) return;
@@ -205,9 +205,9 @@ void Wheel::DoDeath() {
 }
 
 void Wheel::OnResetVehicle() {
-    _CurrentForwardSlip = 0;
-    _CurrentSidewaysSlip = 0;
-    _SlipNormalized = 0;
+    currentForwardSlip_ = 0;
+    currentSidewaysSlip_ = 0;
+    slipNormalized_ = 0;
     SetCurrentGroundConfig(DefaultGroundConfig());
 }
 

@@ -32,16 +32,16 @@ public:
 
     static constexpr float TemperatureChangeSpeed = 0.1f;  ///< 1/s
 
-    float CurrentForwardSlip() const { return _CurrentForwardSlip; }    ///< smoothed |slip|
-    float CurrentSidewaysSlip() const { return _CurrentSidewaysSlip; }  ///< smoothed |slip|, rad
-    float SlipNormalized() const { return _SlipNormalized; }            ///< 0..1 past the grip peak
-    float WheelTemperature() const { return _WheelTemperature; }        ///< 0..1
-    const engine::Vec3& HitPoint() const { return _HitPoint; }
-    const engine::Vec3& LocalPositionOnAwake() const { return _LocalPositionOnAwake; }
-    const engine::Vec3& Position() const { return _Position; }
-    const engine::Quat& Rotation() const { return _Rotation; }
-    VehicleController* Vehicle() const { return _Vehicle.get(); }
-    engine::WheelCollider* WheelContact() const { return _WheelContact.get(); }
+    float CurrentForwardSlip() const { return currentForwardSlip_; }    ///< smoothed |slip|
+    float CurrentSidewaysSlip() const { return currentSidewaysSlip_; }  ///< smoothed |slip|, rad
+    float SlipNormalized() const { return slipNormalized_; }            ///< 0..1 past the grip peak
+    float WheelTemperature() const { return wheelTemperature_; }        ///< 0..1
+    const engine::Vec3& HitPoint() const { return hitPoint_; }
+    const engine::Vec3& LocalPositionOnAwake() const { return localPositionOnAwake_; }
+    const engine::Vec3& Position() const { return position_; }
+    const engine::Quat& Rotation() const { return rotation_; }
+    VehicleController* Vehicle() const { return vehicle_.get(); }
+    engine::WheelCollider* WheelContact() const { return wheelContact_.get(); }
 
     float RPM() const;     ///< signed
     float Radius() const;  ///< m
@@ -49,10 +49,10 @@ public:
     bool HasForwardSlip() const;
     bool HasSideSlip() const;
     float CurrentMaxSlip() const;
-    engine::WheelHit GetHit() const { return _Hit; }
+    engine::WheelHit GetHit() const { return hit_; }
     bool IsSteeringWheel() const;
 
-    const GroundConfig* CurrentGroundConfig() const { return _CurrentGroundConfig; }
+    const GroundConfig* CurrentGroundConfig() const { return currentGroundConfig_; }
     /// Applies the surface's stiffness to both friction curves; null keeps the friction.
     void SetCurrentGroundConfig(const GroundConfig* config);
 
@@ -76,19 +76,19 @@ protected:
     /// The slip smoothing, normalisation and temperature of one step with a hit.
     void UpdateSlip(float forwardSlip, float sidewaysSlip);
 
-    float _CurrentForwardSlip = 0;
-    float _CurrentSidewaysSlip = 0;
-    float _SlipNormalized = 0;
-    float _WheelTemperature = 0;
-    engine::Vec3 _HitPoint{0, 0, 0};
-    engine::Vec3 _LocalPositionOnAwake{0, 0, 0};
-    const GroundConfig* _CurrentGroundConfig = nullptr;
+    float currentForwardSlip_ = 0;
+    float currentSidewaysSlip_ = 0;
+    float slipNormalized_ = 0;
+    float wheelTemperature_ = 0;
+    engine::Vec3 hitPoint_{0, 0, 0};
+    engine::Vec3 localPositionOnAwake_{0, 0, 0};
+    const GroundConfig* currentGroundConfig_ = nullptr;
     std::vector<engine::Ref<engine::Transform>> ViewChilds;
-    engine::Ref<engine::WheelCollider> _WheelContact;
-    engine::Vec3 _Position{0, 0, 0};
-    engine::Quat _Rotation{1, 0, 0, 0};
-    engine::Ref<VehicleController> _Vehicle;
-    engine::WheelHit _Hit;
+    engine::Ref<engine::WheelCollider> wheelContact_;
+    engine::Vec3 position_{0, 0, 0};
+    engine::Quat rotation_{1, 0, 0, 0};
+    engine::Ref<VehicleController> vehicle_;
+    engine::WheelHit hit_;
     engine::Subscription resetSubscription_;
 
     friend class WheelTestAccess;

@@ -29,7 +29,7 @@ using engine::Vec3;
 /// A car that keeps the speed the test gives it and drives nothing itself.
 class CarStub : public Torvek::CarController {
 public:
-    void SetSpeed(float v) { _CurrentSpeed = v; }
+    void SetSpeed(float v) { currentSpeed_ = v; }
     void onPhysicsStep() override {}
 };
 

@@ -32,16 +32,16 @@ public:
     void TryConnectDisconnectTrailer() override { ++trailerToggles; }
 
     void setMotion(float speed, float velocityAngle = 0) {
-        _CurrentSpeed = speed;
-        _VelocityAngle = velocityAngle;
+        currentSpeed_ = speed;
+        velocityAngle_ = velocityAngle;
     }
     void setBoost(bool on, float acceleration) {
-        _InBoost = on;
-        _CurrentAcceleration = acceleration;
+        inBoost_ = on;
+        currentAcceleration_ = acceleration;
     }
     void setShape(engine::Vec3 centre, float size) {
-        _Bounds = engine::Aabb::fromCenterExtents(centre, {0.9f, 0.7f, 2.0f});
-        _Size = size;
+        bounds_ = engine::Aabb::fromCenterExtents(centre, {0.9f, 0.7f, 2.0f});
+        size_ = size;
     }
 
     int resets = 0;

@@ -35,23 +35,23 @@ using namespace Torvek;
 
 class StateCar : public vehicle_test::CarProbe {
 public:
-    void SetTurbo(float turbo) { _CurrentTurbo = turbo; }
-    void SetAcceleration(float a) { _CurrentAcceleration = a; }
-    void SetLoad(float load) { _EngineLoad = load; }
-    void SetBoost(bool on) { _InBoost = on; }
-    void SetSpeed(float speed) { _CurrentSpeed = speed; }
+    void SetTurbo(float turbo) { currentTurbo_ = turbo; }
+    void SetAcceleration(float a) { currentAcceleration_ = a; }
+    void SetLoad(float load) { engineLoad_ = load; }
+    void SetBoost(bool on) { inBoost_ = on; }
+    void SetSpeed(float speed) { currentSpeed_ = speed; }
     void Backfire() { BackFireAction.invoke(); }
     void Collide(const Collision& c) { CollisionAction.invoke(this, c); }
     void Rub(const Collision& c) { CollisionStayAction.invoke(this, c); }
     /// Counts as seen by a camera whatever the renderers say.
     void SetVisible() {
-        _VehicleIsVisible = true;
-        _LastCheckVisibleTime = 1e9f;
+        vehicleIsVisible_ = true;
+        lastCheckVisibleTime_ = 1e9f;
     }
     /// Counts as off-screen.
     void MarkHidden() {
-        _VehicleIsVisible = false;
-        _LastCheckVisibleTime = 1e9f;
+        vehicleIsVisible_ = false;
+        lastCheckVisibleTime_ = 1e9f;
     }
 };
 
@@ -62,13 +62,13 @@ public:
         if (!frozen) Wheel::onPhysicsStep();
     }
     void SetSlip(float forward, float sideways, float normalised) {
-        _CurrentForwardSlip = forward;
-        _CurrentSidewaysSlip = sideways;
-        _SlipNormalized = normalised;
+        currentForwardSlip_ = forward;
+        currentSidewaysSlip_ = sideways;
+        slipNormalized_ = normalised;
     }
-    void SetGround(const GroundConfig* g) { _CurrentGroundConfig = g; }
-    void SetTemperature(float t) { _WheelTemperature = t; }
-    void SetHit(const WheelHit& hit) { _Hit = hit; }
+    void SetGround(const GroundConfig* g) { currentGroundConfig_ = g; }
+    void SetTemperature(float t) { wheelTemperature_ = t; }
+    void SetHit(const WheelHit& hit) { hit_ = hit; }
 };
 
 inline std::shared_ptr<const AudioClip> tone(const char* name) {

@@ -31,12 +31,12 @@ public:
     using CarController::SteeringStep;
     using CarController::TransmissionStep;
     void SetState(float speed, float velocityAngle) {
-        _CurrentSpeed = speed;
-        _VelocityAngle = velocityAngle;
+        currentSpeed_ = speed;
+        velocityAngle_ = velocityAngle;
     }
-    void SetEngineRPM(float rpm) { _EngineRPM = rpm; }
-    void SetShiftTimer(float t) { _ChangeGearTimer = t; }
-    void SetCurrentGearDirect(int gear) { _CurrentGear = gear; }
+    void SetEngineRPM(float rpm) { engineRpm_ = rpm; }
+    void SetShiftTimer(float t) { changeGearTimer_ = t; }
+    void SetCurrentGearDirect(int gear) { currentGear_ = gear; }
     // Hooks run by the test only.
     void onPhysicsStep() override {
         if (runSteps) CarController::onPhysicsStep();
@@ -47,7 +47,7 @@ public:
 class WheelProbe : public Wheel {
 public:
     using Wheel::UpdateSlip;
-    void SetForwardSlip(float s) { _CurrentForwardSlip = s; }
+    void SetForwardSlip(float s) { currentForwardSlip_ = s; }
 };
 
 struct Rig {
