@@ -62,7 +62,7 @@ void Car_Select::onFirstFrame() {
     setActive(Next_btn, true);
     setActive(Lock_icon, false);
     if (auto* t = Car_name.get(); t && n > 0) t->setText(Car_prefabs[car_index].title);
-    Specification();
+    ShowStats();
 }
 
 void Car_Select::onFrame() {
@@ -112,7 +112,7 @@ void Car_Select::showModel(int index, bool on) {
     setActive(Car_prefabs[index].vehicle, on);
 }
 
-void Car_Select::Specification() {
+void Car_Select::ShowStats() {
     if (car_index < 0 || car_index >= static_cast<int>(Car_prefabs.size())) return;
     const CarPrefab& car = Car_prefabs[car_index];
     fill(spec_speed, car.speed);
@@ -145,7 +145,7 @@ void Car_Select::step(int delta) {
     showModel(car_index, false);
     car_index = ((car_index + delta) % n + n) % n;
     applyPanelRule();
-    Specification();
+    ShowStats();
     showModel(car_index, true);
 }
 

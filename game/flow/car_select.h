@@ -77,7 +77,8 @@ public:
     void Quit_Game();
     void more_games();
     void Privacy_policy();
-    void Specification();
+    /// Fills the four stat bars from the shown car's stats.
+    void ShowStats();
 
     /// The car the player may drive: car 0, or one flagged as bought.
     static bool Owned(int carIndex);
