@@ -28,6 +28,7 @@ import math
 import os
 
 from content_kit import button, button_pixel, label, png, rect, rounded_rect_sdf, write_json
+import garage
 import make_level_end
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -68,8 +69,7 @@ TOP = 60.0         # m/s
 
 OBSTACLE_LAYER = 8
 
-CARS = [("Car_0", "cars/Hatchback", 0.383), ("Car_1", "cars/SportsCar", 0.393),
-        ("Car_2", "cars/Pickup", 0.514)]
+CARS = [(f"Car_{i}", tmpl, ride) for i, (tmpl, ride) in enumerate(garage.CARS)]
 RIVALS = [("Rival_1", "cars/SportsCar", 0.393, "PaintWhite", "ai/RaceAI_Balanced"),
           ("Rival_2", "cars/Hatchback", 0.383, "PaintGreen", "ai/RaceAI_Aggressive"),
           ("Rival_3", "cars/Pickup", 0.514, "PaintOrange", "ai/RaceAI_Balanced")]
