@@ -30,17 +30,17 @@ void CollectingAnimation::Initialize(engine::Transform* itemDisplayer, engine::T
                                      engine::Vec3 localPosition, engine::Vec3 localScale,
                                      PLAY_SOUND_MODE sound, EXPANSION_MODE expansion,
                                      CollectingEffectController* controller) {
-    _itemDisplayerTransform.reset(itemDisplayer);
-    _itemDisplayer.reset(itemDisplayer ? itemDisplayer->gameObject().getComponent<ItemDisplayer>()
+    itemDisplayerTransform_.reset(itemDisplayer);
+    itemDisplayer_.reset(itemDisplayer ? itemDisplayer->gameObject().getComponent<ItemDisplayer>()
                                        : nullptr);
     if (parent) transform().setParent(parent, false);
     engine::RectTransform& rt = engine::ensureRectTransform(gameObject());
     rt.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt.setAnchoredPosition({localPosition.x, localPosition.y});
     transform().setLocalScale(localScale);
-    _collectinEffectController.reset(controller);
-    _playSoundMode = sound;
-    _expansionMode = expansion;
+    collectingEffectController_.reset(controller);
+    playSoundMode_ = sound;
+    expansionMode_ = expansion;
 }
 
 void CollectingAnimation::StartAnimation() {
@@ -61,7 +61,7 @@ engine::Vec2 CollectingAnimation::displayerOffset() const {
     // The counter's centre, in the units of the coin's parent and measured
     // from the point the coin is anchored to.
     const auto* displayer =
-        dynamic_cast<const engine::RectTransform*>(_itemDisplayerTransform.get());
+        dynamic_cast<const engine::RectTransform*>(itemDisplayerTransform_.get());
     const auto* parent = dynamic_cast<const engine::RectTransform*>(transform().parent());
     if (!displayer || !parent) return offset();
     const engine::Vec2 target = displayer->screenRect().centre();
@@ -72,15 +72,15 @@ engine::Vec2 CollectingAnimation::displayerOffset() const {
 
 engine::Routine CollectingAnimation::CollectAnimation() {
     engine::World& w = *world();
-    CollectingEffectController* controller = _collectinEffectController.get();
+    CollectingEffectController* controller = collectingEffectController_.get();
     float t = 0.0f;
     float speed = 1.0f;
-    if (_playSoundMode == AT_BEGINNING && controller) controller->PlayCollectingSound();
+    if (playSoundMode_ == AT_BEGINNING && controller) controller->PlayCollectingSound();
 
     engine::Random& random = engine::Random::global();
     const float r1 = random.value();
     engine::Vec2 direction;
-    if (_expansionMode == EXPLOSION) {
+    if (expansionMode_ == EXPLOSION) {
         const float r2 = random.value();
         direction = {(r1 - 0.5f) * _moveHorizontalFactor, (r2 - 0.5f) * _moveUpFactor};
     } else {
@@ -89,7 +89,7 @@ engine::Routine CollectingAnimation::CollectAnimation() {
     const float duration = std::max(_expansionDuration, 1e-4f);
     while (t < _expansionDuration) {
         t += w.time().deltaTime * _animationSpeed;
-        const float dx = _expansionMode == UPWARD ? direction.x : direction.x * speed;
+        const float dx = expansionMode_ == UPWARD ? direction.x : direction.x * speed;
         setOffset(offset() + engine::Vec2(dx, direction.y * speed));
         speed = std::exp(-4.0f * t / duration);
         co_await engine::NextPhysicsStep{};
@@ -108,9 +108,9 @@ engine::Routine CollectingAnimation::CollectAnimation() {
         co_await engine::NextPhysicsStep{};
     }
 
-    controller = _collectinEffectController.get();
-    if (_playSoundMode == AT_THE_END && controller) controller->PlayCollectingSound();
-    if (ItemDisplayer* counter = _itemDisplayer.get()) counter->AddItem(kCoinsPerArrival);
+    controller = collectingEffectController_.get();
+    if (playSoundMode_ == AT_THE_END && controller) controller->PlayCollectingSound();
+    if (ItemDisplayer* counter = itemDisplayer_.get()) counter->AddItem(kCoinsPerArrival);
     _animationRunning = false;
     if (engine::UIImage* image = _image.get()) image->setEnabled(false);
 }

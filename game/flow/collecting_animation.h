@@ -47,11 +47,11 @@ private:
     void setOffset(engine::Vec2 p);
     engine::Vec2 displayerOffset() const;
 
-    engine::Ref<CollectingEffectController> _collectinEffectController;
-    engine::Ref<engine::Transform> _itemDisplayerTransform;
-    engine::Ref<ItemDisplayer> _itemDisplayer;
-    PLAY_SOUND_MODE _playSoundMode = NONE;
-    EXPANSION_MODE _expansionMode = EXPLOSION;
+    engine::Ref<CollectingEffectController> collectingEffectController_;
+    engine::Ref<engine::Transform> itemDisplayerTransform_;
+    engine::Ref<ItemDisplayer> itemDisplayer_;
+    PLAY_SOUND_MODE playSoundMode_ = NONE;
+    EXPANSION_MODE expansionMode_ = EXPLOSION;
 };
 
 // clang-format off

@@ -22,7 +22,7 @@ CurveController* CurveController::Static(engine::World& world) {
 }
 
 engine::Transform* CurveController::camera() const {
-    if (engine::Transform* t = camTrans.get()) return t;
+    if (engine::Transform* t = camTrans_.get()) return t;
     engine::Camera* cam = world() ? engine::Camera::main(*world()) : nullptr;
     return cam ? &cam->transform() : nullptr;
 }
@@ -31,7 +31,7 @@ void CurveController::onCreated() {
     engine::Random& random = engine::Random::global();
     startX = random.range(-kStartRange, kStartRange);
     startY = random.range(-kStartRange, kStartRange);
-    if (engine::Camera* cam = engine::Camera::main(*world())) camTrans.reset(&cam->transform());
+    if (engine::Camera* cam = engine::Camera::main(*world())) camTrans_.reset(&cam->transform());
     CurveX = startX;
     CurveY = startY;
     engine::RenderWorld::setGlobalFloat("_CurvatureX", CurveX);

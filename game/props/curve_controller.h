@@ -39,5 +39,5 @@ public:
 
 private:
     engine::Transform* camera() const;
-    engine::Ref<engine::Transform> camTrans;
+    engine::Ref<engine::Transform> camTrans_;
 };

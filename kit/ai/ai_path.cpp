@@ -99,7 +99,7 @@ void AIPath::onCreated() {
             "[{0}] AIPath has {1} waypoint(s); a route needs at least two, so the "
             "cars on it stay parked",
             gameObject().name(), Waypoints.size());
-    PointsCount = static_cast<int>(Waypoints.size());
+    pointsCount_ = static_cast<int>(Waypoints.size());
     for (WaypointData& w : Waypoints)
         w.SpeedLimit = MathExtentions::Clamp(w.SpeedLimit, 0, MaxSpeedLimit);
 }
@@ -110,28 +110,28 @@ engine::Transform* AIPath::GetLastPoint() const {
 
 void AIPath::CachePositionsAndDistances() {
     const size_t n = Waypoints.size();
-    Points.clear();
-    Distances.clear();
-    Points.reserve(n + 1);
-    Distances.reserve(n + 1);
+    points_.clear();
+    distances_.clear();
+    points_.reserve(n + 1);
+    distances_.reserve(n + 1);
     float s = 0;
     for (size_t i = 0; i < n; ++i) {
         const Vec3 here = Waypoints[i].position();
-        Points.push_back(here);
-        Distances.push_back(s);
+        points_.push_back(here);
+        distances_.push_back(s);
         s += engine::vec::distance(here, Waypoints[(i + 1) % n].position());
     }
     if (LoopedPath) {
-        Distances.push_back(s);
-        Points.push_back(Waypoints[0].position());
+        distances_.push_back(s);
+        points_.push_back(Waypoints[0].position());
     }
-    length_ = Distances.back();
+    length_ = distances_.back();
 }
 
 Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight,
                               float& speedLimit) {
-    const int n = PointsCount;
-    if (Points.empty() || n < 2) {
+    const int n = pointsCount_;
+    if (points_.empty() || n < 2) {
         // No curve without two waypoints; a defined answer instead of a fault.
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
         return engine::vec::zero;
@@ -149,44 +149,44 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
 
     // First entry strictly greater than b; Distances never decreases, so the
     // binary search finds the same entry as a scan from the start.
-    const int entries = static_cast<int>(Distances.size());
-    const int index = static_cast<int>(std::upper_bound(Distances.begin(), Distances.end(), b) -
-                                       Distances.begin());
+    const int entries = static_cast<int>(distances_.size());
+    const int index = static_cast<int>(std::upper_bound(distances_.begin(), distances_.end(), b) -
+                                       distances_.begin());
 
-    P1n = (index + n - 1) % n;
-    P2n = index % n;
+    p1n_ = (index + n - 1) % n;
+    p2n_ = index % n;
 
-    const float d1 = Distances[P1n];
-    const float d2 = Distances[index % entries];
-    I = d1 == d2 ? 0.0f : std::clamp((b - d1) / (d2 - d1), 0.0f, 1.0f);
+    const float d1 = distances_[p1n_];
+    const float d2 = distances_[index % entries];
+    i_ = d1 == d2 ? 0.0f : std::clamp((b - d1) / (d2 - d1), 0.0f, 1.0f);
 
     // The list is public; guard against it having shrunk since creation.
     const int authored = static_cast<int>(Waypoints.size());
-    if (P1n < authored && P2n < authored) {
-        const WaypointData& w1 = Waypoints[P1n];
-        const WaypointData& w2 = Waypoints[P2n];
-        overtakeZoneLeft = engine::mathf::lerp(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, I);
-        overtakeZoneRight = engine::mathf::lerp(w1.OvertakeZoneRight, w2.OvertakeZoneRight, I);
-        speedLimit = engine::mathf::lerp(w1.SpeedLimit, w2.SpeedLimit, I);
+    if (p1n_ < authored && p2n_ < authored) {
+        const WaypointData& w1 = Waypoints[p1n_];
+        const WaypointData& w2 = Waypoints[p2n_];
+        overtakeZoneLeft = engine::mathf::lerp(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, i_);
+        overtakeZoneRight = engine::mathf::lerp(w1.OvertakeZoneRight, w2.OvertakeZoneRight, i_);
+        speedLimit = engine::mathf::lerp(w1.SpeedLimit, w2.SpeedLimit, i_);
     } else {
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
     }
 
     if (LoopedPath) {
-        P3n = (index + 1) % n;
-        P0n = (index + n - 2) % n;
+        p3n_ = (index + 1) % n;
+        p0n_ = (index + n - 2) % n;
     } else {
         // At the ends of an open route the end point stands in for the
         // missing neighbour.
-        P0n = std::max(index - 2, 0) % n;
-        P3n = std::min(index + 1, static_cast<int>(Points.size()) - 1);
+        p0n_ = std::max(index - 2, 0) % n;
+        p3n_ = std::min(index + 1, static_cast<int>(points_.size()) - 1);
     }
 
-    P0 = Points[P0n];
-    P1 = Points[P1n];
-    P2 = Points[P2n];
-    P3 = Points[P3n];
-    return CatmullRom(P0, P1, P2, P3, I);
+    p0_ = points_[p0n_];
+    p1_ = points_[p1n_];
+    p2_ = points_[p2n_];
+    p3_ = points_[p3n_];
+    return CatmullRom(p0_, p1_, p2_, p3_, i_);
 }
 
 AIPath::RoutePoint AIPath::GetRoutePoint(float dist) {

@@ -96,15 +96,15 @@ private:
                                    const engine::Vec3& p2, const engine::Vec3& p3, float i);
     void CachePositionsAndDistances();
 
-    int PointsCount = 0;
-    std::vector<engine::Vec3> Points;  ///< m, world; a loop repeats the first at the end
-    std::vector<float> Distances;      ///< m, chord distance from the first waypoint
-    float length_ = 0;                 ///< m
+    int pointsCount_ = 0;
+    std::vector<engine::Vec3> points_;  ///< m, world; a loop repeats the first at the end
+    std::vector<float> distances_;      ///< m, chord distance from the first waypoint
+    float length_ = 0;                  ///< m
 
     // Scratch of the current query.
-    int P0n = 0, P1n = 0, P2n = 0, P3n = 0;
-    float I = 0;
-    engine::Vec3 P0{0, 0, 0}, P1{0, 0, 0}, P2{0, 0, 0}, P3{0, 0, 0};
+    int p0n_ = 0, p1n_ = 0, p2n_ = 0, p3n_ = 0;
+    float i_ = 0;
+    engine::Vec3 p0_{0, 0, 0}, p1_{0, 0, 0}, p2_{0, 0, 0}, p3_{0, 0, 0};
 };
 
 }  // namespace Torvek

@@ -38,10 +38,10 @@ void BaseAIControl::BaseSetUp() {
         return;
     }
     if (AIConfigAsset) {
-        BaseAIConfig = AIConfigAsset->AIConfig;
+        baseAiConfig_ = AIConfigAsset->AIConfig;
     } else {
         engine::Log::error("AIConfig not found");
-        BaseAIConfig = ::Torvek::BaseAIConfig{};
+        baseAiConfig_ = ::Torvek::BaseAIConfig{};
     }
 }
 
@@ -62,10 +62,10 @@ float BaseAIControl::GameTime() const {
 void BaseAIControl::StuckStep(float speed, bool fullReverse) {
     const bool stuck = speed < 1 && Vertical() > 0.1f;
     if (!stuck) {
-        ReverseTimer = 0;
-    } else if (ReverseTimer < ReverceWaitTime()) {
-        ReverseTimer += StepTime();
-    } else if (GameTime() - LastReverceTime > BetweenReverceTimeForReset()) {
+        reverseTimer_ = 0;
+    } else if (reverseTimer_ < ReverceWaitTime()) {
+        reverseTimer_ += StepTime();
+    } else if (GameTime() - lastReverceTime_ > BetweenReverceTimeForReset()) {
         horizontal_ = -horizontal_;
         if (fullReverse) {
             acceleration_ = 0;
@@ -73,44 +73,44 @@ void BaseAIControl::StuckStep(float speed, bool fullReverse) {
         } else {
             SetVertical(-(acceleration_ + brakeReverse_));
         }
-        ReverseTimer = 0;
+        reverseTimer_ = 0;
         reverse_ = true;
         ++reverseCount_;
     } else {
         horizontal_ = 0;
         SetVertical(0);
         if (CarController* car = car_.get()) car->ResetVehicle();
-        ReverseTimer = 0;
+        reverseTimer_ = 0;
         ++resetCount_;
     }
 }
 
 void BaseAIControl::ReverseMove() {
-    if (ReverseTimer < ReverceTime()) {
-        ReverseTimer += StepTime();
+    if (reverseTimer_ < ReverceTime()) {
+        reverseTimer_ += StepTime();
     } else {
-        LastReverceTime = GameTime();
-        ReverseTimer = 0;
+        lastReverceTime_ = GameTime();
+        reverseTimer_ = 0;
         reverse_ = false;
     }
 }
 
 void BaseAIControl::onVolumeEntered(engine::Collider& other) {
     AITrigger* trigger = other.gameObject().getComponent<AITrigger>();
-    if (trigger && ActiveTrigger.get() != trigger) SetActiveTrigger(trigger);
+    if (trigger && activeTrigger_.get() != trigger) SetActiveTrigger(trigger);
 }
 
 void BaseAIControl::onVolumeLeft(engine::Collider& other) {
-    AITrigger* active = ActiveTrigger.get();
+    AITrigger* active = activeTrigger_.get();
     if (active && &other.gameObject() == &active->gameObject()) SetActiveTrigger(nullptr);
 }
 
 void BaseAIControl::SetActiveTrigger(AITrigger* trigger) {
-    AITrigger* old = ActiveTrigger.get();
+    AITrigger* old = activeTrigger_.get();
     // Boost is only ever on inside a boosting volume, so with no old
     // trigger left it came from one that was taken away: end it too.
     if (boost_ && (!old || old->BoostProbability > 0)) boost_ = false;
-    ActiveTrigger.reset(trigger);
+    activeTrigger_.reset(trigger);
     if (trigger && trigger->BoostProbability > 0) {
         engine::Random& rng = random_ ? *random_ : engine::Random::global();
         if (rng.value() < trigger->BoostProbability) boost_ = true;

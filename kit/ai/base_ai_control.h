@@ -37,7 +37,7 @@ public:
     bool HandBrake() const override { return handBrake_; }
     /// Only while inside the volume that switched it on; a volume whose
     /// AITrigger is taken away meanwhile ends it, as leaving it would.
-    bool Boost() const override { return boost_ && ActiveTrigger; }
+    bool Boost() const override { return boost_ && activeTrigger_; }
 
     CarController* Car() const { return car_.get(); }
     /// Reversing manoeuvres started and resets made since set-up.
@@ -76,19 +76,19 @@ protected:
     float StepTime() const;
     float GameTime() const;
 
-    float MaxSpeed() const { return BaseAIConfig.MaxSpeed; }
-    float MinSpeed() const { return BaseAIConfig.MinSpeed; }
-    float ReverceWaitTime() const { return BaseAIConfig.ReverceWaitTime; }
-    float ReverceTime() const { return BaseAIConfig.ReverceTime; }
-    float BetweenReverceTimeForReset() const { return BaseAIConfig.BetweenReverceTimeForReset; }
-    float OffsetToTargetPoint() const { return BaseAIConfig.OffsetToTargetPoint; }
-    float SpeedFactorToTargetPoint() const { return BaseAIConfig.SpeedFactorToTargetPoint; }
-    float OffsetTurnPrediction() const { return BaseAIConfig.OffsetTurnPrediction; }
-    float SpeedFactorToTurnPrediction() const { return BaseAIConfig.SpeedFactorToTurnPrediction; }
-    float LookAngleSppedFactor() const { return BaseAIConfig.LookAngleSppedFactor; }
-    float SetSteerAngleMultiplayer() const { return BaseAIConfig.SetSteerAngleMultiplayer; }
+    float MaxSpeed() const { return baseAiConfig_.MaxSpeed; }
+    float MinSpeed() const { return baseAiConfig_.MinSpeed; }
+    float ReverceWaitTime() const { return baseAiConfig_.ReverceWaitTime; }
+    float ReverceTime() const { return baseAiConfig_.ReverceTime; }
+    float BetweenReverceTimeForReset() const { return baseAiConfig_.BetweenReverceTimeForReset; }
+    float OffsetToTargetPoint() const { return baseAiConfig_.OffsetToTargetPoint; }
+    float SpeedFactorToTargetPoint() const { return baseAiConfig_.SpeedFactorToTargetPoint; }
+    float OffsetTurnPrediction() const { return baseAiConfig_.OffsetTurnPrediction; }
+    float SpeedFactorToTurnPrediction() const { return baseAiConfig_.SpeedFactorToTurnPrediction; }
+    float LookAngleSppedFactor() const { return baseAiConfig_.LookAngleSppedFactor; }
+    float SetSteerAngleMultiplayer() const { return baseAiConfig_.SetSteerAngleMultiplayer; }
 
-    ::Torvek::BaseAIConfig BaseAIConfig;
+    ::Torvek::BaseAIConfig baseAiConfig_;
     float acceleration_ = 0;  ///< 0..1
     float brakeReverse_ = 0;  ///< 0..1
     float horizontal_ = 0;    ///< −1..1, positive right
@@ -96,11 +96,11 @@ protected:
     bool handBrake_ = false;
     bool boost_ = false;
     engine::Ref<CarController> car_;
-    engine::Ref<AITrigger> ActiveTrigger;
+    engine::Ref<AITrigger> activeTrigger_;
 
     bool reverse_ = false;
-    float ReverseTimer = 0;     ///< s, while stuck, then while reversing
-    float LastReverceTime = 0;  ///< s of game time when the last reversing ended
+    float reverseTimer_ = 0;     ///< s, while stuck, then while reversing
+    float lastReverceTime_ = 0;  ///< s of game time when the last reversing ended
     int reverseCount_ = 0;
     int resetCount_ = 0;
 

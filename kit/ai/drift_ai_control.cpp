@@ -19,10 +19,10 @@ using engine::Vec3;
 void DriftAIControl::onFirstFrame() {
     if (!PositioningSetUp()) return;
     auto* asset = dynamic_cast<GameBalance::DriftAIConfigAsset*>(AIConfigAsset.get());
-    DriftAIConfig = asset ? asset->DriftAIConfig : ::Torvek::DriftAIConfig{};
+    driftAiConfig_ = asset ? asset->DriftAIConfig : ::Torvek::DriftAIConfig{};
     const engine::Aabb& bounds = Car()->Bounds();
     const Vec3 s = bounds.empty() ? Vec3(0) : bounds.size();
-    StartPointDistance = std::max({s.x, s.y, s.z}) * 0.5f + 0.5f;
+    startPointDistance_ = std::max({s.x, s.y, s.z}) * 0.5f + 0.5f;
     setUp_ = true;
 }
 
@@ -53,10 +53,10 @@ void DriftAIControl::ForwardMove() {
         AIDriving::SignedAngleFlat(transform().inverseTransformPoint(targetPointResult_));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
-    if (engine::RigidBody* ahead = AheadRB.get())
+    if (engine::RigidBody* ahead = aheadRb_.get())
         target = AIDriving::DriftAheadAim(target, engine::vec::magnitude(ahead->velocity()),
-                                          DistanceToAheadRB, ObstacleHitDistance());
-    const float q = AIDriving::SpeedRatio(std::min(target, SpeedLimit), v);
+                                          distanceToAheadRb_, ObstacleHitDistance());
+    const float q = AIDriving::SpeedRatio(std::min(target, speedLimit_), v);
 
     float vertical = 0;
     bool handBrake = false;
@@ -70,22 +70,22 @@ void DriftAIControl::ForwardMove() {
 
 void DriftAIControl::UpdateHit() {
     const float now = GameTime();
-    if (!ObstacleCheckDue(now, LastMainHitTime, HitDellayTime(), DistanceToAheadRB)) return;
+    if (!ObstacleCheckDue(now, lastMainHitTime_, HitDellayTime(), distanceToAheadRb_)) return;
 
     const engine::Transform& t = transform();
     const engine::RigidBody* body = Car()->RB();
     const Vec3 velocity = body ? body->velocity() : Vec3(0);
     const Vec3 d = (t.forward() + engine::vec::normalized(velocity)) * 0.5f;
-    const Vec3 origin = t.transformPoint(Vec3(0, HitPointHeight(), 0)) + d * StartPointDistance;
+    const Vec3 origin = t.transformPoint(Vec3(0, HitPointHeight(), 0)) + d * startPointDistance_;
     const Vec3 direction = engine::vec::normalized(d);
     // Heading and motion exactly opposed leave no direction to look along.
     if (engine::vec::sqrMagnitude(direction) > 0 &&
         engine::PhysicsWorld::of(*world()).raycast(origin, direction, ObstacleHitDistance(),
-                                                   MainHit, ObstacleHitMask())) {
-        DistanceToAheadRB = MainHit.distance;
-        AheadRB.reset(MainHit.rigidBody);
+                                                   mainHit_, ObstacleHitMask())) {
+        distanceToAheadRb_ = mainHit_.distance;
+        aheadRb_.reset(mainHit_.rigidBody);
     } else {
-        MainHit = engine::RaycastHit{};
+        mainHit_ = engine::RaycastHit{};
     }
 }
 

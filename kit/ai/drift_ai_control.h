@@ -23,7 +23,7 @@ namespace Torvek {
 class DriftAIControl : public PositioningAIControl {
 public:
     const engine::Vec3& TargetPointResult() const { return targetPointResult_; }
-    const ::Torvek::DriftAIConfig& Config() const { return DriftAIConfig; }
+    const ::Torvek::DriftAIConfig& Config() const { return driftAiConfig_; }
 
     /// Throttle and hand brake for a turn `angle` degrees off the nose with
     /// the speed error `q` (aim / speed − 1).
@@ -37,17 +37,17 @@ protected:
     void ForwardMove();
     void UpdateHit();
 
-    float ObstacleHitDistance() const { return DriftAIConfig.ObstacleHitDistance; }
-    float HitPointHeight() const { return DriftAIConfig.HitPointHeight; }
-    engine::LayerMask ObstacleHitMask() const { return DriftAIConfig.ObstacleHitMask; }
-    float HitDellayTime() const { return DriftAIConfig.HitDellayTime; }
+    float ObstacleHitDistance() const { return driftAiConfig_.ObstacleHitDistance; }
+    float HitPointHeight() const { return driftAiConfig_.HitPointHeight; }
+    engine::LayerMask ObstacleHitMask() const { return driftAiConfig_.ObstacleHitMask; }
+    float HitDellayTime() const { return driftAiConfig_.HitDellayTime; }
 
-    ::Torvek::DriftAIConfig DriftAIConfig;
+    ::Torvek::DriftAIConfig driftAiConfig_;
     engine::Vec3 targetPointResult_{0, 0, 0};
-    float DistanceToAheadRB = 3.4028235e38f;  ///< m
-    engine::RaycastHit MainHit{};
-    float LastMainHitTime = 0;     ///< s of game time
-    float StartPointDistance = 0;  ///< m ahead of the car's origin where the ray starts
+    float distanceToAheadRb_ = 3.4028235e38f;  ///< m
+    engine::RaycastHit mainHit_{};
+    float lastMainHitTime_ = 0;     ///< s of game time
+    float startPointDistance_ = 0;  ///< m ahead of the car's origin where the ray starts
     bool setUp_ = false;
 };
 

@@ -46,7 +46,7 @@ bool PositioningAIControl::PositioningSetUp() {
         return false;
     }
     if (!AIConfigAsset) AIConfigAsset = path->AIConfigAsset;
-    BaseAIConfig = AIConfigAsset->AIConfig;
+    baseAiConfig_ = AIConfigAsset->AIConfig;
     progressPoint_ = path->GetRoutePoint(0);
     if (!BindCar()) {
         // Nothing to drive; without this the first step would use a missing car.
@@ -96,7 +96,7 @@ void PositioningAIControl::UpdateProgress() {
         progressDistance_ += stride;
         progressPoint_ = path->GetRoutePoint(progressDistance_);
     }
-    SpeedLimit = progressPoint_.SpeedLimit;
+    speedLimit_ = progressPoint_.SpeedLimit;
 }
 
 void PositioningAIControl::LookAhead(float v) {
@@ -132,7 +132,7 @@ bool PositioningAIControl::BeginRouteStep(bool releaseHandBrake) {
 bool PositioningAIControl::ObstacleCheckDue(float now, float& lastCheck, float delay,
                                             float& distanceToAhead) {
     if (now - lastCheck < delay) return false;
-    AheadRB.reset();
+    aheadRb_.reset();
     lastCheck = now;
     distanceToAhead = std::numeric_limits<float>::max();
     return true;

@@ -57,10 +57,10 @@ protected:
     /// the obstacle rays are cast again, forgetting the car ahead.
     bool ObstacleCheckDue(float now, float& lastCheck, float delay, float& distanceToAhead);
 
-    float SpeedLimit = 0;  ///< m/s at the progress point
+    float speedLimit_ = 0;  ///< m/s at the progress point
     AIPath::RoutePoint targetPoint_;
     AIPath::RoutePoint turnPredictionPoint_;
-    engine::Ref<engine::RigidBody> AheadRB;  ///< the car ahead the rays last saw
+    engine::Ref<engine::RigidBody> aheadRb_;  ///< the car ahead the rays last saw
 
 private:
     float progressDistance_ = 0;

@@ -25,12 +25,12 @@ void PursuitAIControl::onFirstFrame() {
     BaseSetUp();
     if (!Car()) return;
     auto* asset = dynamic_cast<GameBalance::PursuitAIConfigAsset*>(AIConfigAsset.get());
-    PursuitAIConfig = asset ? asset->PursuitAIConfig : ::Torvek::PursuitAIConfig{};
-    VisibilityAreaIgnoreObstacleSqr =
+    pursuitAiConfig_ = asset ? asset->PursuitAIConfig : ::Torvek::PursuitAIConfig{};
+    visibilityAreaIgnoreObstacleSqr_ =
         VisibilityAreaIgnoreObstacle() * VisibilityAreaIgnoreObstacle();
     const engine::Aabb& bounds = Car()->Bounds();
     const Vec3 s = bounds.empty() ? Vec3(0) : bounds.size();
-    StartHitPointDistance = std::max({s.x, s.y, s.z}) * 0.5f + 0.1f;
+    startHitPointDistance_ = std::max({s.x, s.y, s.z}) * 0.5f + 0.1f;
     setUp_ = true;
 }
 
@@ -81,19 +81,19 @@ void PursuitAIControl::UpdateSight() {
     const engine::Transform& t = transform();
     const Vec3 own = t.position();
     const Vec3 toTarget = target->transform().position() - own;
-    if (engine::vec::sqrMagnitude(toTarget) <= VisibilityAreaIgnoreObstacleSqr) {
+    if (engine::vec::sqrMagnitude(toTarget) <= visibilityAreaIgnoreObstacleSqr_) {
         inPursuit_ = true;
         return;
     }
     const float now = GameTime();
-    if (now - LastHitTime < HitDellayTime()) return;
-    LastHitTime = now;
+    if (now - lastHitTime_ < HitDellayTime()) return;
+    lastHitTime_ = now;
     const Vec3 d = engine::vec::normalized(toTarget);
-    const Vec3 origin = own + d * StartHitPointDistance + Vec3(0, HitPointHeight(), 0);
-    if (!engine::PhysicsWorld::of(*world()).raycast(origin, d, VisibilityArea(), Hit,
+    const Vec3 origin = own + d * startHitPointDistance_ + Vec3(0, HitPointHeight(), 0);
+    if (!engine::PhysicsWorld::of(*world()).raycast(origin, d, VisibilityArea(), hit_,
                                                     ObstacleHitMask()))
-        Hit = engine::RaycastHit{};
-    inPursuit_ = glm::dot(d, t.forward()) > 0 && Hit.rigidBody == target;
+        hit_ = engine::RaycastHit{};
+    inPursuit_ = glm::dot(d, t.forward()) > 0 && hit_.rigidBody == target;
 }
 
 }  // namespace Torvek

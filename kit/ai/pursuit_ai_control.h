@@ -25,7 +25,7 @@ public:
     bool InPursuit() const { return inPursuit_; }
     const engine::Vec3& TargetPoint() const { return targetPoint_; }
     const engine::Vec3& TurnPredictionPoint() const { return turnPredictionPoint_; }
-    const ::Torvek::PursuitAIConfig& Config() const { return PursuitAIConfig; }
+    const ::Torvek::PursuitAIConfig& Config() const { return pursuitAiConfig_; }
 
     void onFirstFrame() override;
     void onPhysicsStep() override;
@@ -35,21 +35,21 @@ protected:
     void ForwardMove();
     void UpdateSight();
 
-    engine::LayerMask ObstacleHitMask() const { return PursuitAIConfig.ObstacleHitMask; }
-    float HitPointHeight() const { return PursuitAIConfig.HitPointHeight; }
-    float VisibilityArea() const { return PursuitAIConfig.VisibilityArea; }
+    engine::LayerMask ObstacleHitMask() const { return pursuitAiConfig_.ObstacleHitMask; }
+    float HitPointHeight() const { return pursuitAiConfig_.HitPointHeight; }
+    float VisibilityArea() const { return pursuitAiConfig_.VisibilityArea; }
     float VisibilityAreaIgnoreObstacle() const {
-        return PursuitAIConfig.VisibilityAreaIgnoreObstacle;
+        return pursuitAiConfig_.VisibilityAreaIgnoreObstacle;
     }
-    float HitDellayTime() const { return PursuitAIConfig.HitDellayTime; }
+    float HitDellayTime() const { return pursuitAiConfig_.HitDellayTime; }
 
-    ::Torvek::PursuitAIConfig PursuitAIConfig;
+    ::Torvek::PursuitAIConfig pursuitAiConfig_;
     engine::Vec3 targetPoint_{0, 0, 0};
     engine::Vec3 turnPredictionPoint_{0, 0, 0};
-    float VisibilityAreaIgnoreObstacleSqr = 0;  ///< m²
-    float LastHitTime = 0;                      ///< s of game time
-    float StartHitPointDistance = 0;            ///< m from the car's origin
-    engine::RaycastHit Hit{};
+    float visibilityAreaIgnoreObstacleSqr_ = 0;  ///< m²
+    float lastHitTime_ = 0;                      ///< s of game time
+    float startHitPointDistance_ = 0;            ///< m from the car's origin
+    engine::RaycastHit hit_{};
     bool inPursuit_ = false;
     bool setUp_ = false;
 };

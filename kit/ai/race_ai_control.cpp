@@ -30,18 +30,18 @@ constexpr float kWaitSpeed = 1.0f;
 void RaceAIControl::onFirstFrame() {
     if (!PositioningSetUp()) return;
     auto* asset = dynamic_cast<GameBalance::RaceAIConfigAsset*>(AIConfigAsset.get());
-    RaceAIConfig = asset ? asset->RaceAIConfig : ::Torvek::RaceAIConfig{};
+    raceAiConfig_ = asset ? asset->RaceAIConfig : ::Torvek::RaceAIConfig{};
 
     const CarController* car = Car();
     const engine::Aabb bounds = car ? car->Bounds() : engine::Aabb{};
     const Vec3 c = bounds.empty() ? Vec3(0) : bounds.center();
     const Vec3 s = bounds.empty() ? Vec3(0) : bounds.size();
     const float h = HitPointHeight();
-    MainHitPoints[0] = Vec3(-(s.x / 2 + OffsetForMainHitPoints()), h, s.z / 2);
-    MainHitPoints[1] = Vec3(s.x / 2 + OffsetForMainHitPoints(), h, s.z / 2);
-    MainHitPoints[2] = Vec3(c.x, h, s.z / 2 + 1);
-    AdditionalHitPoints[0] = Vec3(-(s.x / 2 + OffsetForAdditionalHitPoints()), h, -s.z / 2);
-    AdditionalHitPoints[1] = Vec3(s.x / 2 + OffsetForAdditionalHitPoints(), h, -s.z / 2);
+    mainHitPoints_[0] = Vec3(-(s.x / 2 + OffsetForMainHitPoints()), h, s.z / 2);
+    mainHitPoints_[1] = Vec3(s.x / 2 + OffsetForMainHitPoints(), h, s.z / 2);
+    mainHitPoints_[2] = Vec3(c.x, h, s.z / 2 + 1);
+    additionalHitPoints_[0] = Vec3(-(s.x / 2 + OffsetForAdditionalHitPoints()), h, -s.z / 2);
+    additionalHitPoints_[1] = Vec3(s.x / 2 + OffsetForAdditionalHitPoints(), h, -s.z / 2);
     setUp_ = true;
 }
 
@@ -62,45 +62,45 @@ void RaceAIControl::ForwardMove() {
     const float a =
         AIDriving::SignedAngleFlat(t.inverseTransformPoint(turnPredictionPoint_.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
-    float target = AIDriving::TargetSpeed(k, MinSpeed(), SpeedLimit, MaxSpeed());
-    if (engine::RigidBody* ahead = AheadRB.get()) {
+    float target = AIDriving::TargetSpeed(k, MinSpeed(), speedLimit_, MaxSpeed());
+    if (engine::RigidBody* ahead = aheadRb_.get()) {
         const float u = engine::vec::magnitude(ahead->velocity());
-        target = AIDriving::RaceAheadAim(target, u, Aggressiveness(), DistanceToAheadCollider,
+        target = AIDriving::RaceAheadAim(target, u, Aggressiveness(), distanceToAheadCollider_,
                                          ObstacleHitDistance());
         // Still right behind it: no room to pass yet, so never close in
         // faster than the brakes can match its speed.
         const Vec3 local = t.inverseTransformPoint(ahead->worldCenterOfMass());
         const float width = 2 * car.Bounds().extents().x + kPassingMargin;
         if (local.z > 0 && std::abs(local.x) < width) {
-            target = AIDriving::BlockedAheadAim(target, u, DistanceToAheadCollider, v, kFullBrake);
+            target = AIDriving::BlockedAheadAim(target, u, distanceToAheadCollider_, v, kFullBrake);
             // Held up at a crawl: wait off the pedals, which is not being stuck.
             if (v < kWaitSpeed) target = std::max(target, v);
         }
     }
-    SetVertical(AIDriving::Pedal(std::min(SpeedLimit, target), v));
+    SetVertical(AIDriving::Pedal(std::min(speedLimit_, target), v));
 
     AIDriving::Rays rays;
-    rays.LeftCorner = MainHits[0].collider != nullptr;
-    rays.RightCorner = MainHits[1].collider != nullptr;
-    rays.Centre = MainHits[2].collider != nullptr;
-    rays.LeftCornerDistance = MainHits[0].distance;
-    rays.RightCornerDistance = MainHits[1].distance;
-    rays.LeftFlank = AdditionalHits[0].collider != nullptr;
-    rays.RightFlank = AdditionalHits[1].collider != nullptr;
+    rays.LeftCorner = mainHits_[0].collider != nullptr;
+    rays.RightCorner = mainHits_[1].collider != nullptr;
+    rays.Centre = mainHits_[2].collider != nullptr;
+    rays.LeftCornerDistance = mainHits_[0].distance;
+    rays.RightCornerDistance = mainHits_[1].distance;
+    rays.LeftFlank = additionalHits_[0].collider != nullptr;
+    rays.RightFlank = additionalHits_[1].collider != nullptr;
     const float zoneLeft = targetPoint_.OvertakeZoneLeft;
     const float zoneRight = targetPoint_.OvertakeZoneRight;
     const float desired = AIDriving::DesiredOffset(rays, CurrentHorizontalOffset,
                                                    OffsetToTargetPoint(), zoneLeft, zoneRight);
-    const float rate = AheadRB ? 1 - DistanceToAheadCollider / ObstacleHitDistance() : 0.2f;
+    const float rate = aheadRb_ ? 1 - distanceToAheadCollider_ / ObstacleHitDistance() : 0.2f;
     const float step = rate * StepTime() * ChangeHorizontalOffsetSpeed();
     CurrentHorizontalOffset =
         AIDriving::StepOffset(CurrentHorizontalOffset, desired, step, zoneLeft, zoneRight);
 
     const Vec3 d = engine::vec::normalized(targetPoint_.Direction);
-    HorizontalOffset = glm::cross(d, engine::vec::up) * -CurrentHorizontalOffset;
+    horizontalOffset_ = glm::cross(d, engine::vec::up) * -CurrentHorizontalOffset;
 
     const float a2 = AIDriving::SignedAngleFlat(
-        t.inverseTransformPoint(targetPoint_.Position + HorizontalOffset));
+        t.inverseTransformPoint(targetPoint_.Position + horizontalOffset_));
     horizontal_ = SteerFor(a2);
 
     StuckStep(v, false);
@@ -108,39 +108,39 @@ void RaceAIControl::ForwardMove() {
 
 void RaceAIControl::UpdateMainHits() {
     const float now = GameTime();
-    if (!ObstacleCheckDue(now, LastMainHitsTime, MainHitDellayTime(), DistanceToAheadCollider))
+    if (!ObstacleCheckDue(now, lastMainHitsTime_, MainHitDellayTime(), distanceToAheadCollider_))
         return;
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
     const engine::Transform& t = transform();
     for (int i = 0; i < 3; ++i) {
-        const Vec3& p = MainHitPoints[i];
+        const Vec3& p = mainHitPoints_[i];
         const Vec3 origin = t.transformPoint(p);
         const Vec3 direction = t.transformDirection(engine::vec::normalized(
             Vec3(-p.x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())));
         const float length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
-        engine::RaycastHit& hit = MainHits[i];
+        engine::RaycastHit& hit = mainHits_[i];
         if (!physics.raycast(origin, direction, length, hit, ObstacleHitMask())) {
             hit = engine::RaycastHit{};
             continue;
         }
-        if (hit.distance < DistanceToAheadCollider) {
-            DistanceToAheadCollider = hit.distance;
-            AheadRB.reset(hit.rigidBody);
+        if (hit.distance < distanceToAheadCollider_) {
+            distanceToAheadCollider_ = hit.distance;
+            aheadRb_.reset(hit.rigidBody);
         }
     }
 }
 
 void RaceAIControl::UpdateAdditionalHits() {
     const float now = GameTime();
-    if (now - LastAdditionalHitsTime < AdditionalHitDellayTime()) return;
-    LastAdditionalHitsTime = now;
+    if (now - lastAdditionalHitsTime_ < AdditionalHitDellayTime()) return;
+    lastAdditionalHitsTime_ = now;
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
     const engine::Transform& t = transform();
     const CarController* car = Car();
     const float length = ObstacleHitDistance() + (car ? car->Bounds().size().z : 0.0f);
     for (int i = 0; i < 2; ++i) {
-        engine::RaycastHit& hit = AdditionalHits[i];
-        if (!physics.raycast(t.transformPoint(AdditionalHitPoints[i]), t.forward(), length, hit,
+        engine::RaycastHit& hit = additionalHits_[i];
+        if (!physics.raycast(t.transformPoint(additionalHitPoints_[i]), t.forward(), length, hit,
                              ObstacleHitMask()))
             hit = engine::RaycastHit{};
     }

@@ -28,7 +28,7 @@ class RaceAIControl : public PositioningAIControl {
 public:
     float CurrentHorizontalOffset = 0;  ///< m, the line's shift from the route, positive right
 
-    const ::Torvek::RaceAIConfig& Config() const { return RaceAIConfig; }
+    const ::Torvek::RaceAIConfig& Config() const { return raceAiConfig_; }
 
     void onFirstFrame() override;
     void onPhysicsStep() override;
@@ -38,26 +38,28 @@ protected:
     void UpdateMainHits();
     void UpdateAdditionalHits();
 
-    float Aggressiveness() const { return RaceAIConfig.Aggressiveness; }
-    float ObstacleHitDistance() const { return RaceAIConfig.ObstacleHitDistance; }
-    float HitPointHeight() const { return RaceAIConfig.HitPointHeight; }
-    engine::LayerMask ObstacleHitMask() const { return RaceAIConfig.ObstacleHitMask; }
-    float ChangeHorizontalOffsetSpeed() const { return RaceAIConfig.ChangeHorizontalOffsetSpeed; }
-    float OffsetForMainHitPoints() const { return RaceAIConfig.OffsetForMainHitPoints; }
-    float OffsetForMainHitDirections() const { return RaceAIConfig.OffsetForMainHitDirections; }
-    float OffsetForAdditionalHitPoints() const { return RaceAIConfig.OffsetForAdditionalHitPoints; }
-    float MainHitDellayTime() const { return RaceAIConfig.MainHitDellayTime; }
-    float AdditionalHitDellayTime() const { return RaceAIConfig.AdditionalHitDellayTime; }
+    float Aggressiveness() const { return raceAiConfig_.Aggressiveness; }
+    float ObstacleHitDistance() const { return raceAiConfig_.ObstacleHitDistance; }
+    float HitPointHeight() const { return raceAiConfig_.HitPointHeight; }
+    engine::LayerMask ObstacleHitMask() const { return raceAiConfig_.ObstacleHitMask; }
+    float ChangeHorizontalOffsetSpeed() const { return raceAiConfig_.ChangeHorizontalOffsetSpeed; }
+    float OffsetForMainHitPoints() const { return raceAiConfig_.OffsetForMainHitPoints; }
+    float OffsetForMainHitDirections() const { return raceAiConfig_.OffsetForMainHitDirections; }
+    float OffsetForAdditionalHitPoints() const {
+        return raceAiConfig_.OffsetForAdditionalHitPoints;
+    }
+    float MainHitDellayTime() const { return raceAiConfig_.MainHitDellayTime; }
+    float AdditionalHitDellayTime() const { return raceAiConfig_.AdditionalHitDellayTime; }
 
-    ::Torvek::RaceAIConfig RaceAIConfig;
-    engine::Vec3 HorizontalOffset{0, 0, 0};              ///< m, world
-    float DistanceToAheadCollider = 3.4028235e38f;       ///< m
-    std::array<engine::RaycastHit, 3> MainHits{};        ///< left corner, right corner, centre
-    std::array<engine::RaycastHit, 2> AdditionalHits{};  ///< left flank, right flank
-    std::array<engine::Vec3, 3> MainHitPoints{};         ///< m, car's local space
-    std::array<engine::Vec3, 2> AdditionalHitPoints{};   ///< m, car's local space
-    float LastMainHitsTime = 0;                          ///< s of game time
-    float LastAdditionalHitsTime = 0;                    ///< s of game time
+    ::Torvek::RaceAIConfig raceAiConfig_;
+    engine::Vec3 horizontalOffset_{0, 0, 0};              ///< m, world
+    float distanceToAheadCollider_ = 3.4028235e38f;       ///< m
+    std::array<engine::RaycastHit, 3> mainHits_{};        ///< left corner, right corner, centre
+    std::array<engine::RaycastHit, 2> additionalHits_{};  ///< left flank, right flank
+    std::array<engine::Vec3, 3> mainHitPoints_{};         ///< m, car's local space
+    std::array<engine::Vec3, 2> additionalHitPoints_{};   ///< m, car's local space
+    float lastMainHitsTime_ = 0;                          ///< s of game time
+    float lastAdditionalHitsTime_ = 0;                    ///< s of game time
     bool setUp_ = false;
 };
 

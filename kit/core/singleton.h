@@ -21,7 +21,7 @@ public:
     }
     static T* Instance(engine::World& world) { return world.service<Slot>().instance.get(); }
 
-    void reflect(engine::Reflector& r) override { r("dontDestroyOnLoad", dontDestroyOnLoad); }
+    void reflect(engine::Reflector& r) override { r("dontDestroyOnLoad", dontDestroyOnLoad_); }
 
     // Derived classes put their creation logic in AwakeSingleton instead.
     void onCreated() final {
@@ -33,7 +33,7 @@ public:
             return;
         }
         instance.reset(static_cast<T*>(this));
-        if (dontDestroyOnLoad) gameObject().setSurvivesSceneLoad(true);
+        if (dontDestroyOnLoad_) gameObject().setSurvivesSceneLoad(true);
         AwakeSingleton();
     }
 
@@ -45,7 +45,7 @@ private:
     struct Slot {
         engine::Ref<T> instance;
     };
-    bool dontDestroyOnLoad = false;
+    bool dontDestroyOnLoad_ = false;
 };
 
 }  // namespace Torvek

@@ -212,7 +212,7 @@ void UserInput::UnbindButtons() {
 
 void UserInput::onRemoved() {
     if (engine::World* w = world()) std::erase(w->service<InputList>().inputs, this);
-    ActionExtentions::SafeInvoke(OnDestroyAction);
+    ActionExtentions::SafeInvoke(onDestroyAction_);
     UnbindButtons();
 }
 

@@ -84,7 +84,7 @@ private:
     int fingerIdRotateCamera_ = 0;
     engine::Ref<engine::Component> carLighting_;
 
-    engine::Event<> OnDestroyAction;
+    engine::Event<> onDestroyAction_;
 
     // Click bindings made at the first frame, undone on removal.
     struct Binding {

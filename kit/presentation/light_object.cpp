@@ -35,10 +35,10 @@ void LightObject::TryInitSoftSwitch() {
     if (!r) return;
     materialForSoftSwitch_ = OnLightMaterial;
     if (GlassMaterialIndex < 0) return;
-    if (size_t(GlassMaterialIndex) >= Materials.size())
-        Materials.resize(size_t(GlassMaterialIndex) + 1);
-    Materials[size_t(GlassMaterialIndex)] = OnLightMaterial;
-    r->materials = Materials;
+    if (size_t(GlassMaterialIndex) >= materials_.size())
+        materials_.resize(size_t(GlassMaterialIndex) + 1);
+    materials_[size_t(GlassMaterialIndex)] = OnLightMaterial;
+    r->materials = materials_;
 }
 
 void LightObject::Switch(bool value, bool forceSwitch) {
@@ -60,10 +60,10 @@ void LightObject::Switch(bool value, bool forceSwitch) {
 void LightObject::HardSwitch() {
     engine::MeshRenderer* r = Renderer();
     if (!r || GlassMaterialIndex < 0) return;
-    if (size_t(GlassMaterialIndex) >= Materials.size())
-        Materials.resize(size_t(GlassMaterialIndex) + 1);
-    Materials[size_t(GlassMaterialIndex)] = lightIsOn_ ? OnLightMaterial : defaultGlassMaterial_;
-    r->materials = Materials;
+    if (size_t(GlassMaterialIndex) >= materials_.size())
+        materials_.resize(size_t(GlassMaterialIndex) + 1);
+    materials_[size_t(GlassMaterialIndex)] = lightIsOn_ ? OnLightMaterial : defaultGlassMaterial_;
+    r->materials = materials_;
 }
 
 void LightObject::SoftSwitch(bool value, bool forceSwitch) {

@@ -45,12 +45,12 @@ float CarController::CurrentMotorTorque() const {
 
 bool CarController::InHandBrake() const {
     const ICarControl* control = CarControl();
-    return control && control->HandBrake() && !BlockControl;
+    return control && control->HandBrake() && !blockControl_;
 }
 
 float CarController::HorizontalControl() const {
     const ICarControl* control = CarControl();
-    return !control || BlockControl ? 0.0f : SafeControlValue(control->Horizontal());
+    return !control || blockControl_ ? 0.0f : SafeControlValue(control->Horizontal());
 }
 
 void CarController::SetCurrentGear(int gear) {
@@ -124,7 +124,7 @@ void CarController::onPhysicsStep() {
 
 void CarController::EngineStep(float dt) {
     const ICarControl* control = CarControl();
-    if (!control || BlockControl) {
+    if (!control || blockControl_) {
         currentAcceleration_ = 0;
         currentBrake_ = 0;
     } else if (Gearbox.AutomaticGearBox && currentGear_ < 0) {
@@ -188,7 +188,7 @@ void CarController::EngineStep(float dt) {
         currentTurbo_ += (goal - currentTurbo_) * engine::mathf::clamp01(rate * dt);
     }
 
-    if (Engine.EnableBoost && control && control->Boost() && boostAmount_ > 0 && !BlockControl) {
+    if (Engine.EnableBoost && control && control->Boost() && boostAmount_ > 0 && !blockControl_) {
         inBoost_ = true;
         boostAmount_ = std::max(0.0f, boostAmount_ - dt);
     } else {

@@ -115,7 +115,7 @@ protected:
     void HelpAngularVelocity();
     void SteerWheelStep();
 
-    bool BlockControl = false;  ///< derived classes only: ignore every control value
+    bool blockControl_ = false;  ///< derived classes only: ignore every control value
 
     float engineRpm_ = 0;
     float targetRpm_ = 0;

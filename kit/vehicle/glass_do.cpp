@@ -17,10 +17,10 @@ void GlassDO::InitDamageObject() {
     if (ShardsParticles) ShardsParticles->gameObject().setActive(false);
     renderer_.reset(gameObject().getComponent<engine::MeshRenderer>());
     if (engine::MeshRenderer* r = renderer_.get()) {
-        Materials = r->materials;
+        materials_ = r->materials;
         // A slot past the renderer's list has no glass to swap; it stays empty.
-        if (GlassMaterialIndex >= 0 && size_t(GlassMaterialIndex) < Materials.size())
-            defaultGlassMaterial_ = Materials[size_t(GlassMaterialIndex)];
+        if (GlassMaterialIndex >= 0 && size_t(GlassMaterialIndex) < materials_.size())
+            defaultGlassMaterial_ = materials_[size_t(GlassMaterialIndex)];
     }
 }
 
@@ -28,10 +28,10 @@ void GlassDO::DoDeath() {
     DamageableObject::DoDeath();
     if (engine::MeshRenderer* r = renderer_.get()) {
         if (BrokenGlassMaterial && GlassMaterialIndex >= 0) {
-            if (size_t(GlassMaterialIndex) >= Materials.size())
-                Materials.resize(size_t(GlassMaterialIndex) + 1);
-            Materials[size_t(GlassMaterialIndex)] = BrokenGlassMaterial;
-            r->materials = Materials;
+            if (size_t(GlassMaterialIndex) >= materials_.size())
+                materials_.resize(size_t(GlassMaterialIndex) + 1);
+            materials_[size_t(GlassMaterialIndex)] = BrokenGlassMaterial;
+            r->materials = materials_;
         } else {
             r->setEnabled(false);
         }

@@ -31,7 +31,7 @@ protected:
     void DoDeath() override;
 
     engine::Ref<engine::MeshRenderer> renderer_;
-    std::vector<engine::Ref<engine::MaterialAsset>> Materials;
+    std::vector<engine::Ref<engine::MaterialAsset>> materials_;
     engine::Ref<engine::MaterialAsset> defaultGlassMaterial_;
 };
 

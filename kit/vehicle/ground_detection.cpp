@@ -60,17 +60,17 @@ IGroundEntity* GroundDetection::GetGroundEntity(engine::GameObject* go) {
 IGroundEntity* GroundDetection::Lookup(engine::GameObject& go) {
     const engine::World* w = world();
     const double now = w ? w->time().time : 0.0;
-    auto it = GroundsDictionary.find(handleKey(go));
-    if (it != GroundsDictionary.end()) {
+    auto it = groundsDictionary_.find(handleKey(go));
+    if (it != groundsDictionary_.end()) {
         CachedGround& c = it->second;
         if (IGroundEntity* e = c.entity.get()) return e;
         if (!c.found && now - c.searchedAt < kNoEntityRecheckSeconds) return nullptr;
         // Destroyed since, or long enough without one: search again below.
-    } else if (GroundsDictionary.size() >= kSweepAtEntries) {
-        std::erase_if(GroundsDictionary, [](const auto& entry) { return !entry.second.object; });
+    } else if (groundsDictionary_.size() >= kSweepAtEntries) {
+        std::erase_if(groundsDictionary_, [](const auto& entry) { return !entry.second.object; });
     }
     IGroundEntity* entity = go.getComponent<IGroundEntity>();
-    CachedGround& c = GroundsDictionary[handleKey(go)];
+    CachedGround& c = groundsDictionary_[handleKey(go)];
     c.object.reset(&go);
     c.entity.reset(entity);
     c.found = entity != nullptr;

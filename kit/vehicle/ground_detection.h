@@ -44,7 +44,7 @@ private:
     };
     IGroundEntity* Lookup(engine::GameObject& go);
 
-    std::unordered_map<uint64_t, CachedGround> GroundsDictionary;  ///< by object handle
+    std::unordered_map<uint64_t, CachedGround> groundsDictionary_;  ///< by object handle
 };
 
 }  // namespace Torvek

@@ -12,16 +12,16 @@ engine::TerrainCollider* TerrainGroundEntity::Terrain() const {
 }
 
 void TerrainGroundEntity::onCreated() {
-    GroundConfigsDictionary.clear();
+    groundConfigsDictionary_.clear();
     for (const TerrainGroundConfig& entry : GroundConfigs) {
-        if (GroundConfigsDictionary.count(entry.TextureIndex)) {
+        if (groundConfigsDictionary_.count(entry.TextureIndex)) {
             engine::Log::error(
                 "[TerrainGroundDetection.GroundConfigs] The value [{0}] is already in the "
                 "dictionary",
                 int(entry.TextureIndex));
             continue;
         }
-        GroundConfigsDictionary.emplace(entry.TextureIndex, &entry.GroundConfig);
+        groundConfigsDictionary_.emplace(entry.TextureIndex, &entry.GroundConfig);
     }
     terrain_.reset(gameObject().getComponent<engine::TerrainCollider>());
     terrainPos_ = transform().position();
@@ -43,8 +43,8 @@ const GroundConfig* TerrainGroundEntity::GetGroundConfig(const engine::Vec3& pos
     if (ix < 0 || iz < 0 || ix >= columns_ || iz >= resolution_) return &DefaultConfig;
     const size_t index = static_cast<size_t>(iz) + static_cast<size_t>(resolution_) * ix;
     if (index >= DominateTextures.size()) return &DefaultConfig;
-    auto it = GroundConfigsDictionary.find(DominateTextures[static_cast<size_t>(index)]);
-    return it != GroundConfigsDictionary.end() ? it->second : &DefaultConfig;
+    auto it = groundConfigsDictionary_.find(DominateTextures[static_cast<size_t>(index)]);
+    return it != groundConfigsDictionary_.end() ? it->second : &DefaultConfig;
 }
 
 void TerrainGroundEntity::CacheDominantTextures() {

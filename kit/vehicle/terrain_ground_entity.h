@@ -35,7 +35,7 @@ public:
     void reflect(engine::Reflector& r) override;
 
 private:
-    std::unordered_map<uint8_t, const GroundConfig*> GroundConfigsDictionary;
+    std::unordered_map<uint8_t, const GroundConfig*> groundConfigsDictionary_;
     engine::Ref<engine::TerrainCollider> terrain_;
     engine::Vec3 terrainPos_{0, 0, 0};
     int columns_ = 0;     ///< paint-map cells along x

@@ -105,9 +105,9 @@ void Wheel::onCreated() {
                                                 tuning::kSubstepsSlow, tuning::kSubstepsFast);
     localPositionOnAwake_ = transform().localPosition();
     InitDamageObject();
-    ViewChilds.clear();
+    viewChilds_.clear();
     if (WheelView)
-        for (engine::Transform* child : WheelView->children()) ViewChilds.emplace_back(child);
+        for (engine::Transform* child : WheelView->children()) viewChilds_.emplace_back(child);
     SetCurrentGroundConfig(DefaultGroundConfig());
     resetSubscription_ = vehicle_->ResetVehicleAction.subscribe([this] { OnResetVehicle(); });
 }
@@ -179,7 +179,7 @@ void Wheel::SetDamage(float damage) {
     if (InitHealth() <= 0) return;
     const engine::Quat turn =
         engine::rot::angleAxis(MaxVisualDamageAngle * d / InitHealth(), engine::vec::up);
-    for (auto& child : ViewChilds)
+    for (auto& child : viewChilds_)
         if (child) child->setLocalRotation(child->localRotation() * turn);
 }
 

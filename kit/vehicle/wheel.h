@@ -83,7 +83,7 @@ protected:
     engine::Vec3 hitPoint_{0, 0, 0};
     engine::Vec3 localPositionOnAwake_{0, 0, 0};
     const GroundConfig* currentGroundConfig_ = nullptr;
-    std::vector<engine::Ref<engine::Transform>> ViewChilds;
+    std::vector<engine::Ref<engine::Transform>> viewChilds_;
     engine::Ref<engine::WheelCollider> wheelContact_;
     engine::Vec3 position_{0, 0, 0};
     engine::Quat rotation_{1, 0, 0, 0};

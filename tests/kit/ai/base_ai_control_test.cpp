@@ -24,8 +24,8 @@ class BaseProbe : public BaseAIControl {
 public:
     using BaseAIControl::SetVertical;
     using BaseAIControl::Vertical;
-    const Torvek::BaseAIConfig& Tuning() const { return BaseAIConfig; }
-    AITrigger* Active() const { return ActiveTrigger.get(); }
+    const Torvek::BaseAIConfig& Tuning() const { return baseAiConfig_; }
+    AITrigger* Active() const { return activeTrigger_.get(); }
 };
 
 struct VerticalCase {

@@ -20,8 +20,8 @@ using Torvek::GameBalance::BaseAIConfigAsset;
 
 class PositioningProbe : public PositioningAIControl {
 public:
-    const Torvek::BaseAIConfig& Tuning() const { return BaseAIConfig; }
-    float Limit() const { return SpeedLimit; }
+    const Torvek::BaseAIConfig& Tuning() const { return baseAiConfig_; }
+    float Limit() const { return speedLimit_; }
 };
 
 struct StartCase {

@@ -25,7 +25,7 @@ using namespace Torvek;
 
 class CarProbe : public CarController {
 public:
-    using CarController::BlockControl;
+    using CarController::blockControl_;
     using CarController::BrakeStep;
     using CarController::EngineStep;
     using CarController::SteeringStep;
