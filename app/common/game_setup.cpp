@@ -1,6 +1,5 @@
 #include "common/game_setup.h"
 
-#include "engine/audio/audio_clip_asset.h"
 #include "engine/audio/audio_components.h"
 #include "engine/audio/audio_world.h"
 #include "engine/core/component_registry.h"
@@ -8,20 +7,12 @@
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/physics/physics_components.h"
 #include "engine/platform/platform_components.h"
-#include "engine/render/render_components.h"
-#include "engine/ui/ui_components.h"
 #include "game/ads/ads_components.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/menu_components.h"
 #include "game/props/prop_components.h"
-#include "kit/ai/ai_components.h"
-#include "kit/core/settings.h"
-#include "kit/player/player_components.h"
-#include "kit/presentation/display_components.h"
-#include "kit/presentation/vehicle_effects_components.h"
-#include "kit/vehicle/vehicle_components.h"
+#include "kit/setup/kit_components.h"
 
 #include <cstdlib>
 
@@ -36,24 +27,12 @@ void registerAll() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::registerPhysicsComponents();
-    engine::registerRenderComponents();
-    engine::registerAudioComponents();
-    engine::registerUiComponents();
     engine::registerPlatformComponents();
-    Torvek::GameBalance::registerSettingsAssets();
-    Torvek::registerVehicleComponents();
-    Torvek::registerAiComponents();
-    Torvek::registerPlayerComponents();
-    Torvek::registerDisplayComponents();
-    Torvek::registerVehicleEffectsComponents();
+    Torvek::registerKitComponents();
     registerFlowComponents();
     registerPropComponents();
     registerAdsComponents();
     registerMenuComponents();
-    // The game ships no sound files: its clips are made once, before any
-    // template or settings asset that names them is read.
-    engine::registerDefaultClips(1);
 }
 
 void setUpAudio(engine::World& world, bool silent) {

@@ -38,9 +38,9 @@ float CarController::EngineHealth() const {
 }
 
 float CarController::CurrentMotorTorque() const {
-    const float curve = Engine.MotorTorqueFromRpmCurve.evaluate(engineRpm_ * 0.001f);
-    const float boost = inBoost_ ? 1 + Engine.BoostAdditionalPower : 1.0f;
-    return curve * (1 + currentTurbo_ * Engine.TurboAdditionalTorque) * boost;
+    const float curve = Engine.MotorTorqueFromRpmCurve.evaluate(drive_.engineRpm * 0.001f);
+    const float boost = drive_.inBoost ? 1 + Engine.BoostAdditionalPower : 1.0f;
+    return curve * (1 + drive_.currentTurbo * Engine.TurboAdditionalTorque) * boost;
 }
 
 bool CarController::InHandBrake() const {
@@ -54,23 +54,23 @@ float CarController::HorizontalControl() const {
 }
 
 void CarController::SetCurrentGear(int gear) {
-    if (gear == currentGear_) return;
-    currentGear_ = gear;
+    if (gear == drive_.currentGear) return;
+    drive_.currentGear = gear;
     ActionExtentions::SafeInvoke(OnChangeGearAction, gear);
 }
 
 void CarController::NextGear() {
     const int top = static_cast<int>(Gearbox.GearsRatio.size());
-    if (changeGearTimer_ > 0 || currentGear_ >= top) return;
-    SetCurrentGear(currentGear_ + 1);
-    changeGearTimer_ = Gearbox.ChangeUpGearTime;
+    if (drive_.changeGearTimer > 0 || drive_.currentGear >= top) return;
+    SetCurrentGear(drive_.currentGear + 1);
+    drive_.changeGearTimer = Gearbox.ChangeUpGearTime;
     PlayBackfireWithProbability();
 }
 
 void CarController::PrevGear() {
-    if (changeGearTimer_ > 0 || currentGear_ <= -1) return;
-    SetCurrentGear(currentGear_ - 1);
-    changeGearTimer_ = Gearbox.ChangeDownGearTime;
+    if (drive_.changeGearTimer > 0 || drive_.currentGear <= -1) return;
+    SetCurrentGear(drive_.currentGear - 1);
+    drive_.changeGearTimer = Gearbox.ChangeDownGearTime;
 }
 
 void CarController::PlayBackfireWithProbability() {
@@ -104,8 +104,9 @@ void CarController::onCreated() {
     driveWheels_.clear();
     for (const auto& w : Wheels)
         if (w && w->DriveWheel) driveWheels_.push_back(w);
-    maxMotorTorque_ = driveWheels_.empty() ? 0.0f : Engine.MaxMotorTorque / driveWheels_.size();
-    boostAmount_ = Engine.BoostAmount;
+    drive_.maxMotorTorque =
+        driveWheels_.empty() ? 0.0f : Engine.MaxMotorTorque / driveWheels_.size();
+    drive_.boostAmount = Engine.BoostAmount;
     steeringWheels_.clear();
     for (const auto& w : Wheels)
         if (w && w->IsSteeringWheel()) steeringWheels_.push_back(w);
@@ -125,25 +126,25 @@ void CarController::onPhysicsStep() {
 void CarController::EngineStep(float dt) {
     const ICarControl* control = CarControl();
     if (!control || blockControl_) {
-        currentAcceleration_ = 0;
-        currentBrake_ = 0;
-    } else if (Gearbox.AutomaticGearBox && currentGear_ < 0) {
-        currentAcceleration_ = SafeControlValue(control->BrakeReverse());
-        currentBrake_ = SafeControlValue(control->Acceleration());
+        drive_.currentAcceleration = 0;
+        drive_.currentBrake = 0;
+    } else if (Gearbox.AutomaticGearBox && drive_.currentGear < 0) {
+        drive_.currentAcceleration = SafeControlValue(control->BrakeReverse());
+        drive_.currentBrake = SafeControlValue(control->Acceleration());
     } else {
-        currentAcceleration_ = SafeControlValue(control->Acceleration());
-        currentBrake_ = SafeControlValue(control->BrakeReverse());
+        drive_.currentAcceleration = SafeControlValue(control->Acceleration());
+        drive_.currentBrake = SafeControlValue(control->BrakeReverse());
     }
-    currentAcceleration_ *= EngineHealth();
+    drive_.currentAcceleration *= EngineHealth();
 
-    if (inCutOff_) {
-        if (cutOffTimer_ > 0) {
-            cutOffTimer_ -= dt;
-            engineRpm_ += (Engine.TargetCutOffRPM - engineRpm_) *
-                          engine::mathf::clamp01(Engine.RPMEngineToRPMWheelsFast * dt);
+    if (drive_.inCutOff) {
+        if (drive_.cutOffTimer > 0) {
+            drive_.cutOffTimer -= dt;
+            drive_.engineRpm += (Engine.TargetCutOffRPM - drive_.engineRpm) *
+                                engine::mathf::clamp01(Engine.RPMEngineToRPMWheelsFast * dt);
         } else {
-            inCutOff_ = false;
-            engineRpm_ = Engine.TargetCutOffRPM;
+            drive_.inCutOff = false;
+            drive_.engineRpm = Engine.TargetCutOffRPM;
         }
     }
 
@@ -156,57 +157,63 @@ void CarController::EngineStep(float dt) {
         }
     w = enabled > 0 ? w / enabled : Engine.MinRPM;
 
-    engineLoad_ = 0;
-    if (!inCutOff_) {
+    drive_.engineLoad = 0;
+    if (!drive_.inCutOff) {
         const float ratio =
             allGearsRatio_.empty() ? 0.0f : std::abs(allGearsRatio_[CurrentGearIndex()]);
-        const float t = w * currentGear_ > 0 || InHandBrake()
-                            ? std::abs(w) * ratio
-                            : (engineRpm_ + tuning::kFreeRevHeadroomRpm) * currentAcceleration_;
-        targetRpm_ = std::clamp(t, Engine.MinRPM, Engine.MaxRPM);
-        const float r = std::abs(currentAcceleration_) > 0.1f && engineRpm_ < targetRpm_
-                            ? Engine.RPMEngineToRPMWheelsFast
-                            : Engine.RPMEngineToRPMWheelsSlow;
-        engineLoad_ = std::clamp(targetRpm_ - engineRpm_, -tuning::kEngineLoadSpanRpm,
-                                 tuning::kEngineLoadSpanRpm) /
-                      tuning::kEngineLoadSpanRpm * currentAcceleration_;
-        engineRpm_ += (targetRpm_ - engineRpm_) * engine::mathf::clamp01(r * dt);
+        const float t =
+            w * drive_.currentGear > 0 || InHandBrake()
+                ? std::abs(w) * ratio
+                : (drive_.engineRpm + tuning::kFreeRevHeadroomRpm) * drive_.currentAcceleration;
+        drive_.targetRpm = std::clamp(t, Engine.MinRPM, Engine.MaxRPM);
+        const float r =
+            std::abs(drive_.currentAcceleration) > 0.1f && drive_.engineRpm < drive_.targetRpm
+                ? Engine.RPMEngineToRPMWheelsFast
+                : Engine.RPMEngineToRPMWheelsSlow;
+        drive_.engineLoad = std::clamp(drive_.targetRpm - drive_.engineRpm,
+                                       -tuning::kEngineLoadSpanRpm, tuning::kEngineLoadSpanRpm) /
+                            tuning::kEngineLoadSpanRpm * drive_.currentAcceleration;
+        drive_.engineRpm += (drive_.targetRpm - drive_.engineRpm) * engine::mathf::clamp01(r * dt);
     }
 
-    if (engineRpm_ >= Engine.CutOffRPM) {
+    if (drive_.engineRpm >= Engine.CutOffRPM) {
         PlayBackfireWithProbability();
-        inCutOff_ = true;
-        cutOffTimer_ = Engine.CutOffTime;
+        drive_.inCutOff = true;
+        drive_.cutOffTimer = Engine.CutOffTime;
     }
 
     if (Engine.EnableTurbo) {
-        const float p =
-            Engine.CutOffRPM > 0 ? engine::mathf::clamp01(engineRpm_ / Engine.CutOffRPM) : 0.0f;
-        const float goal = changeGearTimer_ > 0 || currentAcceleration_ < 0.2f ? 0.0f : p;
+        const float p = Engine.CutOffRPM > 0
+                            ? engine::mathf::clamp01(drive_.engineRpm / Engine.CutOffRPM)
+                            : 0.0f;
+        const float goal =
+            drive_.changeGearTimer > 0 || drive_.currentAcceleration < 0.2f ? 0.0f : p;
         const float rate =
-            goal > currentTurbo_ ? p * Engine.TurboIncreaseSpeed : Engine.TurboDecreaseSpeed;
-        currentTurbo_ += (goal - currentTurbo_) * engine::mathf::clamp01(rate * dt);
+            goal > drive_.currentTurbo ? p * Engine.TurboIncreaseSpeed : Engine.TurboDecreaseSpeed;
+        drive_.currentTurbo += (goal - drive_.currentTurbo) * engine::mathf::clamp01(rate * dt);
     }
 
-    if (Engine.EnableBoost && control && control->Boost() && boostAmount_ > 0 && !blockControl_) {
-        inBoost_ = true;
-        boostAmount_ = std::max(0.0f, boostAmount_ - dt);
+    if (Engine.EnableBoost && control && control->Boost() && drive_.boostAmount > 0 &&
+        !blockControl_) {
+        drive_.inBoost = true;
+        drive_.boostAmount = std::max(0.0f, drive_.boostAmount - dt);
     } else {
-        inBoost_ = false;
+        drive_.inBoost = false;
     }
 }
 
 void CarController::TransmissionStep(float dt) {
     if (allGearsRatio_.empty()) return;
-    if (engine::mathf::approximately(currentAcceleration_, 0.0f)) {
+    if (engine::mathf::approximately(drive_.currentAcceleration, 0.0f)) {
         for (const auto& wheel : driveWheels_)
             if (wheel) wheel->SetMotorTorque(0, false);
     } else {
         const float g = allGearsRatio_[CurrentGearIndex()];
-        const float torque = changeGearTimer_ > 0 ? 0.0f
-                                                  : currentAcceleration_ * CurrentMotorTorque() *
-                                                        maxMotorTorque_ * g;
-        const float c = g != 0 ? engineRpm_ / g : 0.0f;
+        const float torque =
+            drive_.changeGearTimer > 0
+                ? 0.0f
+                : drive_.currentAcceleration * CurrentMotorTorque() * drive_.maxMotorTorque * g;
+        const float c = g != 0 ? drive_.engineRpm / g : 0.0f;
         const float a = g != 0 ? std::abs(tuning::kTorqueFadeEngineRpm / g) : 0.0f;
         for (const auto& wheel : driveWheels_) {
             if (!wheel) continue;
@@ -220,8 +227,8 @@ void CarController::TransmissionStep(float dt) {
         }
     }
 
-    if (changeGearTimer_ > 0) changeGearTimer_ -= dt;
-    if (changeGearTimer_ > 0 || !Gearbox.AutomaticGearBox) return;
+    if (drive_.changeGearTimer > 0) drive_.changeGearTimer -= dt;
+    if (drive_.changeGearTimer > 0 || !Gearbox.AutomaticGearBox) return;
 
     bool blocked = false;
     bool grounded = false;
@@ -234,29 +241,30 @@ void CarController::TransmissionStep(float dt) {
     }
 
     const int top = static_cast<int>(Gearbox.GearsRatio.size());
-    if (grounded && !blocked && engineRpm_ > Engine.RPMToNextGear && currentGear_ >= 0 &&
-        currentGear_ < top) {
+    if (grounded && !blocked && drive_.engineRpm > Engine.RPMToNextGear &&
+        drive_.currentGear >= 0 && drive_.currentGear < top) {
         NextGear();
-    } else if (currentGear_ >= 1 && (currentGear_ > 1 || engineRpm_ + 10 <= Engine.MinRPM)) {
+    } else if (drive_.currentGear >= 1 &&
+               (drive_.currentGear > 1 || drive_.engineRpm + 10 <= Engine.MinRPM)) {
         const float ratio = allGearsRatio_[CurrentGearIndex()];
         const float e =
-            ratio != 0 ? engineRpm_ / ratio * allGearsRatio_[CurrentGearIndex() - 1] : 0.0f;
+            ratio != 0 ? drive_.engineRpm / ratio * allGearsRatio_[CurrentGearIndex() - 1] : 0.0f;
         if (Engine.RPMToNextGear > e + Engine.RPMToPrevGearDiff) PrevGear();
     }
 
-    if (currentGear_ == 0) {
-        if (currentBrake_ > 0) {
+    if (drive_.currentGear == 0) {
+        if (drive_.currentBrake > 0) {
             SetCurrentGear(-1);
             return;
         }
-        if (currentAcceleration_ > 0) {
+        if (drive_.currentAcceleration > 0) {
             SetCurrentGear(1);
             return;
         }
     }
 
-    if (engine::mathf::approximately(currentAcceleration_, 0.0f) &&
-        (currentSpeed_ < 1 || (currentGear_ < 0 && s >= 0)))
+    if (engine::mathf::approximately(drive_.currentAcceleration, 0.0f) &&
+        (currentSpeed_ < 1 || (drive_.currentGear < 0 && s >= 0)))
         SetCurrentGear(0);
 }
 
@@ -264,12 +272,12 @@ void CarController::BrakeStep() {
     if (InHandBrake()) {
         for (const auto& wheel : Wheels)
             if (wheel) wheel->SetHandBrake(true);
-    } else if (currentAcceleration_ > 0 && currentBrake_ > 0) {
+    } else if (drive_.currentAcceleration > 0 && drive_.currentBrake > 0) {
         for (const auto& wheel : Wheels)
-            if (wheel) wheel->SetBrakeTorque(wheel->DriveWheel ? 0.0f : currentBrake_);
+            if (wheel) wheel->SetBrakeTorque(wheel->DriveWheel ? 0.0f : drive_.currentBrake);
     } else {
         for (const auto& wheel : Wheels)
-            if (wheel) wheel->SetBrakeTorque(currentBrake_);
+            if (wheel) wheel->SetBrakeTorque(drive_.currentBrake);
     }
 }
 
@@ -279,14 +287,15 @@ void CarController::SteeringStep(float dt) {
     float b = 0;
     bool help = false;
     if (std::abs(va) > 0.001f && std::abs(va) < Steer.MaxVelocityAngleForHelp &&
-        v > Steer.MinSpeedForHelp && currentGear_ >= 1) {
+        v > Steer.MinSpeedForHelp && drive_.currentGear >= 1) {
         bool anyGrounded = false;
         for (const auto& wheel : steeringWheels_)
             if (wheel && wheel->IsGrounded()) anyGrounded = true;
         if (anyGrounded) HelpAngularVelocity();
         b = std::clamp(va * Steer.HelpDriftIntensity, -Steer.MaxSteerAngle, Steer.MaxSteerAngle);
         help = true;
-    } else if (v < Steer.MinSpeedForHelp && currentAcceleration_ > 0 && currentBrake_ > 0) {
+    } else if (v < Steer.MinSpeedForHelp && drive_.currentAcceleration > 0 &&
+               drive_.currentBrake > 0) {
         if (engine::RigidBody* rb = RB()) {
             engine::Vec3 w = rb->angularVelocity();
             w.y = Steer.HandBrakeAngularHelpCurve.evaluate(std::abs(w.y)) * HorizontalControl() *
@@ -302,16 +311,17 @@ void CarController::SteeringStep(float dt) {
 
     const engine::Curve* rateCurve = &Steer.SteerChangeSpeedToVelocity;
     if (help) {
-        const bool towards = (prevSteerAngle_ > currentSteerAngle_ && currentSteerAngle_ > va) ||
-                             (prevSteerAngle_ < currentSteerAngle_ && currentSteerAngle_ < va);
+        const bool towards =
+            (drive_.prevSteerAngle > drive_.currentSteerAngle && drive_.currentSteerAngle > va) ||
+            (drive_.prevSteerAngle < drive_.currentSteerAngle && drive_.currentSteerAngle < va);
         if (!towards) rateCurve = &Steer.SteerChangeSpeedFromVelocity;
     }
-    const float r = rateCurve->evaluate(std::abs(va - currentSteerAngle_));
+    const float r = rateCurve->evaluate(std::abs(va - drive_.currentSteerAngle));
 
-    prevSteerAngle_ = currentSteerAngle_;
-    currentSteerAngle_ = engine::mathf::moveTowards(currentSteerAngle_, t, L * r * dt);
+    drive_.prevSteerAngle = drive_.currentSteerAngle;
+    drive_.currentSteerAngle = engine::mathf::moveTowards(drive_.currentSteerAngle, t, L * r * dt);
     for (const auto& wheel : steeringWheels_)
-        if (wheel) wheel->SetSteerAngle(currentSteerAngle_);
+        if (wheel) wheel->SetSteerAngle(drive_.currentSteerAngle);
 }
 
 void CarController::HelpAngularVelocity() {
@@ -334,7 +344,7 @@ void CarController::SteerWheelStep() {
     engine::Transform* wheel = SteerWheel.get();
     if (!wheel) return;
     const float turn = Steer.MaxSteerAngle != 0
-                           ? currentSteerAngle_ / Steer.MaxSteerAngle * SteerWheelMaxAngle
+                           ? drive_.currentSteerAngle / Steer.MaxSteerAngle * SteerWheelMaxAngle
                            : 0.0f;
     wheel->setLocalRotation(engine::rot::angleAxis(steerWheelStartXAngle_, engine::vec::right) *
                             engine::rot::angleAxis(turn, engine::Vec3(0, 0, -1)));
@@ -342,7 +352,7 @@ void CarController::SteerWheelStep() {
 
 void CarController::ResetVehicle() {
     VehicleController::ResetVehicle();
-    engineRpm_ = Engine.MinRPM;
+    drive_.engineRpm = Engine.MinRPM;
     SetCurrentGear(0);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
+#include "kit/vehicle/car_drive_state.h"
 #include "kit/vehicle/engine_config.h"
 #include "kit/vehicle/gearbox_config.h"
 #include "kit/vehicle/steer_config.h"
@@ -45,26 +46,28 @@ public:
     EngineConfig Engine;
     engine::Ref<DamageableObject> EngineDamageableObject;  ///< optional
     engine::Event<> BackFireAction;
-    float EngineRPM() const { return engineRpm_; }
-    float TargetRPM() const { return targetRpm_; }
-    float EngineLoad() const { return engineLoad_; }  ///< about −1..1
+    float EngineRPM() const { return drive_.engineRpm; }
+    float TargetRPM() const { return drive_.targetRpm; }
+    float EngineLoad() const { return drive_.engineLoad; }  ///< about −1..1
     float MaxRPM() const { return Engine.MaxRPM; }
     float MinRPM() const { return Engine.MinRPM; }
-    float MaxMotorTorque() const { return maxMotorTorque_; }  ///< N·m per drive wheel
-    float CutOffTimer() const { return cutOffTimer_; }        ///< s
-    bool InCutOff() const { return inCutOff_; }
-    float CurrentAcceleration() const { return currentAcceleration_; }
-    float CurrentTurbo() const { return currentTurbo_; }  ///< 0..1
-    float CurrentBrake() const { return currentBrake_; }  ///< 0..1
-    float BoostAmount() const { return boostAmount_; }    ///< s left
-    bool InBoost() const { return inBoost_; }
+    float MaxMotorTorque() const { return drive_.maxMotorTorque; }  ///< N·m per drive wheel
+    float CutOffTimer() const { return drive_.cutOffTimer; }        ///< s
+    bool InCutOff() const { return drive_.inCutOff; }
+    float CurrentAcceleration() const { return drive_.currentAcceleration; }
+    float CurrentTurbo() const { return drive_.currentTurbo; }  ///< 0..1
+    float CurrentBrake() const { return drive_.currentBrake; }  ///< 0..1
+    float BoostAmount() const { return drive_.boostAmount; }    ///< s left
+    bool InBoost() const { return drive_.inBoost; }
     float EngineHealth() const;        ///< 0..1
     float CurrentMotorTorque() const;  ///< torque-curve factor with turbo and boost
 
     // Steering.
     SteerConfig Steer;
-    float PrevSteerAngle() const { return prevSteerAngle_; }        ///< degrees
-    float CurrentSteerAngle() const { return currentSteerAngle_; }  ///< degrees, positive right
+    float PrevSteerAngle() const { return drive_.prevSteerAngle; }  ///< degrees
+    float CurrentSteerAngle() const {
+        return drive_.currentSteerAngle;
+    }  ///< degrees, positive right
     const std::vector<engine::Ref<Wheel>>& SteeringWheels() const { return steeringWheels_; }
     /// Control source's hand brake, unless blocked.
     bool InHandBrake() const;
@@ -72,12 +75,12 @@ public:
     // Gearbox.
     GearboxConfig Gearbox;
     engine::Event<int> OnChangeGearAction;
-    int CurrentGear() const { return currentGear_; }  ///< −1 reverse, 0 neutral, 1..N
+    int CurrentGear() const { return drive_.currentGear; }  ///< −1 reverse, 0 neutral, 1..N
     /// Raises OnChangeGearAction when the gear differs; starts no shift timer.
     void SetCurrentGear(int gear);
-    int CurrentGearIndex() const { return currentGear_ + 1; }
-    bool InChangeGear() const { return changeGearTimer_ > 0; }
-    float ChangeGearTimer() const { return changeGearTimer_; }  ///< s
+    int CurrentGearIndex() const { return drive_.currentGear + 1; }
+    bool InChangeGear() const { return drive_.changeGearTimer > 0; }
+    float ChangeGearTimer() const { return drive_.changeGearTimer; }  ///< s
     const std::vector<float>& AllGearsRatio() const { return allGearsRatio_; }
     const std::vector<engine::Ref<Wheel>>& DriveWheels() const { return driveWheels_; }
     void NextGear();
@@ -117,23 +120,11 @@ protected:
 
     bool blockControl_ = false;  ///< derived classes only: ignore every control value
 
-    float engineRpm_ = 0;
-    float targetRpm_ = 0;
-    float engineLoad_ = 0;
-    float maxMotorTorque_ = 0;
-    float cutOffTimer_ = 0;
-    bool inCutOff_ = false;
-    float currentAcceleration_ = 0;
-    float currentTurbo_ = 0;
-    float currentBrake_ = 0;
-    float boostAmount_ = 0;
-    bool inBoost_ = false;
-    float prevSteerAngle_ = 0;
-    float currentSteerAngle_ = 0;
+    CarDriveState drive_;  ///< run-time state; Engine, Gearbox and Steer are its settings
+
+    // Set up from the wheels and the gearbox when the car is created.
     float steerWheelStartXAngle_ = 0;
     std::vector<engine::Ref<Wheel>> steeringWheels_;
-    int currentGear_ = 0;
-    float changeGearTimer_ = 0;
     std::vector<float> allGearsRatio_;
     std::vector<engine::Ref<Wheel>> driveWheels_;
 

@@ -1,22 +1,14 @@
 #pragma once
 // Loads the test circuit with the real cars, for the driving scenarios.
 
-#include "engine/audio/audio_clip_asset.h"
-#include "engine/audio/audio_components.h"
 #include "engine/core/content.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_components.h"
-#include "engine/render/render_components.h"
-#include "kit/ai/ai_components.h"
 #include "kit/ai/ai_path.h"
-#include "kit/core/settings.h"
-#include "kit/presentation/display_components.h"
-#include "kit/presentation/vehicle_effects_components.h"
+#include "kit/setup/kit_components.h"
 #include "kit/vehicle/car_controller.h"
-#include "kit/vehicle/vehicle_components.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +17,7 @@
 namespace aitest {
 
 inline void registerOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::registerPhysicsComponents();
-    engine::registerRenderComponents();
-    // The car templates carry their sound rig and effects.
-    engine::registerAudioComponents();
-    engine::registerDefaultClips(1);
-    Torvek::registerVehicleEffectsComponents();
-    Torvek::GameBalance::registerSettingsAssets();
-    Torvek::registerVehicleComponents();
-    // The shipped car templates carry their lamps.
-    Torvek::registerDisplayComponents();
-    Torvek::registerAiComponents();
+    Torvek::registerKitComponents();
 }
 
 class CircuitTest : public ::testing::Test {

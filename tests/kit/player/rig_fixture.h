@@ -3,21 +3,12 @@
 // from content/, the input map, and test cars whose body state the test
 // sets by hand (they skip the car's own physics step).
 
-#include "engine/audio/audio_clip_asset.h"
-#include "engine/audio/audio_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/resources.h"
-#include "engine/physics/physics_components.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/aabb.h"
-#include "engine/render/render_components.h"
-#include "engine/ui/ui_components.h"
-#include "kit/core/settings.h"
-#include "kit/player/player_components.h"
-#include "kit/presentation/display_components.h"
-#include "kit/presentation/vehicle_effects_components.h"
+#include "kit/setup/kit_components.h"
 #include "kit/vehicle/car_controller.h"
-#include "kit/vehicle/vehicle_components.h"
 #include "ui_fixture.h"
 
 namespace playertest {
@@ -36,8 +27,8 @@ public:
         velocityAngle_ = velocityAngle;
     }
     void setBoost(bool on, float acceleration) {
-        inBoost_ = on;
-        currentAcceleration_ = acceleration;
+        drive_.inBoost = on;
+        drive_.currentAcceleration = acceleration;
     }
     void setShape(engine::Vec3 centre, float size) {
         bounds_ = engine::Aabb::fromCenterExtents(centre, {0.9f, 0.7f, 2.0f});
@@ -52,20 +43,9 @@ inline void registerForRigTests() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::registerPhysicsComponents();
-    engine::registerAudioComponents();
-    engine::registerUiComponents();
-    engine::registerRenderComponents();
-    Torvek::GameBalance::registerSettingsAssets();
-    Torvek::registerVehicleComponents();
-    Torvek::registerPlayerComponents();
-    // The rig templates carry the dashboard; the settings name the car
-    // templates, which carry their lamps, sound rig and effects.
-    Torvek::registerDisplayComponents();
-    Torvek::registerVehicleEffectsComponents();
+    Torvek::registerKitComponents();
     engine::ComponentRegistry::instance().add<TestCar>("TestCar");
     engine::Resources::setContentRoot(VANDREL_CONTENT_DIR);
-    engine::registerDefaultClips(1);
 }
 
 class RigWorld : public UIWorld {

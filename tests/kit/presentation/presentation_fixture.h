@@ -35,10 +35,10 @@ using namespace Torvek;
 
 class StateCar : public vehicle_test::CarProbe {
 public:
-    void SetTurbo(float turbo) { currentTurbo_ = turbo; }
-    void SetAcceleration(float a) { currentAcceleration_ = a; }
-    void SetLoad(float load) { engineLoad_ = load; }
-    void SetBoost(bool on) { inBoost_ = on; }
+    void SetTurbo(float turbo) { drive_.currentTurbo = turbo; }
+    void SetAcceleration(float a) { drive_.currentAcceleration = a; }
+    void SetLoad(float load) { drive_.engineLoad = load; }
+    void SetBoost(bool on) { drive_.inBoost = on; }
     void SetSpeed(float speed) { currentSpeed_ = speed; }
     void Backfire() { BackFireAction.invoke(); }
     void Collide(const Collision& c) { CollisionAction.invoke(this, c); }

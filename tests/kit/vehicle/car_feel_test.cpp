@@ -9,7 +9,7 @@
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
 
-#include "template_components.h"
+#include "kit/setup/kit_components.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct CarRig {
     ScriptedCarControl control;
 
     CarRig(const std::string& name, float slopeDegrees) {
-        registerCarTemplateComponents();
+        Torvek::registerKitComponents();
         Log::setStderr(false);
         Resources::setContentRoot(VANDREL_CONTENT_DIR);
         engine::Random::global().setSeed(7);

@@ -12,7 +12,7 @@
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
 
-#include "template_components.h"
+#include "kit/setup/kit_components.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct TemplateRig {
     ScriptedCarControl control;
 
     explicit TemplateRig(const Vec3& at = Vec3(0, 1, -400), const Quat& rotation = rot::identity) {
-        registerCarTemplateComponents();
+        Torvek::registerKitComponents();
         Log::setStderr(false);
         Resources::setContentRoot(VANDREL_CONTENT_DIR);
         engine::Random::global().setSeed(7);

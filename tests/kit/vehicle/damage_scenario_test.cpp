@@ -13,7 +13,7 @@
 #include "kit/vehicle/vehicle_damage_controller.h"
 #include "vehicle_fixture.h"
 
-#include "template_components.h"
+#include "kit/setup/kit_components.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ struct Crash {
 /// The hatchback `gap` m from a wall, moving at `speed` m/s: forwards into
 /// it, or sideways (the wall on its right) when `sideways`.
 Crash crash(float speed, bool sideways) {
-    registerCarTemplateComponents();
+    Torvek::registerKitComponents();
     Log::setStderr(false);
     Resources::setContentRoot(VANDREL_CONTENT_DIR);
     engine::Random::global().setSeed(7);

@@ -13,7 +13,7 @@
 #include "kit/vehicle/vehicle_components.h"
 #include "vehicle_fixture.h"
 
-#include "template_components.h"
+#include "kit/setup/kit_components.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct TowRig {
     ScriptedCarControl control;
 
     TowRig() {
-        registerCarTemplateComponents();
+        Torvek::registerKitComponents();
         Log::setStderr(false);
         Resources::setContentRoot(VANDREL_CONTENT_DIR);
         engine::Random::global().setSeed(3);

@@ -34,9 +34,9 @@ public:
         currentSpeed_ = speed;
         velocityAngle_ = velocityAngle;
     }
-    void SetEngineRPM(float rpm) { engineRpm_ = rpm; }
-    void SetShiftTimer(float t) { changeGearTimer_ = t; }
-    void SetCurrentGearDirect(int gear) { currentGear_ = gear; }
+    void SetEngineRPM(float rpm) { drive_.engineRpm = rpm; }
+    void SetShiftTimer(float t) { drive_.changeGearTimer = t; }
+    void SetCurrentGearDirect(int gear) { drive_.currentGear = gear; }
     // Hooks run by the test only.
     void onPhysicsStep() override {
         if (runSteps) CarController::onPhysicsStep();
