@@ -168,7 +168,7 @@ void AudioWorld::endFrame(World& world) {
     prunePointPlays();
 }
 
-void AudioWorld::sceneUnloading(World& world) {
+void AudioWorld::sceneUnloading(World& /*world*/) {
     for (AudioSource* s : sources_) {
         if (s->transform().root().gameObject().survivesSceneLoad()) continue;
         s->releaseSource();

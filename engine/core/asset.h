@@ -16,7 +16,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     /// Authored fields, loaded from the asset's file.
-    virtual void reflect(Reflector& r) {}
+    virtual void reflect(Reflector& /*r*/) {}
 
 private:
     std::string name_;

@@ -54,13 +54,13 @@ public:
     virtual void onFrame() {}
     virtual void onFrameEnd() {}
     virtual void onRemoved() {}
-    virtual void onVolumeEntered(Collider& other) {}
-    virtual void onVolumeLeft(Collider& other) {}
-    virtual void onContactBegan(const Collision& collision) {}
-    virtual void onContactOngoing(const Collision& collision) {}
+    virtual void onVolumeEntered(Collider& /*other*/) {}
+    virtual void onVolumeLeft(Collider& /*other*/) {}
+    virtual void onContactBegan(const Collision& /*collision*/) {}
+    virtual void onContactOngoing(const Collision& /*collision*/) {}
 
     /// Visits the authored fields; the same function loads, saves and clones.
-    virtual void reflect(Reflector& r) {}
+    virtual void reflect(Reflector& /*r*/) {}
 
     // Routines belong to their component and end with it.
     RoutineId startRoutine(Routine routine);

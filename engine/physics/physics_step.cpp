@@ -73,7 +73,7 @@ void PhysicsBackend::step(float dt) {
     dispatching_ = false;
 }
 
-void PhysicsBackend::pushTransforms(float dt) {
+void PhysicsBackend::pushTransforms(float /*dt*/) {
     for (auto& b : bodies_) {
         if (!b->inWorld) continue;
         btRigidBody& body = *b->body;
@@ -213,7 +213,7 @@ void PhysicsBackend::rebuildJoint(JointRecord& j) {
     j.anchorInA = frameA;
 }
 
-void PhysicsBackend::checkJointBreaks(float dt) {
+void PhysicsBackend::checkJointBreaks(float /*dt*/) {
     brokenScratch_.clear();
     for (auto& j : joints_) {
         if (!j->constraint) continue;

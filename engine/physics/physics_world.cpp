@@ -89,11 +89,11 @@ uint64_t PhysicsWorld::stepCount() const {
     return backend_->stepCount();
 }
 
-void PhysicsWorld::physicsStep(World& world, float dt) {
+void PhysicsWorld::physicsStep(World& /*world*/, float dt) {
     backend_->step(dt);
 }
 
-void PhysicsWorld::sceneUnloading(World& world) {
+void PhysicsWorld::sceneUnloading(World& /*world*/) {
     // Objects of the old scene remove their own records as they go; nothing
     // else is kept per scene.
 }

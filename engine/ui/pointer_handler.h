@@ -25,11 +25,11 @@ inline constexpr int kMousePointerId = -1;
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
-    virtual void onPointerEnter(const PointerEvent& e) {}
-    virtual void onPointerExit(const PointerEvent& e) {}
-    virtual void onPointerDown(const PointerEvent& e) {}
-    virtual void onPointerUp(const PointerEvent& e) {}
-    virtual void onPointerClick(const PointerEvent& e) {}
+    virtual void onPointerEnter(const PointerEvent& /*e*/) {}
+    virtual void onPointerExit(const PointerEvent& /*e*/) {}
+    virtual void onPointerDown(const PointerEvent& /*e*/) {}
+    virtual void onPointerUp(const PointerEvent& /*e*/) {}
+    virtual void onPointerClick(const PointerEvent& /*e*/) {}
 };
 
 }  // namespace engine

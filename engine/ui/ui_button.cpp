@@ -48,7 +48,7 @@ void UIButton::onPointerUp(const PointerEvent& e) {
     applyTint();
 }
 
-void UIButton::onPointerClick(const PointerEvent& e) {
+void UIButton::onPointerClick(const PointerEvent& /*e*/) {
     if (isInteractable()) onClick.invoke();
 }
 

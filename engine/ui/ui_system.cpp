@@ -114,7 +114,7 @@ void UISystem::beginFrame(World& world) {
     events_.process(*this, input);
 }
 
-void UISystem::render(World& world) {
+void UISystem::render(World& /*world*/) {
     buildDrawList();
 }
 

@@ -59,8 +59,8 @@ public:
     void onPhysicsStep() override;
     void onFrameEnd() override {}
     void onContactBegan(const engine::Collision& collision) override;
-    void onVolumeEntered(engine::Collider& other) override {}
-    void onVolumeLeft(engine::Collider& other) override {}
+    void onVolumeEntered(engine::Collider& /*other*/) override {}
+    void onVolumeLeft(engine::Collider& /*other*/) override {}
     void onContactOngoing(const engine::Collision& collision) final;
 
     /// Puts a stuck or overturned vehicle back on its wheels, 2 m higher, same heading.

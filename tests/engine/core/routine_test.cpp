@@ -261,7 +261,7 @@ TEST_F(Routines, ARoutineCanStopItself) {
     EXPECT_EQ(w.scheduler().count(), 0u);
 }
 
-Routine forever(Host* h, int* destroyed, int* ticks) {
+Routine forever(Host* /*h*/, int* destroyed, int* ticks) {
     Guard g{destroyed};
     for (;;) {
         co_await NextFrame{};

@@ -169,7 +169,7 @@ TEST_F(MenuKeys, ButtonLoadsItsSceneByName) {
     UIButton* play = button<UIButton>("Play", {100, 100});
     std::vector<std::string> names{"Scene0", "Scene1"};
     w.scenes().setBuildList(names);
-    w.scenes().setBuilder([this](World& world, const std::string& name, std::string&) {
+    w.scenes().setBuilder([this](World& /*world*/, const std::string& name, std::string&) {
         built = name;
         return true;
     });
