@@ -145,9 +145,9 @@ CARS = {
             ("RackFootR0", "SuvRackFoot", "Under", [0.78, 1.87, 0.1], [0, 0, 0]),
             ("RackFootL1", "SuvRackFoot", "Under", [-0.78, 1.87, -1.7], [0, 0, 0]),
             ("RackFootR1", "SuvRackFoot", "Under", [0.78, 1.87, -1.7], [0, 0, 0]),
-            # The spare on the tailgate, under its cover's rim.
-            ("SpareWheel", "SuvSpareWheel", "Tyre", [0, 0.98, -2.57], [0, 90, 0]),
-            ("SpareCover", "SuvSpareCover", "PaintKhaki", [0, 0.98, -2.7], [90, 0, 0]),
+            # The spare on the tailgate, high enough to clear a trailer drawbar.
+            ("SpareWheel", "SuvSpareWheel", "Tyre", [0, 1.2, -2.57], [0, 90, 0]),
+            ("SpareCover", "SuvSpareCover", "PaintKhaki", [0, 1.2, -2.7], [90, 0, 0]),
             ("Snorkel", "SuvSnorkel", "Under", [1.0, 1.45, 1.05], [0, 0, 0]),
             ("SnorkelHead", "SuvSnorkelHead", "Under", [1.0, 1.9, 1.05], [0, 0, 0]),
             ("SkidPlate", "SuvSkidPlate", "Under", [0, 0.5, 2.44], [0, 0, 0]),
