@@ -12,4 +12,8 @@ CARS = [
     ("cars/Hatchback", 0.383),
     ("cars/SportsCar", 0.393),
     ("cars/Pickup", 0.514),
+    ("cars/HotHatch", 0.4),
+    ("cars/Roadster", 0.36),
+    ("cars/RallyCar", 0.425),
+    ("cars/OffroadSUV", 0.535),
 ]

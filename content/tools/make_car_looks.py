@@ -18,6 +18,7 @@ import json
 import os
 
 import car_lamps
+import looks_cars_a
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
@@ -128,6 +129,8 @@ PARTS = {
     "Lamp": {"generator": "roundedBox", "size": [0.34, 0.12, 0.08], "bevel": 0.025,
              "color": [1, 1, 1, 1]},
 }
+
+looks_cars_a.merge(CARS, PAINTS, PARTS)
 
 
 # Dents need vertices where cars are hit: no body face edge is longer, m.
@@ -322,9 +325,12 @@ def dress(car):
         mat_name = look["paint"] if mat == "Paint" else mat
         child = {"name": name, "position": pos, "rotation": rot,
                  "components": [renderer(mesh, [mat_name])]}
+        panel = look["panels"].get("onPanel", {}).get(name)
         if name in look["panels"].get("bootExtras", []):
-            child["position"] = [r3(a - b) for a, b in zip(pos, cut["BootLid"]["origin"])]
-            on_panel["BootLid"].append(child)
+            panel = "BootLid"
+        if panel:
+            child["position"] = [r3(a - b) for a, b in zip(pos, cut[panel]["origin"])]
+            on_panel[panel].append(child)
         else:
             body_children.append(child)
     car_lamps.dress(t, look, on_panel, {name: p["origin"] for name, p in cut.items()})

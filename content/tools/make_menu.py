@@ -30,6 +30,10 @@ SHOP = {
     "cars/Hatchback": ("HATCHBACK", 0, 52, 48, 45, 30),
     "cars/SportsCar": ("SPORTS COUPE", 2500, 88, 74, 80, 65),
     "cars/Pickup": ("PICKUP", 4000, 60, 58, 85, 50),
+    "cars/HotHatch": ("HOT HATCH", 5500, 84, 80, 78, 35),
+    "cars/Roadster": ("ROADSTER", 7000, 70, 72, 55, 30),
+    "cars/RallyCar": ("RALLY CAR", 9000, 86, 80, 88, 75),
+    "cars/OffroadSUV": ("OFF-ROAD SUV", 11000, 66, 64, 90, 30),
 }
 SHOWN_LENGTH = 4.3  # m, the longest car shown at full size
 PRICE_STEP = 1500  # coins per place in the list, for cars without a row

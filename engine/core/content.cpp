@@ -81,9 +81,11 @@ size_t tooDeepAt(const std::string& text) {
     return std::string::npos;
 }
 
+// "notes" is free text for whoever edits the content (what a car stands for);
+// the loader skips it.
 const std::initializer_list<std::string_view> kEntryKeys = {
     "name",       "tag",      "layer",    "active",    "position",     "rotation", "scale",
-    "components", "children", "template", "overrides", "survivesLoad", "rect"};
+    "components", "children", "template", "overrides", "survivesLoad", "rect",     "notes"};
 
 // Builds one file's object trees. Objects are made first and every field is
 // filled afterwards, so references may point forwards in the file.

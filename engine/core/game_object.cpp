@@ -70,6 +70,9 @@ void GameObject::attach(std::unique_ptr<Component> c, uint32_t hookMask) {
         for (Transform* k : kids) k->setParent(nullptr, false);
         if (parent) old->setParent(nullptr, false);
         transform_ = t;
+        // Detaching it above may have queued the old transform's creation
+        // (an object under an inactive parent turns active as a root).
+        if (world_) world_->componentReplaced(*old, *t);
         components_[0] = std::move(c);
         t->started_ = true;
         if (parent) t->setParent(parent, false);

@@ -146,6 +146,11 @@ void World::objectDeactivated(GameObject& o) {
     for (auto& c : o.components_) scheduler_.stopOwnedBy(c.get());
 }
 
+void World::componentReplaced(const Component& old, Component& now) {
+    for (auto* list : {&frameList_, &physicsList_, &frameEndList_, &startList_, &createdQueue_})
+        std::replace(list->begin(), list->end(), const_cast<Component*>(&old), &now);
+}
+
 void World::componentEnabled(Component& c) {
     if (!c.started_) startList_.push_back(&c);
 }

@@ -157,6 +157,9 @@ public:
     void objectActivated(GameObject& o);
     void objectDeactivated(GameObject& o);
     void componentEnabled(Component& c);
+    /// `now` takes `old`'s place (a UI rect for a plain transform) in every
+    /// list that waits on it; `old` is about to be freed.
+    void componentReplaced(const Component& old, Component& now);
     /// Counts changes that may switch a component on or off (activation,
     /// enabling, destruction), so systems re-check their lists only after one.
     uint64_t livenessChanges() const { return livenessChanges_; }

@@ -12,7 +12,7 @@ failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 
-for car in 0 1 2; do
+for car in 0 1 2 3 4 5 6; do
   mkdir -p "$tmp/$car"
   echo "{\"Current_Car\": $car, \"PrchasedVehicle$car\": 1}" >"$tmp/$car/prefs.json"
   "$game" --headless --autopilot --scene 1 --seconds 90 --seed 1 --data-dir "$tmp/$car" \
@@ -27,7 +27,7 @@ mkdir -p "$tmp/idle"
     --report "$tmp/idle.json" 2>/dev/null &
 wait
 
-for car in 0 1 2; do
+for car in 0 1 2 3 4 5 6; do
   r=$tmp/$car.json
   check "car $car: the run ends normally" test -s "$r"
   check "car $car: Car_$car is driven" test "$(json "$r" "['player']['car']")" = "Car_$car"

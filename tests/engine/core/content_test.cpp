@@ -168,6 +168,21 @@ TEST_F(ContentTest, ATemplateInASceneTakesTheComponentsAndChildrenTheSceneAdds) 
     EXPECT_EQ(proto->transform().find("Flag"), nullptr);
 }
 
+TEST_F(ContentTest, NotesOnAnObjectAreSkippedButAMisspeltKeyStillFails) {
+    write("karts/Kart.template.json", R"({"name": "Kart", "notes": "stands for a 125 cc kart",
+      "components": [{"type": "CtKitchen", "Speed": 10}],
+      "children": [{"name": "Body", "notes": "the seat", "components": [{"type": "CtMarker"}]}]})");
+    write("race.scene.json", R"({"objects": [{"template": "Kart", "name": "Kart_0"}]})");
+    write("bad.scene.json", R"({"objects": [{"name": "A", "note": "one letter short"}]})");
+    useContent();
+    ASSERT_TRUE(load("race.scene.json")) << error;
+    ASSERT_NE(part<Kitchen>("Kart_0"), nullptr);
+    EXPECT_EQ(part<Kitchen>("Kart_0")->Speed, 10.0f);
+    EXPECT_NE(part<Marker>("Kart_0/Body"), nullptr);
+    EXPECT_FALSE(load("bad.scene.json"));
+    EXPECT_NE(error.find("unknown field \"note\""), std::string::npos) << error;
+}
+
 TEST_F(ContentTest, PicturesAreFoundByTheirNameLikeOtherResources) {
     write("ui/hud/Button.png", "not decoded here");
     write("Logo.png", "x");

@@ -32,6 +32,42 @@ const char* kScene = R"({
   ]
 })";
 
+// A panel hidden at load with laid-out children: each child's rect takes the
+// place of its plain transform while the panel is off, and nothing of the
+// plain one may stay behind in the world (the loader used to leave it queued
+// for creation, freed).
+TEST(UIContent, RectsUnderAHiddenPanelReplaceTheirTransformsCleanly) {
+    Log::setStderr(false);
+    registerUiComponents();
+    World w;
+    std::string error;
+    const char* scene = R"({"objects": [
+      {"name": "Shop", "active": false, "children": [
+        {"name": "Buy", "rect": {"sizeDelta": [300, 80]},
+         "components": [{"type": "UIText", "text": "BUY"}],
+         "children": [{"name": "Price", "rect": {}, "components": [{"type": "UIText", "text": "5500"}]}]},
+        {"name": "Close", "rect": {}}]}]})";
+    ASSERT_TRUE(content::loadSceneJson(w, Json::parse(scene), "shop.scene.json", error)) << error;
+    ASSERT_FALSE(w.objects().empty());
+    GameObject* shop = w.objects().front();
+    ASSERT_EQ(shop->name(), "Shop");
+    Transform* buyAt = shop->transform().find("Buy");
+    Transform* priceAt = shop->transform().find("Buy/Price");
+    ASSERT_TRUE(buyAt && priceAt && shop->transform().find("Close"));
+    GameObject* buy = &buyAt->gameObject();
+    GameObject* price = &priceAt->gameObject();
+    auto* rect = dynamic_cast<RectTransform*>(&buy->transform());
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->parent(), &shop->transform());
+    EXPECT_EQ(price->transform().parent(), rect);
+    EXPECT_FALSE(buy->activeInHierarchy());
+    shop->setActive(true);
+    w.frame(kDt);
+    EXPECT_TRUE(price->activeInHierarchy());
+    EXPECT_EQ(buy->getComponent<UIText>()->text, "BUY");
+    EXPECT_EQ(price->getComponent<UIText>()->text, "5500");
+}
+
 TEST(UIContent, UiComponentsLoadFromASceneFileWithTheirFields) {
     Log::setStderr(false);
     registerUiComponents();

@@ -1,5 +1,6 @@
-// The car templates against the physics a real car obeys: free rolling down
-// a slope, anti-lock braking from 100 km/h, the cruising gear at 110 km/h.
+// The car templates against the physics a real car obeys: resting on their
+// springs, free rolling down a slope, anti-lock braking from 100 km/h, the
+// cruising gear at 110 km/h.
 
 #include "engine/core/resources.h"
 #include "engine/physics/air_drag.h"
@@ -89,6 +90,21 @@ TEST_P(CarFeel, RollsDownASlopeInNeutralAsRollingPhysicsSays) {
     }
 }
 
+// The body is drawn for one ride height (the car-looks tool lowers it by that
+// much) and the grid places the car at it: the car must settle there on its
+// springs, or it hovers over its wheels or sinks through them.
+TEST_P(CarFeel, RestsOnItsWheelsAtTheHeightItsBodyIsDrawnFor) {
+    CarRig rig(GetParam(), 0);
+    ASSERT_NE(rig.car, nullptr);
+    rig.step(100);
+    const Transform* body = rig.car->transform().find("Body");
+    ASSERT_NE(body, nullptr);
+    const float drawnFor = -body->localPosition().y;
+    EXPECT_NEAR(rig.car->transform().position().y, drawnFor, 0.01f);
+    EXPECT_LT(rig.car->CurrentSpeed(), 0.01f);
+    for (const auto& w : rig.car->Wheels) EXPECT_TRUE(w->IsGrounded());
+}
+
 TEST_P(CarFeel, HandBrakeHoldsOnTenDegrees) {
     CarRig rig(GetParam(), 10);
     ASSERT_NE(rig.car, nullptr);
@@ -145,7 +161,9 @@ TEST_P(CarFeel, CruisesAtHundredAndTenInTopGear) {
     EXPECT_LT(car.EngineRPM(), 4000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CarFeel, ::testing::Values("Hatchback", "SportsCar", "Pickup"));
+INSTANTIATE_TEST_SUITE_P(Templates, CarFeel,
+                         ::testing::Values("Hatchback", "SportsCar", "Pickup", "HotHatch",
+                                           "Roadster", "RallyCar", "OffroadSUV"));
 
 }  // namespace
 }  // namespace vehicle_test

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The bench (vandrel-dyno) against the published figures of the real car
+# each player car stands for, as content/tools/make_cars_a.py records them:
+# 0-100 km/h, 0-400 m and top speed within 15 %, braking from 100 km/h and
+# the skidpad within 10 %, a coast-down from 100 km/h of 0.3 to 0.6 m/s²,
+# and no NaN on any run.
+set -uo pipefail
+build=$1
+src=$2
+dyno=$build/app/dyno/vandrel-dyno
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
+
+cars=$(python3 -c "
+import sys; sys.path.insert(0, '$src/content/tools')
+import make_cars_a; print(' '.join(make_cars_a.CARS))")
+for car in $cars; do
+  "$dyno" --car "$car" --test all --json >"$tmp/$car.json" 2>"$tmp/$car.err" &
+done
+wait
+
+for car in $cars; do
+  check "$car: the bench runs" test -s "$tmp/$car.json"
+  check "$car: inside its counterpart's band" python3 - "$src/content/tools" "$car" "$tmp/$car.json" <<'PY'
+import json, sys
+sys.path.insert(0, sys.argv[1])
+import make_cars_a
+car, bench = sys.argv[2], json.load(open(sys.argv[3]))
+real = make_cars_a.CARS[car]["counterpart"]
+bad = []
+for key, band in (("accel_0_100_s", 0.15), ("accel_0_400m_s", 0.15), ("top_speed_kmh", 0.15),
+                  ("brake_100_0_m", 0.10), ("skidpad_g", 0.10)):
+    ours = bench[key]
+    if ours is None or abs(ours - real[key]) > band * real[key]:
+        bad.append(f"{key} {ours} against {real[key]} ±{band:.0%}")
+if not 0.3 <= (bench["coast_100_ms2"] or 0) <= 0.6:
+    bad.append(f"coast_100_ms2 {bench['coast_100_ms2']} outside 0.3-0.6")
+if bench["nan"]:
+    bad.append("a run went NaN")
+for line in bad:
+    print("    " + line)
+sys.exit(1 if bad else 0)
+PY
+done
+
+[ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
