@@ -16,6 +16,8 @@ After changing a surface, regenerate level 1 (it copies the surfaces):
 import json
 import os
 
+import winter_surfaces
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
 
@@ -35,6 +37,7 @@ SURFACES = {
     "Sand": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/SandDust", "effects/SandCloud"),
     "Mud": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/MudBits", "effects/MudSpray"),
 }
+SURFACES.update(winter_surfaces.SURFACES)
 
 
 def write(path, data):
@@ -107,6 +110,8 @@ EFFECTS = {
                              startColor=[1.0, 0.62, 0.2, 1.0], endColor=[1.0, 0.3, 0.05, 0.0],
                              endSizeScale=1.6, coneAngle=20, additive=True),
 }
+
+EFFECTS.update(winter_surfaces.effects(emitter))
 
 # Engine smoke streams on its own while shown; the stage decides how much.
 SMOKE = {
