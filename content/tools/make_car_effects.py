@@ -16,6 +16,7 @@ After changing a surface, regenerate level 1 (it copies the surfaces):
 import json
 import os
 
+import looks_ai_vehicles
 import winter_surfaces
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,6 +30,7 @@ CARS = {
     "SportsCar": {"ride": 0.393, "tail": -2.26, "pipes": [-0.42, 0.42], "bonnet": (0.35, 1.5)},
     "Pickup": {"ride": 0.514, "tail": -2.62, "pipes": [0.55], "bonnet": (0.75, 1.95)},
 }
+CARS.update(looks_ai_vehicles.EXHAUSTS)
 
 # Ground surface -> (rolling clip, sliding clip, rolling particles, sliding particles).
 SURFACES = {

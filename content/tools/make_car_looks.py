@@ -18,6 +18,7 @@ import json
 import os
 
 import car_lamps
+import looks_ai_vehicles
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
@@ -129,6 +130,10 @@ PARTS = {
              "color": [1, 1, 1, 1]},
 }
 
+# The computer-only vehicles' looks.
+CARS.update(looks_ai_vehicles.CARS)
+PAINTS.update(looks_ai_vehicles.PAINTS)
+PARTS.update(looks_ai_vehicles.PARTS)
 
 # Dents need vertices where cars are hit: no body face edge is longer, m.
 MAX_EDGE = 0.15

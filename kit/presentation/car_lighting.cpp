@@ -6,6 +6,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/render_world.h"
 #include "kit/core/action_extentions.h"
+#include "kit/presentation/beacon_lights.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/trailer_controller.h"
 
@@ -25,6 +26,7 @@ void CarLighting::onFirstFrame() {
     std::vector<LightObject*> lamps;
     gameObject().getComponentsInChildren<LightObject>(lamps, true);
     for (LightObject* lamp : lamps) {
+        if (lamp->gameObject().getComponentInParent<BeaconLights>()) continue;  // a roof bar's own
         switch (lamp->CarLightType) {
             case CarLightType::Main:
                 MainLights.emplace_back(lamp);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace vehicle_test {
@@ -22,21 +23,28 @@ namespace {
 
 constexpr float kFiftyKmh = 50 / 3.6f;
 
-const GroundConfig* surfaceOf(const std::string& name) {
+void useShippedContent() {
+    registerCarTemplateComponents();
+    Log::setStderr(false);
+    Resources::setContentRoot(VANDREL_CONTENT_DIR);
+}
+
+/// A copy: a template loaded later may take the place of this one.
+std::optional<GroundConfig> surfaceOf(const std::string& name) {
+    useShippedContent();
     std::string why;
     GameObject* t = Resources::loadTemplate("ground/" + name, why);
     EXPECT_NE(t, nullptr) << why;
     auto* e = t ? t->getComponent<ObjectGroundEntity>() : nullptr;
-    return e ? &e->GroundConfig : nullptr;
+    if (!e) return std::nullopt;
+    return e->GroundConfig;
 }
 
 /// Metres the hatchback needs to stop from 50 km/h with the brake pedal
 /// floored, on a flat ground of the named surface (empty: asphalt, the
 /// scene's default).
 float brakingDistance(const std::string& surface) {
-    registerCarTemplateComponents();
-    Log::setStderr(false);
-    Resources::setContentRoot(VANDREL_CONTENT_DIR);
+    useShippedContent();
     engine::Random::global().setSeed(7);
     World world;
     PhysicsWorld::of(world);
@@ -46,7 +54,7 @@ float brakingDistance(const std::string& surface) {
     if (gd) world.instantiate(*gd, Vec3(0, 0, 0), rot::identity);
     GameObject* ground = physics_test::addGround(world, 1500);
     if (!surface.empty()) {
-        const GroundConfig* config = surfaceOf(surface);
+        const std::optional<GroundConfig> config = surfaceOf(surface);
         if (!config) return 0;
         ground->addComponent<ObjectGroundEntity>()->GroundConfig = *config;
     }
@@ -86,8 +94,8 @@ TEST(WinterSurfaces, IceStopsSeveralTimesLongerThanAsphaltAndSnowInBetween) {
 }
 
 TEST(WinterSurfaces, GripAndDragAsAuthored) {
-    const GroundConfig* snow = surfaceOf("Snow");
-    const GroundConfig* ice = surfaceOf("Ice");
+    const std::optional<GroundConfig> snow = surfaceOf("Snow");
+    const std::optional<GroundConfig> ice = surfaceOf("Ice");
     ASSERT_TRUE(snow && ice);
     // Asphalt's stiffness is 1: snow keeps 0.4–0.5 of it, ice 0.1–0.2.
     EXPECT_GE(snow->WheelStiffness, 0.4f);
