@@ -479,7 +479,7 @@ def write_meshes():
 
 def finish_gate(L, line, hm, finish_s):
     pos, h = place(L, line, hm, finish_s, 0, 2.5)
-    return {"name": FIN, "position": pos, "rotation": [0, r2(math.degrees(h)), 0],
+    gate = {"name": FIN, "position": pos, "rotation": [0, r2(math.degrees(h)), 0],
             "components": [
                 {"type": "BoxCollider", "isTrigger": True, "size": [2 * L.RUN_OFF, 5, 3]},
                 {"type": "On_trigger_collision", "loadingScreen": ROOT + "/Loading",
@@ -498,6 +498,9 @@ def finish_gate(L, line, hm, finish_s):
                  "After_Finish_camera": "FinishCamera", "After_Finish_camera_2": "ClaimCamera",
                  "Claps_sound": "Applause", "Result_text": ROOT + "/Complete_Panel/Result",
                  "Claim_car_name": ROOT + "/Complete_Panel/Car_Claim_panel/CarName"}]}
+    if L.R.get("finishNeedsTrailer"):
+        gate["components"][1]["NeedsTrailer"] = True
+    return gate
 
 
 def celebration(L, line, hm, finish_s):

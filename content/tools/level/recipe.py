@@ -42,7 +42,7 @@ def merge(defaults, given):
 def load(path):
     with open(path) as f:
         given = json.load(f)
-    unknown = sorted(set(given) - set(DEFAULTS) - {"name", "title", "props", "rockFall", "hazards"})
+    unknown = sorted(set(given) - set(DEFAULTS) - {"name", "title", "props", "rockFall", "hazards", "finishNeedsTrailer"})
     if unknown:
         raise SystemExit(f"{path}: unknown recipe keys {', '.join(unknown)}")
     if "name" not in given:

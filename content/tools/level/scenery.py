@@ -140,3 +140,4 @@ def add(L, items):
             raise SystemExit(f"{L.name}: unknown scenery kind {item['kind']!r} (known: {', '.join(sorted(KINDS))})")
         out += kind(L, item)
     return out
+import level.roadside  # noqa: E402,F401  (patches, traffic, police, street lamps, made scatters)
