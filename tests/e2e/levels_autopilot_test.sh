@@ -2,7 +2,8 @@
 # The delivery, mountain-pass, night-city and pursuit levels, each driven by
 # the autopilot: the player's car reaches the finish within the level's time
 # limit (counted from the start signal), the level counts as finished, and
-# no error line is logged. The delivery counts only with its trailer on.
+# no error line is logged. The delivery counts only with its trailer on;
+# the pursuit's patrol car follows the player all the way to the finish.
 set -uo pipefail
 build=$1
 src=$2
@@ -53,6 +54,14 @@ sys.exit(not at - go <= float(sys.argv[2]))
 PY
   check "level $n: no error lines" test "$(json "$r" "['log_errors']")" = 0
 done
+check "level 10: the patrol car hunted the player down the whole road" python3 - "$tmp/10.log" <<'PY'
+import re, sys
+log = open(sys.argv[1]).read()
+me = float(re.search(r"\[FinishLine\] Car_0 reached the finish at ([0-9.]+) s", log).group(1))
+cop = re.search(r"\[FinishLine\] Police reached the finish at ([0-9.]+) s", log)
+print(f"    police {float(cop.group(1)) - me:.1f} s behind" if cop else "    police never arrived")
+sys.exit(not (cop and float(cop.group(1)) - me < 15))
+PY
 check "level 6: the trailer was coupled at the start" grep -q "^\[CoupleAtStart\] Trailer coupled" "$tmp/6.log"
 check "level 6 without the trailer: the depot does not count" \
     grep -q "came without its trailer" "$tmp/solo.log"

@@ -89,6 +89,7 @@ def held(name, cars):
     (the game controller would take them for the player's cars otherwise)."""
     for car in cars:
         car["active"] = False
+        car["tag"] = "Traffic"  # out of the race standings
     return {"name": name, "components": [{"type": "WakeChildren"}], "children": cars}
 
 
