@@ -9,8 +9,8 @@ fine frost mist when a tyre slides on it.
 
 # Ground surface -> (rolling clip, sliding clip, rolling particles, sliding particles).
 SURFACES = {
-    "Snow": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/SnowBits", "effects/SnowSpray"),
-    "Ice": ("sounds/tyre_roll", "sounds/dirt_slide", None, "effects/IceMist"),
+    "Snow": ("sounds/snow_roll", "sounds/dirt_slide", "effects/SnowBits", "effects/SnowSpray"),
+    "Ice": ("sounds/tyre_roll", "sounds/ice_slide", None, "effects/IceMist"),
 }
 
 
