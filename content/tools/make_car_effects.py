@@ -17,6 +17,8 @@ import json
 import os
 
 import fittings_cars_a
+import looks_ai_vehicles
+import winter_surfaces
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
@@ -30,6 +32,7 @@ CARS = {
     "Pickup": {"ride": 0.514, "tail": -2.62, "pipes": [0.55], "bonnet": (0.75, 1.95)},
 }
 CARS.update(fittings_cars_a.EFFECTS)
+CARS.update(looks_ai_vehicles.EXHAUSTS)
 
 # Ground surface -> (rolling clip, sliding clip, rolling particles, sliding particles).
 SURFACES = {
@@ -38,6 +41,7 @@ SURFACES = {
     "Sand": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/SandDust", "effects/SandCloud"),
     "Mud": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/MudBits", "effects/MudSpray"),
 }
+SURFACES.update(winter_surfaces.SURFACES)
 
 
 def write(path, data):
@@ -110,6 +114,8 @@ EFFECTS = {
                              startColor=[1.0, 0.62, 0.2, 1.0], endColor=[1.0, 0.3, 0.05, 0.0],
                              endSizeScale=1.6, coneAngle=20, additive=True),
 }
+
+EFFECTS.update(winter_surfaces.effects(emitter))
 
 # Engine smoke streams on its own while shown; the stage decides how much.
 SMOKE = {

@@ -19,6 +19,7 @@ import os
 
 import car_lamps
 import looks_cars_a
+import looks_ai_vehicles
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
@@ -132,6 +133,10 @@ PARTS = {
 
 looks_cars_a.merge(CARS, PAINTS, PARTS)
 
+# The computer-only vehicles' looks.
+CARS.update(looks_ai_vehicles.CARS)
+PAINTS.update(looks_ai_vehicles.PAINTS)
+PARTS.update(looks_ai_vehicles.PARTS)
 
 # Dents need vertices where cars are hit: no body face edge is longer, m.
 MAX_EDGE = 0.15

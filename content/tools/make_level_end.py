@@ -4,8 +4,9 @@ applause), the coin effect, the claim stand with the offered car, the
 game-over screen with a rock-fall hazard, the race HUD (count-down,
 position, time, wrong way) and the scene props.
 
-make_level1.py calls write_assets() once and adds level_end_objects(...)
-to its scene; both are plain functions of this module. The sprites go to
+The level tool (make_level.py) calls write_assets() once and adds
+level_end_objects(...) to each level's scene; both are plain functions of
+this module. The sprites go to
 content/ui/levelend/, the coin and the claim display templates to
 content/templates/.
 """
@@ -17,6 +18,7 @@ from content_kit import button, label, png, rect, rounded_rect_sdf, write_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, ".."))
+OUT = CONTENT  # where the files go; the level tool points it elsewhere to check them
 UI = "ui/levelend"
 
 COINS_PER_FINISH = 5          # coins of the finish reward, 50 each
@@ -148,7 +150,7 @@ def chevron_pixel(w, h):
 
 
 def write_sprites():
-    ui = os.path.join(CONTENT, UI)
+    ui = os.path.join(OUT, UI)
     png(os.path.join(ui, "Card.png"), 320, 180, card_pixel(320, 180, 26))
     png(os.path.join(ui, "Button.png"), 288, 96, pill_pixel(288, 96))
     png(os.path.join(ui, "Banner.png"), 640, 160, banner_pixel(640, 160))
@@ -156,7 +158,7 @@ def write_sprites():
     png(os.path.join(ui, "Coin.png"), 96, 96, coin_pixel(96))
     png(os.path.join(ui, "Disc.png"), 192, 192, disc_pixel(192))
     png(os.path.join(ui, "Chevrons.png"), 128, 64, chevron_pixel(128, 64))
-    write_json(os.path.join(CONTENT, "materials", "levelend", "Chevrons.asset.json"),
+    write_json(os.path.join(OUT, "materials", "levelend", "Chevrons.asset.json"),
                {"type": "Material", "fields": {"texture": UI + "/Chevrons", "textureScale": [8, 1],
                                                "color": [1, 1, 1, 1], "emission": [0.25, 0.12, 0.02, 1]}})
 
@@ -182,12 +184,12 @@ def write_templates():
             car = json.load(f)
         looks = strip_to_looks(car)
         body = {"name": "Body", "position": [0, 0.38, 0], "children": looks.get("children", [])}
-        write_json(os.path.join(CONTENT, "templates", "claim", tmpl.split("/")[1] + ".template.json"),
+        write_json(os.path.join(OUT, "templates", "claim", tmpl.split("/")[1] + ".template.json"),
                    {"name": name, "components": [
                        {"type": "Rotator", "directionRotation": "animateRotationY",
                         "rotationSpeed": 30}],
                     "children": [body]})
-    write_json(os.path.join(CONTENT, "templates", "levelend", "Coin.template.json"),
+    write_json(os.path.join(OUT, "templates", "levelend", "Coin.template.json"),
                {"name": "Coin", "rect": rect((0.5, 0.5), (0, 0), (96, 96)),
                 "components": [{"type": "UIImage", "sprite": UI + "/Coin", "raycastTarget": False},
                                {"type": "CollectingAnimation", "_moveUpFactor": 9,
@@ -249,7 +251,7 @@ def write_farm_scene():
         + looks + [
         {"name": "Camera", "tag": "MainCamera", "position": [0, 4, -9],
          "components": [{"type": "Camera", "fieldOfView": 55}]}]}
-    write_json(os.path.join(CONTENT, "scenes", "Farm.scene.json"), scene)
+    write_json(os.path.join(OUT, "scenes", "Farm.scene.json"), scene)
 
 
 def write_assets():
@@ -308,7 +310,7 @@ FIN_C = "On_trigger_collision"
 ROOT = "LevelEndUI"
 
 
-def level_end_ui():
+def level_end_ui(coins=COINS_PER_FINISH):
     p = ROOT + "/"
     complete = full("Complete_Panel", (0.02, 0.03, 0.08, 0.45), raycast=False, children=[
         text("Title", "LEVEL 1 COMPLETE", 76, (0.5, 1), (0, -110), (1400, 110), GOLD),
@@ -318,7 +320,7 @@ def level_end_ui():
         card("Coin_panel", (0, -70), (900, 520), [
             text("Heading", "YOUR REWARD", 58, (0.5, 1), (0, -70), (800, 80), GOLD),
             image("Coin", "Coin", (0.5, 0.5), (-130, 30), (150, 150)),
-            text("Amount", "+%d" % (50 * COINS_PER_FINISH), 96, (0.5, 0.5), (90, 30), (320, 130)),
+            text("Amount", "+%d" % (50 * coins), 96, (0.5, 0.5), (90, 30), (320, 130)),
             action(p + "Complete_Panel/Coin_panel/Collect", (0, -170), (440, 130), GREEN,
                    "COLLECT", [("CoinEffect", "CollectingEffectController", "CollectItem"),
                                (FIN, FIN_C, "Call_Claim_cars")], text_size=50)]),
@@ -418,7 +420,7 @@ def renderer(mesh, material="materials/showcase/World", shadows=True):
 
 
 def mesh_file(name, fields):
-    write_json(os.path.join(CONTENT, "meshes", "levelend", name + ".asset.json"),
+    write_json(os.path.join(OUT, "meshes", "levelend", name + ".asset.json"),
                {"type": "Mesh", "fields": fields})
     return "meshes/levelend/" + name
 
@@ -477,7 +479,7 @@ def write_meshes():
 
 def finish_gate(L, line, hm, finish_s):
     pos, h = place(L, line, hm, finish_s, 0, 2.5)
-    return {"name": FIN, "position": pos, "rotation": [0, r2(math.degrees(h)), 0],
+    gate = {"name": FIN, "position": pos, "rotation": [0, r2(math.degrees(h)), 0],
             "components": [
                 {"type": "BoxCollider", "isTrigger": True, "size": [2 * L.RUN_OFF, 5, 3]},
                 {"type": "On_trigger_collision", "loadingScreen": ROOT + "/Loading",
@@ -496,6 +498,9 @@ def finish_gate(L, line, hm, finish_s):
                  "After_Finish_camera": "FinishCamera", "After_Finish_camera_2": "ClaimCamera",
                  "Claps_sound": "Applause", "Result_text": ROOT + "/Complete_Panel/Result",
                  "Claim_car_name": ROOT + "/Complete_Panel/Car_Claim_panel/CarName"}]}
+    if L.R.get("finishNeedsTrailer"):
+        gate["components"][1]["NeedsTrailer"] = True
+    return gate
 
 
 def celebration(L, line, hm, finish_s):
@@ -554,7 +559,7 @@ def finish_camera(L, line, hm, finish_s):
             "rotation": look_at(eye, target), "components": [{"type": "Camera", "fieldOfView": 55}]}
 
 
-def sounds():
+def sounds(coins=COINS_PER_FINISH):
     return [
         {"name": "Music", "tag": "music", "components": [
             {"type": "AudioSource", "clip": {"asset": "music"}, "loop": True, "volume": 0.35,
@@ -569,16 +574,16 @@ def sounds():
              "_expansionMode": "EXPLOSION", "_emissionRate": 0.09,
              "_itemDisplayer": ROOT + "/Total_Coin_panel/Count", "_popPosition": ROOT + "/CoinPop",
              "_itemPrefab": {"asset": "templates/levelend/Coin"},
-             "_defaultQuantity": COINS_PER_FINISH}]}]
+             "_defaultQuantity": coins}]}]
 
 
 HAZARD_S = (158.0, 205.0)   # m along the course: the outside of the first right-hander
 
 
-def hazard(L, line, hm):
+def hazard(L, line, hm, span=HAZARD_S):
     """Rocks fallen onto the left run-off where the first right-hander begins:
     a driver who runs wide there, or does not steer at all, ends in them."""
-    s0, s1 = HAZARD_S
+    s0, s1 = span
     mid, h = place(L, line, hm, (s0 + s1) / 2, -8.0, 0.0)
     rocks = []
     for k in range(16):
@@ -608,9 +613,9 @@ def hazard(L, line, hm):
                        "components": [renderer("meshes/levelend/SignBoard")]}]}]
 
 
-def game_over(L, line, hm):
-    eye, _ = place(L, line, hm, HAZARD_S[0] - 22, 3.0, 5.0)
-    target, _ = place(L, line, hm, (HAZARD_S[0] + HAZARD_S[1]) / 2, -7.0, 0.5)
+def game_over(L, line, hm, span=HAZARD_S):
+    eye, _ = place(L, line, hm, span[0] - 22, 3.0, 5.0)
+    target, _ = place(L, line, hm, (span[0] + span[1]) / 2, -7.0, 0.5)
     p = ROOT + "/Gameover_panel/"
     return [
         {"name": "GameOverCamera", "tag": "MainCamera", "active": False, "position": eye,
@@ -735,16 +740,21 @@ def tag_player_cars(objects):
             o["components"][0]["CountdownText"] = "RaceHUD/Countdown"
 
 
-def level_end_objects(line, hm, finish_s, objects):
-    """Everything of this module for a level, appended to `objects`."""
-    import make_level1 as L  # the course helpers; imported here, as it imports us
+def level_end_objects(L, objects, props_kind=None):
+    """Everything of this module for a level, appended to `objects`. `L` is
+    the level being built (level.build.Level: its centre line, ground, run-off
+    and recipe); the recipe's "hazards" and "coins" set the rock fall and the
+    reward, and `props_kind` the level's own props (None: level 1's)."""
+    line, hm, finish_s = L.line, L.hm, L.finish_s
+    coins = L.R.get("coins", COINS_PER_FINISH)
     write_meshes()
     tag_player_cars(objects)
     objects += [finish_gate(L, line, hm, finish_s), celebration(L, line, hm, finish_s),
                 finish_camera(L, line, hm, finish_s)]
     objects += claim_stand(L, line, hm, finish_s)
-    objects += sounds()
-    objects += hazard(L, line, hm)
-    objects += game_over(L, line, hm)
-    objects += props(L, line, hm, finish_s)
-    objects += [race_hud(), level_end_ui()]
+    objects += sounds(coins)
+    span = tuple(L.R.get("rockFall", HAZARD_S))
+    objects += hazard(L, line, hm, span)
+    objects += game_over(L, line, hm, span)
+    objects += (props_kind or props)(L, line, hm, finish_s)
+    objects += [race_hud(), level_end_ui(coins)]

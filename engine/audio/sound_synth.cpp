@@ -150,6 +150,37 @@ Clip tyreDirtSlide(std::uint32_t seed) {
     return make("dirt_slide", std::move(out));
 }
 
+Clip tyreSnowRoll(std::uint32_t seed) {
+    // Packed snow under a tyre: a soft, muffled crunch, many small grains
+    // squeezed together over a low hush, duller than gravel.
+    Rng grains(seed ^ 0x2545f491u);
+    Biquad hush = Biquad::lowPass(260.0f, 0.7f);
+    Biquad crunch = Biquad::bandPass(1500.0f, 0.9f);
+    Biquad soften = Biquad::lowPass(3000.0f, 0.7f);
+    constexpr float kGrainsPerSecond = 900.0f;
+    auto out = noiseLoop(2.0f, seed, [&](float x, std::size_t) {
+        const bool tick = grains.unit() < kGrainsPerSecond / kSampleRate;
+        const float grain = tick ? grains.range(0.2f, 0.7f) * (grains.unit() < 0.5f ? -1 : 1) : 0;
+        return 0.7f * hush.process(x) + 3.0f * soften.process(crunch.process(grain + 0.05f * x));
+    });
+    normalise(out, 0.5f);
+    return make("snow_roll", std::move(out));
+}
+
+Clip tyreIceSlide(std::uint32_t seed) {
+    // A tyre sliding on ice: no squeal and no grit, a thin high hiss that
+    // swells and fades as the rubber skates.
+    Biquad hiss = Biquad::bandPass(4200.0f, 1.4f);
+    Biquad air = Biquad::highPass(2500.0f, 0.7f);
+    Biquad swell = Biquad::lowPass(3.0f, 0.7f);
+    auto out = noiseLoop(2.0f, seed, [&](float x, std::size_t) {
+        const float level = 0.5f + 6.0f * std::abs(swell.process(x));
+        return level * (hiss.process(x) + 0.3f * air.process(x));
+    });
+    normalise(out, 0.5f);
+    return make("ice_slide", std::move(out));
+}
+
 Clip impact(bool heavy, std::uint32_t seed) {
     const float length = heavy ? 0.9f : 0.35f;
     const float thumpFrom = heavy ? 95.0f : 170.0f;

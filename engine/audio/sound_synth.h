@@ -22,6 +22,8 @@ Clip tyreRoll(std::uint32_t seed);       ///< loop, low rumble of rolling tyres
 Clip tyreSkid(std::uint32_t seed);       ///< loop, squeal
 Clip tyreDirtRoll(std::uint32_t seed);   ///< loop, rolling on gravel, sand or grass
 Clip tyreDirtSlide(std::uint32_t seed);  ///< loop, sliding on loose ground
+Clip tyreSnowRoll(std::uint32_t seed);   ///< loop, rolling on packed snow
+Clip tyreIceSlide(std::uint32_t seed);   ///< loop, sliding on ice
 Clip impact(bool heavy, std::uint32_t seed);
 Clip scrape(std::uint32_t seed);        ///< loop, metal on ground
 Clip wind(std::uint32_t seed);          ///< loop

@@ -33,9 +33,16 @@ struct SkyGradient {
 };
 
 struct Environment {
+    /// Below this sun intensity a scene reads as dusk or night.
+    static constexpr float kDarkSunIntensity = 0.35f;
+
     SunLight sun;
     Fog fog;
     SkyGradient sky;
+    bool night = false;  ///< dark whatever the sun: cars drive with their headlights on
+
+    /// Dusk or night: the level says so, or the sun is too weak to see by.
+    bool isDark() const { return night || sun.intensity < kDarkSunIntensity; }
 };
 
 }  // namespace engine

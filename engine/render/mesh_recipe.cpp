@@ -71,6 +71,7 @@ void MeshRecipe::reflect(Reflector& r) {
     r("cells", cells)("cellSize", cellSize)("origin", origin)("hillHeight", hillHeight);
     r("hillSize", hillSize)("swell", swell)("path", path)("closed", closed);
     r("flatWidth", flatWidth)("layerColors", layerColors)("kerbWidth", kerbWidth);
+    r("heightOffset", heightOffset, -1.0f, 1.0f);
     r("ground", ground);
     r("parts", parts)("areaMin", areaMin)("areaMax", areaMax);
     r("count", count, 0, 20000);
@@ -193,6 +194,7 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         p.closed = closed;
         p.width = width;
         p.kerbWidth = kerbWidth;
+        p.heightOffset = heightOffset;
         p.asphaltColor = color;
         if (const MeshAsset* g = ground.get(); g && g->heightmap().valid()) {
             const Heightmap* hm = &g->heightmap();

@@ -18,7 +18,8 @@
 //                cap), panel, origin; submeshes: paint, glass, underside
 //   terrain      cells, cellSize, origin, hillHeight, hillSize, swell, seed, path,
 //                closed, flatWidth, layerColors (grass, sand, mud, rock)
-//   road         path, closed, width, kerbWidth, ground (a terrain mesh), color
+//   road         path, closed, width, kerbWidth, ground (a terrain mesh), color,
+//                heightOffset (above the ground: a patch lies on a road)
 //   scatter      parts, count, seed, areaMin, areaMax, ground, avoid (a road or
 //                terrain mesh whose path stays clear), clearance, scaleMin, scaleMax:
 //                copies of the parts merged into one mesh, so a forest is one draw
@@ -86,7 +87,8 @@ struct MeshRecipe {
     bool closed = false;
     float flatWidth = 16.0f;  ///< m, ground kept level along the path
     std::vector<Color> layerColors;
-    float kerbWidth = 0.6f;  ///< m
+    float kerbWidth = 0.6f;      ///< m
+    float heightOffset = 0.03f;  ///< m, a road above its ground
     Ref<MeshAsset> ground;
 
     // Scatter.

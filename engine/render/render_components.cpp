@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/resources.h"
+#include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material_asset.h"
@@ -19,6 +20,7 @@ void registerRenderComponents() {
     c.add<Camera>("Camera");
     c.add<Light>("Light");
     c.add<SceneEnvironment>("SceneEnvironment");
+    c.add<Animator>("Animator");
     c.add<ParticleEmitter>("ParticleEmitter");
     c.add<TrailRenderer>("TrailRenderer");
     Resources::registerAssetType<MeshAsset>("Mesh");

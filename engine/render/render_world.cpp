@@ -128,6 +128,13 @@ void RenderWorld::prune() {
     dropDead(trails_);
 }
 
+const Environment& RenderWorld::environment() const {
+    static const Environment kDefaultEnvironment;
+    for (const Ref<SceneEnvironment>& e : environments_)
+        if (e && e->isActiveAndEnabled()) return e->environment;
+    return kDefaultEnvironment;
+}
+
 void RenderWorld::cull() {
     prune();
     if (renderer_) setViewSize(renderer_->outputWidth(), renderer_->outputHeight());
@@ -169,16 +176,9 @@ void RenderWorld::draw() {
     // With no camera the frame still shows the sky rather than an old picture.
     const Camera* camera = drawingCamera();
     static const CameraSettings kNoCamera;
-    static const Environment kDefaultEnvironment;
-    const Environment* environment = &kDefaultEnvironment;
-    for (const Ref<SceneEnvironment>& e : environments_)
-        if (e->isActiveAndEnabled()) {
-            environment = &e->environment;
-            break;
-        }
     for (const Global& g : currentGlobals()) out.setGlobalFloat(g.name, g.value);
 
-    out.beginFrame(camera ? camera->settings() : kNoCamera, *environment);
+    out.beginFrame(camera ? camera->settings() : kNoCamera, environment());
     for (const Ref<MeshRenderer>& ref : renderers_) {
         const MeshRenderer& r = *ref;
         const MeshAsset* asset = r.mesh.get();

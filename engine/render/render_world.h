@@ -23,6 +23,7 @@
 namespace engine {
 
 class Camera;
+struct Environment;
 class Light;
 class MeshRenderer;
 class ParticleEmitter;
@@ -61,6 +62,8 @@ public:
     /// with the highest depth; null when no camera is enabled.
     Camera* mainCamera() const;
     Camera* drawingCamera() const;
+    /// The first enabled scene environment's, or the defaults without one.
+    const Environment& environment() const;
 
     /// Culls now, without drawing (the frame does this by itself).
     void cull();

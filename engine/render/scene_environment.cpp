@@ -19,6 +19,7 @@ void SceneEnvironment::reflect(Reflector& r) {
     SkyGradient& k = environment.sky;
     r("skyTop", k.top)("skyHorizon", k.horizon)("skyBottom", k.bottom);
     r("sunDiscSize", k.sunDiscSize);
+    r("night", environment.night);
 }
 
 }  // namespace engine

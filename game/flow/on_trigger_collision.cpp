@@ -13,6 +13,7 @@
 #include "game/flow/level_flow.h"
 #include "game/flow/progress_store.h"
 #include "game/flow/race_tracker.h"
+#include "kit/vehicle/car_controller.h"
 
 namespace {
 constexpr float kParticlesDelay = 2.0f;     ///< s from the contact to the victory image
@@ -25,6 +26,7 @@ constexpr float kLoadDoneProgress = 0.9f;
 }  // namespace
 
 void On_trigger_collision::reflect(engine::Reflector& r) {
+    r("NeedsTrailer", NeedsTrailer);
     r("loadingScreen", loadingScreen)("car_Claim", car_Claim)("Complete_Panel", Complete_Panel);
     r("Victory_Img", Victory_Img)("Coin_panel", Coin_panel)("Total_Coin_panel", Total_Coin_panel);
     r("Car_Claim_panel", Car_Claim_panel)("Car_Unlocked_panel", Car_Unlocked_panel);
@@ -50,6 +52,16 @@ void On_trigger_collision::onVolumeEntered(engine::Collider& other) {
 
 void On_trigger_collision::Finish(engine::GameObject& other) {
     if (finished_ || !LevelFlow::IsPlayer(other)) return;
+    if (NeedsTrailer) {
+        auto* car = other.getComponentInParent<Torvek::CarController>();
+        if (!car || !car->ConnectedTrailer()) {
+            if (!toldNoTrailer_)
+                engine::Log::info("[On_trigger_collision] {0} came without its trailer",
+                                  other.name());
+            toldNoTrailer_ = true;
+            return;
+        }
+    }
     finished_ = true;
     // Once per scene load: the car's other colliders and a later lap find it closed.
     if (auto* box = gameObject().getComponent<engine::BoxCollider>()) box->setEnabled(false);

@@ -52,6 +52,8 @@ public:
     engine::Ref<engine::UIText> Result_text;
     /// Names the offered car on the claim panel; optional.
     engine::Ref<engine::UIText> Claim_car_name;
+    /// A delivery: the finish counts only while the player's car tows a trailer.
+    bool NeedsTrailer = false;
 
     void onFirstFrame() override;
     void onContactBegan(const engine::Collision& collision) override;
@@ -82,6 +84,7 @@ private:
     int carCount() const { return static_cast<int>(car_Claim.size()); }
 
     bool finished_ = false;
+    bool toldNoTrailer_ = false;
     bool leaving_ = false;  ///< a claim or decline is on its way to the next level
     engine::Ref<engine::GameObject> offered_;
 };

@@ -93,7 +93,8 @@ void RaceTracker::RefreshCars() {
     for (engine::GameObject* o : world()->objects()) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         auto* car = o->getComponent<Torvek::CarController>();
-        if (!car) continue;
+        // Traffic and patrol cars share the road but are not in the race.
+        if (!car || o->tag() == kNotRacingTag) continue;
         const bool known = std::any_of(cars_.begin(), cars_.end(),
                                        [car](const Tracked& t) { return t.car.get() == car; });
         if (!known && cars_.size() < kMaxCars)

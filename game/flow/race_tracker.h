@@ -25,6 +25,8 @@ class StartGrid;
 
 class RaceTracker : public engine::Component {
 public:
+    /// Cars with this tag (traffic, a patrol car) are left out of the standings.
+    static constexpr const char* kNotRacingTag = "Traffic";
     engine::Ref<engine::GameObject> Route;  ///< carries the AIPath the cars race along
     engine::Ref<FinishLine> Finish;
     engine::Ref<StartGrid> Grid;

@@ -1,4 +1,7 @@
 #include "game/props/prop_components.h"
+#include "game/props/couple_at_start.h"
+#include "game/props/pursue_player.h"
+#include "game/props/wake_children.h"
 
 #include "engine/core/component_registry.h"
 #include "game/props/ai_destroy.h"
@@ -19,6 +22,9 @@ void registerPropComponents() {
     engine::ComponentRegistry& r = engine::ComponentRegistry::instance();
     if (r.find("ShowcaseDriver")) return;
     r.add<ShowcaseDriver>("ShowcaseDriver");
+    r.add<PursuePlayer>("PursuePlayer");
+    r.add<CoupleAtStart>("CoupleAtStart");
+    r.add<WakeChildren>("WakeChildren");
     r.add<Move_Car>("Move_Car");
     r.add<Move_Car1>("Move_Car1");
     r.add<Move_Car2>("Move_Car2");

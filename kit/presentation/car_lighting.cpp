@@ -2,7 +2,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/world.h"
+#include "engine/render/environment.h"
+#include "engine/render/render_world.h"
 #include "kit/core/action_extentions.h"
+#include "kit/presentation/beacon_lights.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/trailer_controller.h"
 
@@ -22,6 +26,7 @@ void CarLighting::onFirstFrame() {
     std::vector<LightObject*> lamps;
     gameObject().getComponentsInChildren<LightObject>(lamps, true);
     for (LightObject* lamp : lamps) {
+        if (lamp->gameObject().getComponentInParent<BeaconLights>()) continue;  // a roof bar's own
         switch (lamp->CarLightType) {
             case CarLightType::Main:
                 MainLights.emplace_back(lamp);
@@ -77,12 +82,23 @@ void CarLighting::OnTrailerCarChanged(CarController* previous, CarController* ne
         lighting->SetAdditionalLighting(this);
 }
 
+bool CarLighting::SceneIsDark() const {
+    engine::World* w = world();
+    return w && engine::RenderWorld::of(*w).environment().isDark();
+}
+
 void CarLighting::OnChangeGear(int gear) {
     SetActiveReverse(gear < 0);
 }
 
 void CarLighting::onFrame() {
     CarController* car = Car();
+    if (!startLightsChecked_) {
+        // After every lamp's own start state is applied: in a dark scene a car
+        // sets off with its headlights on (a trailer's follow its car's).
+        startLightsChecked_ = true;
+        if (car && !trailer_ && !mainLightsIsOn_ && SceneIsDark()) SwitchMainLights();
+    }
     const bool b = car && car->CurrentBrake() > 0;
     if (b != inBrake_) {
         inBrake_ = b;

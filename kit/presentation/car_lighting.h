@@ -56,6 +56,7 @@ private:
     void SetActiveOwn(CarLightType type, std::vector<engine::Ref<LightObject>>& lamps, bool value);
     void TurnsEnableOwn(TurnsStates state);
     void OnChangeGear(int gear);
+    bool SceneIsDark() const;
     /// On a trailer: the coupled car's lamps drive these, the uncoupled
     /// trailer goes dark.
     void OnTrailerCarChanged(CarController* previous, CarController* next);
@@ -68,6 +69,7 @@ private:
     engine::Ref<CarLighting> additionalLighting_;
     bool inBrake_ = false;
     bool mainLightsIsOn_ = false;
+    bool startLightsChecked_ = false;
     engine::RoutineId turnsCotoutine_;
     TurnsStates currentTurnsState_ = TurnsStates::Off;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/world.h"
+#include "engine/render/animator.h"
 #include "engine/render/light.h"
 #include "engine/render/material_asset.h"
 #include "engine/render/mesh_renderer.h"
@@ -26,6 +27,11 @@ void LightObject::onFirstFrame() {
     GlassDO::onFirstFrame();
     lightIsOn_ = !EnableOnStart;
     Switch(EnableOnStart, true);
+}
+
+void LightObject::InitDamageObject() {
+    GlassDO::InitDamageObject();
+    lightsAnimator_.reset(gameObject().getComponent<engine::Animator>());
 }
 
 void LightObject::TryInitSoftSwitch() {
@@ -55,6 +61,7 @@ void LightObject::Switch(bool value, bool forceSwitch) {
         }
     }
     if (engine::Light* light = LightGO.get()) setLightActive(*light, gameObject(), v);
+    if (engine::Animator* a = lightsAnimator_.get(); a && !IsDead()) a->SetBool("LightIsOn", v);
 }
 
 void LightObject::HardSwitch() {
@@ -112,6 +119,7 @@ void LightObject::ApplyGlow(const engine::Color& c) {
 
 void LightObject::DoDeath() {
     GlassDO::DoDeath();
+    if (engine::Animator* a = lightsAnimator_.get()) a->SetBool("IsBroken", true);
     if (engine::Light* light = LightGO.get()) setLightActive(*light, gameObject(), false);
     // Its glow goes with the glass.
     Switch(false, true);

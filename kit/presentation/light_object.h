@@ -11,6 +11,7 @@
 #include <span>
 
 namespace engine {
+class Animator;
 class Light;
 class MaterialAsset;
 }  // namespace engine
@@ -45,10 +46,14 @@ public:
     bool IsFading() const { return fading_; }
     /// The glow the fade last wrote (rgb multiplies the lit emission).
     const engine::Color& GlowColor() const { return glow_; }
+    /// The animation controller on the lamp's object, when it has one: it
+    /// gets the booleans "LightIsOn" and "IsBroken".
+    engine::Animator* LightsAnimator() const { return lightsAnimator_.get(); }
 
     void Switch(bool value, bool forceSwitch);
     void Switch() { Switch(!lightIsOn_, true); }
     void TryInitSoftSwitch();
+    void InitDamageObject() override;
 
     void onFirstFrame() override;
     void onFrame() override;
@@ -63,6 +68,7 @@ private:
     void ApplyGlow(const engine::Color& c);
 
     bool lightIsOn_ = false;
+    engine::Ref<engine::Animator> lightsAnimator_;
     engine::Ref<engine::MaterialAsset> materialForSoftSwitch_;
     // The glow fade, run from onFrame so switching allocates nothing.
     bool fading_ = false;

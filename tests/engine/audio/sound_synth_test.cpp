@@ -27,7 +27,8 @@ const std::map<std::string, float> kLengths = {
     {"impact_heavy", 0.9f}, {"scrape", 2.0f},    {"wind", 4.0f},        {"turbo", 1.0f},
     {"blowoff", 0.7f},      {"nitrous", 2.0f},   {"backfire_1", 0.27f}, {"backfire_2", 0.34f},
     {"backfire_3", 0.41f},  {"coins", 0.6f},     {"applause", 3.0f},    {"music", 8.0f},
-    {"ambience", 6.0f},     {"dirt_roll", 2.0f}, {"dirt_slide", 2.0f},
+    {"ambience", 6.0f},     {"dirt_roll", 2.0f}, {"dirt_slide", 2.0f},  {"snow_roll", 2.0f},
+    {"ice_slide", 2.0f},
 };
 
 TEST(DefaultClips, EveryListedClipIsMadeUnderItsName) {

@@ -74,6 +74,22 @@ TEST_F(Finish, FiresOnceRecordsProgressAndHidesTheCar) {
     EXPECT_TRUE(finish->Claps_sound->activeSelf());
 }
 
+TEST_F(Finish, ADeliveryWithoutItsTrailerDoesNotFinish) {
+    build(6);
+    finish->NeedsTrailer = true;
+    // The player's car arrives towing nothing: the gate stays open for
+    // when it comes back with the trailer (level 6's run covers that).
+    cross(player);
+    cross(player);
+    EXPECT_FALSE(finish->Finished());
+    EXPECT_TRUE(gate->enabled());
+    EXPECT_EQ(pref(ProgressStore::CurrentLevelNumber), 0);
+    EXPECT_TRUE(finish->Controls_Panel->activeSelf());
+    finish->NeedsTrailer = false;
+    cross(player);
+    EXPECT_TRUE(finish->Finished());
+}
+
 TEST_F(Finish, TheVictorySequenceRunsOnItsTimes) {
     build(1);
     cross(player);

@@ -95,6 +95,17 @@ TEST_F(Race, PositionCountsTheCarsAheadOnTheRoute) {
     EXPECT_EQ(tracker->PositionText->text, "1/3");
 }
 
+TEST_F(Race, TrafficOnTheRoadIsNotInTheRace) {
+    PlacedCar* van = car("Traffic_0", 150, false);
+    van->gameObject().setTag(RaceTracker::kNotRacingTag);
+    PlacedCar* cop = car("Police", 10, false);
+    cop->gameObject().setTag(RaceTracker::kNotRacingTag);
+    frame();
+    frame();
+    EXPECT_EQ(tracker->CarCount(), 3);
+    EXPECT_EQ(tracker->PositionText->text, "2/3");
+}
+
 TEST_F(Race, FinishersRankByArrivalAndTheResultStays) {
     arrive(rivalAhead);
     for (float z = 50; z <= 150; z += 5) {

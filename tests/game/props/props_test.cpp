@@ -8,6 +8,7 @@
 #include "game/props/rotator.h"
 #include "game/props/sound_trigger.h"
 #include "game/props/tractor_controller.h"
+#include "game/props/wake_children.h"
 #include "game/props/win_cracker_script.h"
 
 #include "engine/core/game_object.h"
@@ -70,6 +71,23 @@ TEST_F(Props, TrafficDrivesAheadAtItsSpeed) {
         EXPECT_NEAR(moved.z, 0.0f, 1e-3f);
         w.destroyImmediate(car);
     }
+}
+
+TEST_F(Props, HeldVehiclesWakeAfterTheStartUpHooks) {
+    GameObject* holder = w.createObject("Traffic");
+    GameObject* a = w.createObject("Van", &holder->transform());
+    GameObject* b = w.createObject("Saloon", &holder->transform());
+    a->setActive(false);
+    b->setActive(false);
+    holder->addComponent<WakeChildren>();
+    EXPECT_FALSE(a->activeInHierarchy());
+    run(1.0 / 60.0);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_TRUE(b->activeInHierarchy());
+    // Once: a car switched off later (a level's finish hides cars) stays off.
+    b->setActive(false);
+    run(0.5);
+    EXPECT_FALSE(b->activeSelf());
 }
 
 TEST_F(Props, RotatorTurnsAQuarterPerSecondWhateverTheFrameRate) {
