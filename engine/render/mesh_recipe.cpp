@@ -24,6 +24,11 @@ constexpr float kMaxMeshSize = 10000;    // m
 constexpr float kShoulderInner = 8.5f;   // m from the road's centre: sand
 constexpr float kShoulderOuter = 11.0f;  // m: a sandy fringe up to here
 constexpr float kIndexMargin = 1.0f;     // m past the distance that still matters
+// Away from a climbing road the ground settles to a mean of its heights,
+// every few path points, weighted 1 / (d² + kSlopeSoftening)²: smooth, and
+// led by the nearest stretches.
+constexpr size_t kSlopeStride = 5;
+constexpr float kSlopeSoftening = 25.0f;  // m²
 
 // Appends `part` to `out`, moved by `model`, as one more piece of a single part.
 void appendMesh(Mesh& out, const Mesh& part, const glm::mat4& model) {
@@ -71,6 +76,7 @@ void MeshRecipe::reflect(Reflector& r) {
     r("cells", cells)("cellSize", cellSize)("origin", origin)("hillHeight", hillHeight);
     r("hillSize", hillSize)("swell", swell)("path", path)("closed", closed);
     r("flatWidth", flatWidth)("layerColors", layerColors)("kerbWidth", kerbWidth);
+    r("pathHeights", pathHeights);
     r("ground", ground);
     r("parts", parts)("areaMin", areaMin)("areaMax", areaMax);
     r("count", count, 0, 20000);
@@ -94,7 +100,23 @@ float distanceToPath(const std::vector<Vec3>& path, bool closed, float x, float 
 }
 
 float MeshRecipe::terrainHeight(float x, float z) const {
-    return terrainHeight(x, z, distanceToPath(path, closed, x, z));
+    if (!pathHeights) return terrainHeight(x, z, distanceToPath(path, closed, x, z));
+    const PathDistanceIndex road(path, closed, terrainLevelReach() + kIndexMargin);
+    float roadHeight = 0.0f;
+    const float d = road.distance(x, z, roadHeight);
+    return terrainHeight(x, z, d, roadHeight, terrainSlopeHeight(x, z));
+}
+
+float MeshRecipe::terrainSlopeHeight(float x, float z) const {
+    float sum = 0.0f, weights = 0.0f;
+    for (size_t i = 0; i < path.size(); i += kSlopeStride) {
+        const float dx = x - path[i].x, dz = z - path[i].z;
+        const float soft = dx * dx + dz * dz + kSlopeSoftening;
+        const float w = 1.0f / (soft * soft);
+        sum += w * path[i].y;
+        weights += w;
+    }
+    return weights > 0.0f ? sum / weights : 0.0f;
 }
 
 float MeshRecipe::terrainLevelReach() const {
@@ -111,6 +133,14 @@ float MeshRecipe::terrainHeight(float x, float z, float d) const {
     // Level ground along the road, rising into the hills past its shoulders.
     const float away = smooth01((d - flatWidth * 0.5f) / std::max(flatWidth, 1.0f));
     return gentle + std::max(hills, 0.0f) * away;
+}
+
+float MeshRecipe::terrainHeight(float x, float z, float d, float roadHeight,
+                                float slopeHeight) const {
+    // Level with the road along it, settling to the slope's height where the
+    // hills begin.
+    const float away = smooth01((d - flatWidth * 0.5f) / std::max(flatWidth, 1.0f));
+    return terrainHeight(x, z, d) + roadHeight + (slopeHeight - roadHeight) * away;
 }
 
 std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
@@ -170,7 +200,10 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         // extra metre keeps rounding at the edge from mattering).
         const PathDistanceIndex road(path, closed, terrainLevelReach() + kIndexMargin);
         heightmap = Heightmap::fromFunction(cx, cz, cellSize, origin, [&](float x, float z) {
-            return terrainHeight(x, z, road.distance(x, z));
+            if (!pathHeights) return terrainHeight(x, z, road.distance(x, z));
+            float roadHeight = 0.0f;
+            const float d = road.distance(x, z, roadHeight);
+            return terrainHeight(x, z, d, roadHeight, terrainSlopeHeight(x, z));
         });
         const PathDistanceIndex shoulders(path, closed, kShoulderOuter + kIndexMargin);
         TerrainParams tp;

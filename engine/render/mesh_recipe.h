@@ -17,7 +17,8 @@
 //                (glass), underColor, maxEdge, panels (z0, z1, firstEdge, lastEdge,
 //                cap), panel, origin; submeshes: paint, glass, underside
 //   terrain      cells, cellSize, origin, hillHeight, hillSize, swell, seed, path,
-//                closed, flatWidth, layerColors (grass, sand, mud, rock)
+//                closed, flatWidth, layerColors (grass, sand, mud, rock), pathHeights
+//                (the path's y is the road's height: the ground follows it up and down)
 //   road         path, closed, width, kerbWidth, ground (a terrain mesh), color
 //   scatter      parts, count, seed, areaMin, areaMax, ground, avoid (a road or
 //                terrain mesh whose path stays clear), clearance, scaleMin, scaleMax:
@@ -82,9 +83,10 @@ struct MeshRecipe {
     float hillHeight = 6.0f;  ///< m, hills away from the path
     float hillSize = 60.0f;   ///< m, typical hill width
     float swell = 1.5f;       ///< m, gentle rise and fall that the path follows too
-    std::vector<Vec3> path;   ///< m, the road's waypoints (y ignored on terrain)
+    std::vector<Vec3> path;   ///< m, the road's waypoints (y ignored on terrain unless pathHeights)
     bool closed = false;
-    float flatWidth = 16.0f;  ///< m, ground kept level along the path
+    float flatWidth = 16.0f;   ///< m, ground kept level along the path
+    bool pathHeights = false;  ///< terrain: rises and falls with the path's y
     std::vector<Color> layerColors;
     float kerbWidth = 0.6f;  ///< m
     Ref<MeshAsset> ground;
@@ -108,6 +110,14 @@ struct MeshRecipe {
     float terrainHeight(float x, float z) const;
     /// The same, given the point's distance to the path.
     float terrainHeight(float x, float z, float distanceToRoad) const;
+    /// The same over a road that climbs: `roadHeight` is the path's y at its
+    /// nearest point, `slopeHeight` the ground's base height away from the road
+    /// (terrainSlopeHeight).
+    float terrainHeight(float x, float z, float distanceToRoad, float roadHeight,
+                        float slopeHeight) const;
+    /// m: with pathHeights, the base height the ground settles to away from
+    /// the road, a weighted mean of the path's heights around the point.
+    float terrainSlopeHeight(float x, float z) const;
     /// m: past this distance from the path the terrain no longer levels.
     float terrainLevelReach() const;
 };

@@ -19,9 +19,13 @@ public:
 
     /// m, as distanceToPath below the limit; otherwise at least the limit.
     float distance(float x, float z) const;
+    /// The same distance, and in `height` the path's y at the nearest point
+    /// (along its leg); past the limit the height is of no use.
+    float distance(float x, float z, float& height) const;
 
 private:
     float legDistance(uint32_t leg, float x, float z) const;
+    float legDistance(uint32_t leg, float x, float z, float& height) const;
 
     std::vector<Vec3> path_;
     bool closed_ = false;

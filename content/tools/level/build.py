@@ -25,7 +25,10 @@ class Level:
         self.slots = 1 + len(recipe["rivals"])
         self.line, finish_index = course.build_line(recipe["course"])
         self.finish_s = self.line[finish_index][4]
-        self.road_path = [[r2(p[0]), 0, r2(p[1])] for p in course.resample(self.line, 4.0)]
+        C = recipe["course"]
+        self.climbs = bool(C.get("heights"))
+        self.road_path = [[r2(p[0]), r2(course.height_at(C, p[4])) if self.climbs else 0, r2(p[1])]
+                          for p in course.resample(self.line, 4.0)]
         T = recipe["terrain"]
         xs = [p[0] for p in self.line]
         zs = [p[1] for p in self.line]
@@ -33,13 +36,17 @@ class Level:
         ox, oz = math.floor((min(xs) - m) / cell) * cell, math.floor((min(zs) - m) / cell) * cell
         cells_x = int(math.ceil((max(xs) + m - ox) / cell))
         cells_z = int(math.ceil((max(zs) + m - oz) / cell))
-        dist = course.PathDistance([(p[0], p[2]) for p in self.road_path])
-        self.hm = Heightmap(T, (ox, oz), cells_x, cells_z, cell, dist)
+        reach = T["flatWidth"] * 0.5 + max(T["flatWidth"], 1.0)
+        flat = [(p[0], p[2], p[1]) for p in self.road_path]
+        dist = course.PathDistance(flat, reach)
+        self.hm = Heightmap(T, (ox, oz), cells_x, cells_z, cell, dist, flat if self.climbs else None)
         self.terrain_fields = {"generator": "terrain", "cells": [cells_x, cells_z], "cellSize": cell,
                                "origin": [ox, 0, oz], "hillHeight": T["hillHeight"],
                                "hillSize": T["hillSize"], "swell": T["swell"],
                                "seed": T["seed"], "path": self.road_path, "closed": False,
                                "flatWidth": T["flatWidth"], "layerColors": T["layerColors"]}
+        if self.climbs:
+            self.terrain_fields["pathHeights"] = True
 
     def ground_y(self, x, z):
         return self.hm.height_at(x, z)

@@ -56,12 +56,42 @@ def terrain_height(T, x, z, dist):
     return gentle + max(hills, 0.0) * away
 
 
+SLOPE_STRIDE = 5         # path points between the slope's samples (as the generator)
+SLOPE_SOFTENING = 25.0   # m²
+
+
+def slope_height(samples, x, z):
+    """Where the road climbs: the ground's base away from the road, a mean of
+    the path's heights weighted 1 / (d² + softening)²."""
+    total = weights = 0.0
+    for (px, pz, py) in samples:
+        soft = (x - px) ** 2 + (z - pz) ** 2 + SLOPE_SOFTENING
+        w = 1.0 / (soft * soft)
+        total += w * py
+        weights += w
+    return total / weights if weights > 0 else 0.0
+
+
+def climbing_height(T, x, z, near, samples):
+    """The generator's height over a road that rises and falls."""
+    d, road_y = near.nearest(x, z)
+    away = smooth01((d - T["flatWidth"] * 0.5) / max(T["flatWidth"], 1.0))
+    base = road_y + (slope_height(samples, x, z) - road_y) * away
+    return terrain_height(T, x, z, lambda _x, _z: d) + base
+
+
 class Heightmap:
-    def __init__(self, terrain, origin, cells_x, cells_z, cell, dist):
+    def __init__(self, terrain, origin, cells_x, cells_z, cell, dist, path=None):
+        """`path`: the road's (x, z, y) points when the ground follows its heights."""
         self.ox, self.oz = origin
         self.cx, self.cz, self.cell = cells_x, cells_z, cell
-        self.h = [terrain_height(terrain, self.ox + i * cell, self.oz + j * cell, dist)
-                  for j in range(cells_z + 1) for i in range(cells_x + 1)]
+        if path is None:
+            self.h = [terrain_height(terrain, self.ox + i * cell, self.oz + j * cell, dist)
+                      for j in range(cells_z + 1) for i in range(cells_x + 1)]
+        else:
+            samples = path[::SLOPE_STRIDE]
+            self.h = [climbing_height(terrain, self.ox + i * cell, self.oz + j * cell, dist, samples)
+                      for j in range(cells_z + 1) for i in range(cells_x + 1)]
 
     def at(self, i, j):
         i = max(0, min(self.cx, i))

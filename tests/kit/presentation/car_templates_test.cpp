@@ -86,7 +86,8 @@ TEST(CarTemplates, EveryCarHasItsSoundsAndEffectsWired) {
 }
 
 TEST(CarTemplates, EverySurfaceRollsAndSlidesAudibly) {
-    for (const char* name : {"ground/Asphalt", "ground/Grass", "ground/Sand", "ground/Mud"}) {
+    for (const char* name :
+         {"ground/Asphalt", "ground/Grass", "ground/Sand", "ground/Mud", "ground/Gravel"}) {
         GameObject* g = load(name);
         ASSERT_NE(g, nullptr);
         const auto* entity = g->getComponent<ObjectGroundEntity>();
