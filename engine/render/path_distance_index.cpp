@@ -66,10 +66,12 @@ PathDistanceIndex::PathDistanceIndex(const std::vector<Vec3>& path, bool closed,
 // The same arithmetic as distanceToPath, so the two agree to the bit.
 float PathDistanceIndex::legDistance(uint32_t leg, float x, float z) const {
     float height = 0.0f;
-    return legDistance(leg, x, z, height);
+    int side = 0;
+    return legDistance(leg, x, z, height, side);
 }
 
-float PathDistanceIndex::legDistance(uint32_t leg, float x, float z, float& height) const {
+float PathDistanceIndex::legDistance(uint32_t leg, float x, float z, float& height,
+                                     int& side) const {
     const Vec3& pa = path_[leg];
     const Vec3& pb = path_[(leg + 1) % path_.size()];
     const glm::vec2 p(x, z);
@@ -79,6 +81,7 @@ float PathDistanceIndex::legDistance(uint32_t leg, float x, float z, float& heig
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
     height = pa.y + (pb.y - pa.y) * t;
+    side = ab.x * (p.y - a.y) - ab.y * (p.x - a.x) < 0.0f ? 1 : -1;
     return glm::length(p - (a + ab * t));
 }
 
@@ -88,10 +91,18 @@ float PathDistanceIndex::distance(float x, float z) const {
 }
 
 float PathDistanceIndex::distance(float x, float z, float& height) const {
+    int side = 0;
+    return distance(x, z, height, side);
+}
+
+float PathDistanceIndex::distance(float x, float z, float& height, int& side) const {
     height = 0.0f;
+    side = 0;
     if (path_.empty()) return 1e9f;
+    // The first leg (or the only point) to start from, with its height and side.
     float best = glm::length(glm::vec2(x, z) - glm::vec2(path_[0].x, path_[0].z));
     height = path_[0].y;
+    if (path_.size() > 1) best = legDistance(0, x, z, height, side);
     // A leg nearer than the limit passes through a bucket within the limit
     // (a little more, against rounding at a bucket's edge).
     const float reach = limit_ + 0.01f * cell_;
@@ -105,11 +116,13 @@ float PathDistanceIndex::distance(float x, float z, float& height) const {
             const size_t cell = static_cast<size_t>(cz) * cellsX_ + cx;
             for (uint32_t i = start_[cell]; i < start_[cell + 1]; ++i) {
                 float y = 0.0f;
-                const float d = legDistance(legs_[i], x, z, y);
+                int s = 0;
+                const float d = legDistance(legs_[i], x, z, y, s);
                 // The first leg found wins a tie, as the plain minimum does.
                 if (d < best) {
                     best = d;
                     height = y;
+                    side = s;
                 }
             }
         }

@@ -91,11 +91,12 @@ class PathDistance:
         return self.nearest(x, z)[0]
 
     def nearest(self, x, z):
-        """(distance, the line's y at the nearest point; 0 without heights)."""
+        """(distance, the line's y at the nearest point (0 without heights),
+        side: +1 right of the line going along it, -1 left, 0 when far)."""
         segs = self.cells.get((int(math.floor(x / self.bucket)), int(math.floor(z / self.bucket))))
         if not segs:
-            return 1e9, 0.0
-        best, height = 1e9, 0.0
+            return 1e9, 0.0, 0
+        best, height, side = 1e9, 0.0, 0
         for a, b in segs:
             abx, abz = b[0] - a[0], b[1] - a[1]
             l2 = abx * abx + abz * abz
@@ -104,7 +105,24 @@ class PathDistance:
             if d < best:
                 best = d
                 height = a[2] + (b[2] - a[2]) * t if len(a) > 2 else 0.0
-        return best, height
+                side = 1 if abx * (z - a[1]) - abz * (x - a[0]) < 0 else -1
+        return best, height, side
+
+
+def coarse_side(path, x, z, stride=5):
+    """+1 / -1: right / left of the nearest leg of every `stride`-th point (and the last)."""
+    best, side = 1e30, 0
+    for i in range(0, len(path) - 1, stride):
+        a, b = path[i], path[min(i + stride, len(path) - 1)]
+        abx, abz = b[0] - a[0], b[1] - a[1]
+        l2 = abx * abx + abz * abz
+        t = 0.0 if l2 <= 0 else max(0.0, min(1.0, ((x - a[0]) * abx + (z - a[1]) * abz) / l2))
+        ox, oz = x - (a[0] + abx * t), z - (a[1] + abz * t)
+        d2 = ox * ox + oz * oz
+        if d2 < best:
+            best = d2
+            side = 1 if abx * (z - a[1]) - abz * (x - a[0]) < 0 else -1
+    return side
 
 
 def height_at(course, s):

@@ -1,10 +1,12 @@
-// A terrain over a road that climbs: the ground along the road has the
+// Terrain and scatter recipes. A terrain over a road that climbs: the ground along the road has the
 // road's height, away from it settles smoothly, and the built heightmap is
 // what terrainHeight gives point by point.
 
-#include "engine/render/mesh.h"
 #include "engine/render/mesh_recipe.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_asset.h"
 #include "engine/render/path_distance_index.h"
+#include "engine/render/primitive_meshes.h"
 #include "engine/render/terrain_mesh.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,90 @@ TEST(MeshRecipeClimb, WithoutTheFlagThePathsHeightsAreIgnored) {
     Heightmap heights;
     ASSERT_EQ(r.build(mesh, heights), "");
     EXPECT_NEAR(heights.heightAt(100, 140), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Scatter in a band: copies no nearer than the clearance and no farther
+// than `within` from the avoided road, as canyon walls or a roadside wood.
+TEST(MeshRecipeScatter, WithinKeepsTheCopiesInABandAlongTheRoad) {
+    MeshAsset part(makeBox({0.2f, 0.2f, 0.2f}, Color::white()));
+    MeshAsset road;
+    road.recipe.path = {{0, 0, -200}, {0, 0, 0}, {150, 0, 150}};
+    for (float within : {0.0f, 30.0f}) {
+        SCOPED_TRACE(within);
+        MeshRecipe r;
+        r.generator = "scatter";
+        r.parts = {Ref<MeshAsset>(&part)};
+        r.count = 300;
+        r.areaMin = {-200, -250};
+        r.areaMax = {250, 250};
+        r.avoid = Ref<MeshAsset>(&road);
+        r.clearance = 10.0f;
+        r.within = within;
+        r.scaleMin = r.scaleMax = 1.0f;
+        Mesh mesh;
+        Heightmap none;
+        ASSERT_EQ(r.build(mesh, none), "");
+        ASSERT_FALSE(mesh.positions.empty());
+        float nearest = 1e9f, farthest = 0.0f;
+        for (const glm::vec3& p : mesh.positions) {
+            const float d = distanceToPath(road.recipe.path, false, p.x, p.z);
+            nearest = std::min(nearest, d);
+            farthest = std::max(farthest, d);
+        }
+        EXPECT_GT(nearest, 9.8f);
+        if (within > 0.0f) {
+            EXPECT_LT(farthest, within + 0.2f);
+        } else {
+            EXPECT_GT(farthest, 60.0f) << "without a band the copies spread over the area";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Nothing grows under the sea: no copy where the ground lies below `above`.
+TEST(MeshRecipeScatter, AboveKeepsTheCopiesOffLowGround) {
+    MeshAsset part(makeBox({0.2f, 0.2f, 0.2f}, Color::white()));
+    MeshAsset ground;
+    ground.recipe.generator = "terrain";
+    ground.recipe.cells = {40, 40};
+    ground.recipe.cellSize = 5.0f;
+    ground.recipe.origin = {-100.0f, 0.0f, -100.0f};
+    ground.recipe.path = {{0, 0, -100}, {0, 0, 100}};
+    ground.recipe.hillHeight = 0.0f;
+    ground.recipe.swell = 0.0f;
+    ground.recipe.shoreSide = -1;  // the ground falls away west of the road
+    ground.recipe.shoreDistance = 10.0f;
+    ground.recipe.shoreWidth = 10.0f;
+    ground.recipe.shoreDepth = 5.0f;
+    ASSERT_EQ(ground.rebuild(), "");
+    MeshRecipe r;
+    r.generator = "scatter";
+    r.parts = {Ref<MeshAsset>(&part)};
+    r.count = 200;
+    r.areaMin = {-95, -95};
+    r.areaMax = {95, 95};
+    r.ground = Ref<MeshAsset>(&ground);
+    r.clearance = 0.0f;
+    r.above = -1.0f;
+    r.scaleMin = r.scaleMax = 1.0f;
+    Mesh mesh;
+    Heightmap none;
+    ASSERT_EQ(r.build(mesh, none), "");
+    ASSERT_FALSE(mesh.positions.empty());
+    for (const glm::vec3& p : mesh.positions) ASSERT_GT(p.x, -21.0f) << "a copy under the water";
+    EXPECT_LT(ground.heightmap().heightAt(-60, 0), -4.9f) << "the shore did not fall";
+    EXPECT_NEAR(ground.heightmap().heightAt(60, 0), 0.0f, 1e-3f) << "the land side fell too";
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Every level made by the level tool, after the first, is finishable: with
+# the race AI at the wheel (--autopilot) the player's car reaches the finish
+# inside the level's authored time limit (the recipe's "timeLimit", counted
+# from the load, so with the start's count-down) and nothing logs an error.
+# The car differs from level to level (car index = level - 1 among the
+# garage's cars), so each car is driven somewhere. Level 1 has its own tests.
+set -uo pipefail
+build=$1
+src=$2
+game=$build/app/vandrel/vandrel
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
+cars=$(python3 -c "import sys; sys.path.insert(0, '$src/content/tools'); import garage; print(len(garage.CARS))")
+
+levels=()
+for recipe in "$src"/content/levels/Level*.json; do
+  n=$(basename "$recipe" .json)
+  n=${n#Level}
+  [ "$n" = 1 ] && continue
+  levels+=("$n")
+done
+[ ${#levels[@]} -gt 0 ] || { echo "FAIL no level recipes past the first"; exit 1; }
+
+for n in "${levels[@]}"; do
+  car=$(( (n - 1) % cars ))
+  limit=$(python3 -c "import json; print(json.load(open('$src/content/levels/Level$n.json')).get('timeLimit', 120))")
+  mkdir -p "$tmp/$n"
+  echo "{\"Current_Car\": $car, \"PrchasedVehicle$car\": 1}" >"$tmp/$n/prefs.json"
+  "$game" --headless --autopilot --scene "$n" --seconds "$(python3 -c "print($limit + 5)")" --seed 1 \
+      --data-dir "$tmp/$n" --log "$tmp/$n.log" --report "$tmp/$n.json" 2>"$tmp/$n.err" &
+done
+wait
+
+for n in "${levels[@]}"; do
+  car=$(( (n - 1) % cars ))
+  limit=$(python3 -c "import json; print(json.load(open('$src/content/levels/Level$n.json')).get('timeLimit', 120))")
+  r=$tmp/$n.json
+  check "level $n: the run ends normally" test -s "$r"
+  check "level $n: scene $n is Level$n" test "$(json "$r" "['scene']['name']")" = "Level$n"
+  check "level $n: Car_$car is driven" test "$(json "$r" "['player']['car']")" = "Car_$car"
+  check "level $n: finished" test "$(json "$r" "['player']['finished']")" = True
+  check "level $n: inside its ${limit} s" python3 -c "
+import json, sys
+t = json.load(open('$r'))['player']['finish_time_s']
+print('level $n finished at', t, 's')
+sys.exit(not (t is not None and t <= $limit))"
+  check "level $n: no error lines" test "$(json "$r" "['log_errors']")" = 0
+done
+
+[ $failures -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
