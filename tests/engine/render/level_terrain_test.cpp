@@ -43,7 +43,8 @@ TEST(LevelTerrain, EveryLevelsColliderIsTheDrawnGround) {
         ASSERT_NE(ground, nullptr);
         ASSERT_FALSE(terrainMesh.empty());
         const Json& collider = (*ground)["components"][0];
-        const auto* asset = dynamic_cast<const MeshAsset*>(Resources::loadAsset(terrainMesh, error));
+        const auto* asset =
+            dynamic_cast<const MeshAsset*>(Resources::loadAsset(terrainMesh, error));
         ASSERT_NE(asset, nullptr) << error;
         const Heightmap& drawn = asset->heightmap();
         ASSERT_TRUE(drawn.valid());
