@@ -23,6 +23,7 @@
 #include "game/flow/progress_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     run.logErrorsAtStart = 0;
     // A scene file given by path (tests, demos) joins the end of the build list.
     const bool sceneFile = o.scene.size() > 11 && o.scene.ends_with(".scene.json");
+    const auto loadStart = std::chrono::steady_clock::now();
     bool loaded = sceneFile
                       ? world->scenes().loadNow(app::addSceneFile(*world, content, o.scene), &error)
                   : isIndex(o.scene) ? world->scenes().loadNow(std::stoi(o.scene), &error)
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
     const engine::GameLoopResult ran = engine::GameLoop::run(*world, loop);
     run.realSeconds = ran.realSeconds;
     run.render = ran.render;
+    run.loadSeconds = run.player->SecondsToFirstFrame(loadStart);
     if (!ran.error.empty()) return fail(ran.error);
     if (!o.screenshot.empty() && !ran.screenshotTaken)
         return fail("the run ended before frame " + std::to_string(o.atFrame) +

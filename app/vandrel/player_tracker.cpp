@@ -19,7 +19,14 @@ bool PlayerTracker::Finished() const {
     return false;
 }
 
+double PlayerTracker::SecondsToFirstFrame(std::chrono::steady_clock::time_point start) const {
+    if (!firstFrame_) return -1;
+    return std::chrono::duration<double>(*firstFrame_ - start).count();
+}
+
 void PlayerTracker::onFrame() {
+    if (!firstFrame_) firstFrame_ = std::chrono::steady_clock::now();
+    if (finishTime_ < 0 && world() && Finished()) finishTime_ = world()->time().time;
     const Torvek::CarController* car = Car();
     const engine::RigidBody* body = car ? car->RB() : nullptr;
     if (!body || !world()) return;

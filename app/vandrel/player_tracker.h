@@ -1,6 +1,6 @@
 #pragma once
 // Follows the player's car through a run for the report: which car it is,
-// where it is, how fast it goes and how far it has driven. The distance is
+// where it is, how fast it goes, how far it has driven and when it finished. The distance is
 // the car's speed integrated over game time frame by frame, so a reset or a
 // respawn, which moves the car without driving it, adds nothing.
 
@@ -8,6 +8,8 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace Torvek {
@@ -21,9 +23,15 @@ public:
     double DistanceDriven() const { return distance_; }  ///< m, over the whole run
     /// The player's car has entered a finish-line volume of the level.
     bool Finished() const;
+    /// s of game time when the player's car first reached the finish; < 0 before.
+    double FinishTime() const { return finishTime_; }
+    /// s of real time from `start` to this tracker's first frame; < 0 before it.
+    double SecondsToFirstFrame(std::chrono::steady_clock::time_point start) const;
 
     void onFrame() override;
 
 private:
-    double distance_ = 0;  ///< m
+    double distance_ = 0;     ///< m
+    double finishTime_ = -1;  ///< s
+    std::optional<std::chrono::steady_clock::time_point> firstFrame_;
 };

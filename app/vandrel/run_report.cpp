@@ -13,7 +13,9 @@
 #include "kit/vehicle/vehicle_damage_controller.h"
 #include "kit/vehicle/wheel.h"
 
+#include <cstring>
 #include <fstream>
+#include <string>
 
 // What the crashes did to the car: part health, panels lost, the deepest dent.
 engine::Json damageReport(const Torvek::CarController& car) {
@@ -52,11 +54,31 @@ engine::Json playerReport(const PlayerTracker* tracker) {
     if (!car) return nullptr;
     const engine::Vec3 p = car->transform().position();
     return engine::Json{
-        {"car", car->gameObject().name()},         {"position", {p.x, p.y, p.z}},
-        {"distance_m", tracker->DistanceDriven()}, {"speed_ms", car->CurrentSpeed()},
-        {"finished", tracker->Finished()},         {"damage", damageReport(*car)},
+        {"car", car->gameObject().name()},
+        {"position", {p.x, p.y, p.z}},
+        {"distance_m", tracker->DistanceDriven()},
+        {"speed_ms", car->CurrentSpeed()},
+        {"finished", tracker->Finished()},
+        {"damage", damageReport(*car)},
+        {"finish_time_s",
+         tracker->FinishTime() >= 0 ? engine::Json(tracker->FinishTime()) : nullptr},
         {"dashboard", dashboardReport(*car)},
     };
+}
+
+engine::Json memoryReport() {
+    std::ifstream status("/proc/self/status");
+    double rss = -1, peak = -1;
+    for (std::string line; std::getline(status, line);) {
+        // "VmRSS:     12345 kB"
+        auto kb = [&line](const char* key, double& out) {
+            if (line.rfind(key, 0) == 0) out = std::stod(line.substr(std::strlen(key))) / 1024.0;
+        };
+        kb("VmRSS:", rss);
+        kb("VmHWM:", peak);
+    }
+    if (rss < 0) return nullptr;
+    return engine::Json{{"rss_mb", rss}, {"peak_rss_mb", peak >= 0 ? engine::Json(peak) : nullptr}};
 }
 
 engine::Json renderReport(const engine::RenderTotals& totals) {
@@ -81,6 +103,8 @@ engine::Json makeReport(const engine::World& world, const RunReport& run) {
         {"log_errors", engine::Log::errorCount() - run.logErrorsAtStart},
         {"player", playerReport(run.player)},
         {"render", renderReport(run.render)},
+        {"load_s", run.loadSeconds >= 0 ? engine::Json(run.loadSeconds) : nullptr},
+        {"memory", memoryReport()},
         {"prefs", prefs},
     };
 }

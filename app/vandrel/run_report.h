@@ -19,7 +19,12 @@ struct RunReport {
     double realSeconds = 0;
     const PlayerTracker* player = nullptr;  ///< null: the report's player is null
     engine::RenderTotals render;            ///< no drawn frames: the report's render is null
+    double loadSeconds = -1;  ///< s from the start of the scene's load to its first frame
 };
+
+/// The process's resident memory now and at its peak (MB); null where the
+/// system does not say.
+engine::Json memoryReport();
 
 /// The player's car as the report gives it: null without one.
 engine::Json playerReport(const PlayerTracker* tracker);

@@ -40,6 +40,7 @@ SURFACES = {
     "Grass": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/GrassBits", "effects/GrassSpray"),
     "Sand": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/SandDust", "effects/SandCloud"),
     "Mud": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/MudBits", "effects/MudSpray"),
+    "Gravel": ("sounds/dirt_roll", "sounds/dirt_slide", "effects/GravelDust", "effects/GravelSpray"),
 }
 SURFACES.update(winter_surfaces.SURFACES)
 
@@ -91,6 +92,15 @@ EFFECTS = {
     "MudSpray": emitter("MudSpray", maxParticles=600, startSize=[1.0, 1.0],
                         startLifetime=[1.0, 1.0], startColor=[0.3, 0.22, 0.14, 0.8],
                         endColor=[0.35, 0.27, 0.18, 0.0], endSizeScale=1.6, gravity=0.7),
+    # Gravel: a grey-brown haze behind a rolling car, grit and dust when it slides.
+    "GravelDust": emitter("GravelDust", maxParticles=500, startSize=[0.9, 0.9],
+                          startLifetime=[1.3, 1.3], startColor=[0.62, 0.58, 0.52, 0.4],
+                          endColor=[0.7, 0.66, 0.6, 0.0], endSizeScale=2.4, gravity=-0.01,
+                          drag=1.3),
+    "GravelSpray": emitter("GravelSpray", maxParticles=700, startSize=[1.3, 1.3],
+                           startLifetime=[1.6, 1.6], startColor=[0.55, 0.5, 0.44, 0.7],
+                           endColor=[0.68, 0.64, 0.58, 0.0], endSizeScale=2.6, gravity=0.25,
+                           drag=1.4),
     # Contact sprays: one particle per contact point, so each is big and bright.
     "Sparks": emitter("Sparks", maxParticles=160, startSpeed=[4, 9], startSize=[0.35, 0.5],
                       startLifetime=[0.25, 0.45], startColor=[1.0, 0.78, 0.3, 1.0],

@@ -27,14 +27,17 @@ def recipe_path(name):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("levels", nargs="*", help="recipe names (default: all in content/levels/)")
+    ap.add_argument("levels", nargs="*",
+                    help="recipe names or recipe files (default: all in content/levels/)")
     ap.add_argument("--out", default=CONTENT, help="content folder to write into")
     args = ap.parse_args()
     names = args.levels or sorted(os.path.basename(p)[:-5] for p in glob.glob(recipe_path("*")))
     for name in names:
-        if not os.path.isfile(recipe_path(name)):
-            sys.exit(f"no recipe {recipe_path(name)}")
-        print(build.build(recipe.load(recipe_path(name)), CONTENT, os.path.abspath(args.out)))
+        # A name, or a recipe file elsewhere (to try a variant without touching the level).
+        path = name if name.endswith(".json") else recipe_path(name)
+        if not os.path.isfile(path):
+            sys.exit(f"no recipe {path}")
+        print(build.build(recipe.load(path), CONTENT, os.path.abspath(args.out)))
 
 
 if __name__ == "__main__":

@@ -740,11 +740,12 @@ def tag_player_cars(objects):
             o["components"][0]["CountdownText"] = "RaceHUD/Countdown"
 
 
-def level_end_objects(L, objects, props_kind=None):
+def level_end_objects(L, objects, props_kind=None, hazard_kind=None):
     """Everything of this module for a level, appended to `objects`. `L` is
     the level being built (level.build.Level: its centre line, ground, run-off
-    and recipe); the recipe's "hazards" and "coins" set the rock fall and the
-    reward, and `props_kind` the level's own props (None: level 1's)."""
+    and recipe); the recipe's "rockFall" and "coins" set the rock fall and the
+    reward. `props_kind(L, line, hm, finish_s)` and `hazard_kind(L, objects)`
+    make a level's own props and hazards (None: level 1's)."""
     line, hm, finish_s = L.line, L.hm, L.finish_s
     coins = L.R.get("coins", COINS_PER_FINISH)
     write_meshes()
@@ -754,7 +755,7 @@ def level_end_objects(L, objects, props_kind=None):
     objects += claim_stand(L, line, hm, finish_s)
     objects += sounds(coins)
     span = tuple(L.R.get("rockFall", HAZARD_S))
-    objects += hazard(L, line, hm, span)
+    objects += hazard_kind(L, objects) if hazard_kind else hazard(L, line, hm, span)
     objects += game_over(L, line, hm, span)
     objects += (props_kind or props)(L, line, hm, finish_s)
     objects += [race_hud(), level_end_ui(coins)]

@@ -38,8 +38,18 @@ SHOP = {
 SHOWN_LENGTH = 4.3  # m, the longest car shown at full size
 PRICE_STEP = 1500  # coins per place in the list, for cars without a row
 LEVELS = 10
-LEVEL_NAMES = {1: "VALLEY SPRINT"}
-LEVEL_NAMES.update({6: "DELIVERY", 8: "MOUNTAIN PASS", 9: "NIGHT CITY", 10: "PURSUIT"})
+LEVEL_NAMES = {
+    1: "VALLEY SPRINT",
+    2: "COASTAL ROAD",
+    3: "FOREST STAGE",
+    4: "DESERT CANYON",
+    5: "HILL CLIMB",
+    6: "DELIVERY",
+    7: "DRIFT PARK",
+    8: "MOUNTAIN PASS",
+    9: "NIGHT CITY",
+    10: "PURSUIT",
+}
 
 GOLD = (1.0, 0.78, 0.18, 1)
 GREEN = (0.16, 0.7, 0.34, 1)

@@ -24,6 +24,11 @@ constexpr float kMaxMeshSize = 10000;    // m
 constexpr float kShoulderInner = 8.5f;   // m from the road's centre: sand
 constexpr float kShoulderOuter = 11.0f;  // m: a sandy fringe up to here
 constexpr float kIndexMargin = 1.0f;     // m past the distance that still matters
+// Away from a climbing road the ground settles to a mean of its heights,
+// every few path points, weighted 1 / (d² + kSlopeSoftening)²: smooth, and
+// led by the nearest stretches.
+constexpr size_t kSlopeStride = 5;
+constexpr float kSlopeSoftening = 25.0f;  // m²
 
 // Appends `part` to `out`, moved by `model`, as one more piece of a single part.
 void appendMesh(Mesh& out, const Mesh& part, const glm::mat4& model) {
@@ -72,10 +77,14 @@ void MeshRecipe::reflect(Reflector& r) {
     r("hillSize", hillSize)("swell", swell)("path", path)("closed", closed);
     r("flatWidth", flatWidth)("layerColors", layerColors)("kerbWidth", kerbWidth);
     r("heightOffset", heightOffset, -1.0f, 1.0f);
-    r("ground", ground);
+    r("pathHeights", pathHeights);
+    r("shoreSide", shoreSide, -1, 1)("shoreDistance", shoreDistance, 0.0f, kMaxMeshSize);
+    r("shoreWidth", shoreWidth, 0.0f, kMaxMeshSize)("shoreDepth", shoreDepth, 0.0f, kMaxMeshSize);
+    r("ground", ground)("lines", lines);
     r("parts", parts)("areaMin", areaMin)("areaMax", areaMax);
     r("count", count, 0, 20000);
     r("avoid", avoid)("clearance", clearance)("scaleMin", scaleMin)("scaleMax", scaleMax);
+    r("within", within, 0.0f, kMaxMeshSize)("above", above);
 }
 
 float distanceToPath(const std::vector<Vec3>& path, bool closed, float x, float z) {
@@ -95,16 +104,81 @@ float distanceToPath(const std::vector<Vec3>& path, bool closed, float x, float 
 }
 
 float MeshRecipe::terrainHeight(float x, float z) const {
-    return terrainHeight(x, z, distanceToPath(path, closed, x, z));
+    if (!pathHeights && shoreSide == 0)
+        return terrainHeight(x, z, distanceToPath(path, closed, x, z));
+    const PathDistanceIndex road(path, closed, terrainReach() + kIndexMargin);
+    return terrainHeight(x, z, road);
+}
+
+float MeshRecipe::terrainReach() const {
+    const float shore = shoreSide != 0 ? shoreDistance + shoreWidth : 0.0f;
+    return std::max(terrainLevelReach(), shore);
+}
+
+float MeshRecipe::terrainHeight(float x, float z, const PathDistanceIndex& road) const {
+    float roadHeight = 0.0f;
+    int side = 0;
+    const float d = road.distance(x, z, roadHeight, side);
+    // Past the index's reach the side is that of the nearest leg of a coarse
+    // copy of the path (the fall is complete there, only the side matters).
+    if (shoreSide != 0 && d >= terrainReach()) side = coarseSide(x, z);
+    const float slope = pathHeights ? terrainSlopeHeight(x, z) : 0.0f;
+    if (!pathHeights) roadHeight = 0.0f;
+    if (shoreSide == 0 || side != shoreSide) return terrainHeight(x, z, d, roadHeight, slope);
+    // On the sea's side no hills: the ground sinks to the shore's depth below
+    // the slope.
+    const float away = smooth01((d - flatWidth * 0.5f) / std::max(flatWidth, 1.0f));
+    const float land = terrainSwell(x, z) + roadHeight + (slope - roadHeight) * away;
+    return land + (slope - shoreDepth - land) * terrainShore(d, side);
+}
+
+int MeshRecipe::coarseSide(float x, float z) const {
+    float best = 1e30f;
+    int side = 0;
+    for (size_t i = 0; i + 1 < path.size(); i += kSlopeStride) {
+        const size_t j = std::min(i + kSlopeStride, path.size() - 1);
+        const glm::vec2 a(path[i].x, path[i].z), b(path[j].x, path[j].z);
+        const glm::vec2 p(x, z), ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const glm::vec2 off = p - (a + ab * t);
+        const float d2 = glm::dot(off, off);
+        if (d2 < best) {
+            best = d2;
+            side = ab.x * (p.y - a.y) - ab.y * (p.x - a.x) < 0.0f ? 1 : -1;
+        }
+    }
+    return side;
+}
+
+float MeshRecipe::terrainShore(float d, int side) const {
+    if (shoreSide == 0 || side != shoreSide) return 0.0f;
+    return smooth01((d - shoreDistance) / std::max(shoreWidth, 1.0f));
+}
+
+float MeshRecipe::terrainSlopeHeight(float x, float z) const {
+    float sum = 0.0f, weights = 0.0f;
+    for (size_t i = 0; i < path.size(); i += kSlopeStride) {
+        const float dx = x - path[i].x, dz = z - path[i].z;
+        const float soft = dx * dx + dz * dz + kSlopeSoftening;
+        const float w = 1.0f / (soft * soft);
+        sum += w * path[i].y;
+        weights += w;
+    }
+    return weights > 0.0f ? sum / weights : 0.0f;
 }
 
 float MeshRecipe::terrainLevelReach() const {
     return std::max(flatWidth * 0.5f + std::max(flatWidth, 1.0f), 0.0f);
 }
 
+float MeshRecipe::terrainSwell(float x, float z) const {
+    return swell * std::sin(x * 0.021f + 0.7f) * std::cos(z * 0.017f);
+}
+
 float MeshRecipe::terrainHeight(float x, float z, float d) const {
     const float s = std::max(hillSize, 1.0f);
-    const float gentle = swell * std::sin(x * 0.021f + 0.7f) * std::cos(z * 0.017f);
+    const float gentle = terrainSwell(x, z);
     const float off = static_cast<float>(seed % 997) * 13.1f;
     const float hills =
         hillHeight * (noise::perlin(x / s + off, z / s) * 1.4f - 0.25f +
@@ -112,6 +186,14 @@ float MeshRecipe::terrainHeight(float x, float z, float d) const {
     // Level ground along the road, rising into the hills past its shoulders.
     const float away = smooth01((d - flatWidth * 0.5f) / std::max(flatWidth, 1.0f));
     return gentle + std::max(hills, 0.0f) * away;
+}
+
+float MeshRecipe::terrainHeight(float x, float z, float d, float roadHeight,
+                                float slopeHeight) const {
+    // Level with the road along it, settling to the slope's height where the
+    // hills begin.
+    const float away = smooth01((d - flatWidth * 0.5f) / std::max(flatWidth, 1.0f));
+    return terrainHeight(x, z, d) + roadHeight + (slopeHeight - roadHeight) * away;
 }
 
 std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
@@ -169,9 +251,10 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         // Past the reach the leveling is done and past the shoulder the paint
         // ignores the road, so nearer legs are all the index need find (the
         // extra metre keeps rounding at the edge from mattering).
-        const PathDistanceIndex road(path, closed, terrainLevelReach() + kIndexMargin);
+        const PathDistanceIndex road(path, closed, terrainReach() + kIndexMargin);
         heightmap = Heightmap::fromFunction(cx, cz, cellSize, origin, [&](float x, float z) {
-            return terrainHeight(x, z, road.distance(x, z));
+            if (!pathHeights && shoreSide == 0) return terrainHeight(x, z, road.distance(x, z));
+            return terrainHeight(x, z, road);
         });
         const PathDistanceIndex shoulders(path, closed, kShoulderOuter + kIndexMargin);
         TerrainParams tp;
@@ -196,6 +279,7 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         p.kerbWidth = kerbWidth;
         p.heightOffset = heightOffset;
         p.asphaltColor = color;
+        if (!lines) p.edgeLineWidth = p.centerLineWidth = 0.0f;
         if (const MeshAsset* g = ground.get(); g && g->heightmap().valid()) {
             const Heightmap* hm = &g->heightmap();
             p.height = [hm](float x, float z) { return hm->heightAt(x, z); };
@@ -210,13 +294,19 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         const MeshAsset* g = ground.get();
         const MeshAsset* a = avoid.get();
         std::optional<PathDistanceIndex> avoided;
-        if (a) avoided.emplace(a->recipe.path, a->recipe.closed, clearance + kIndexMargin);
+        if (a)
+            avoided.emplace(a->recipe.path, a->recipe.closed,
+                            std::max(clearance, within) + kIndexMargin);
         int placed = 0;
         for (int attempt = 0; placed < count && attempt < count * 20; ++attempt) {
             const float x = random.range(areaMin.x, areaMax.x);
             const float z = random.range(areaMin.y, areaMax.y);
-            if (avoided && avoided->distance(x, z) < clearance) continue;
+            if (avoided) {
+                const float d = avoided->distance(x, z);
+                if (d < clearance || (within > 0.0f && d > within)) continue;
+            }
             const float y = g && g->heightmap().valid() ? g->heightmap().heightAt(x, z) : 0.0f;
+            if (y < above) continue;
             const Mesh& m = parts[static_cast<size_t>(placed) % parts.size()]->mesh();
             const float s = random.range(scaleMin, scaleMax);
             const glm::mat4 model =

@@ -17,12 +17,17 @@
 //                (glass), underColor, maxEdge, panels (z0, z1, firstEdge, lastEdge,
 //                cap), panel, origin; submeshes: paint, glass, underside
 //   terrain      cells, cellSize, origin, hillHeight, hillSize, swell, seed, path,
-//                closed, flatWidth, layerColors (grass, sand, mud, rock)
-//   road         path, closed, width, kerbWidth, ground (a terrain mesh), color,
-//                heightOffset (above the ground: a patch lies on a road)
+//                closed, flatWidth, layerColors (grass, sand, mud, rock), pathHeights
+//                (the path's y is the road's height: the ground follows it up and down),
+//                shoreSide, shoreDistance, shoreWidth, shoreDepth (a sea on one side)
+//   road         path, closed, width, kerbWidth, ground (a terrain mesh), color, lines
+//                (false: no painted lines, as on a gravel track), heightOffset (above
+//                the ground: a patch lies on a road)
 //   scatter      parts, count, seed, areaMin, areaMax, ground, avoid (a road or
-//                terrain mesh whose path stays clear), clearance, scaleMin, scaleMax:
-//                copies of the parts merged into one mesh, so a forest is one draw
+//                terrain mesh whose path stays clear), clearance, within (0, or the
+//                farthest from that path), above (no copy where the ground is lower,
+//                as under water), scaleMin, scaleMax: copies of the parts
+//                merged into one mesh, so a forest is one draw
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -32,6 +37,7 @@
 
 namespace engine {
 
+class PathDistanceIndex;
 class Reflector;
 class Mesh;
 class MeshAsset;
@@ -83,12 +89,18 @@ struct MeshRecipe {
     float hillHeight = 6.0f;  ///< m, hills away from the path
     float hillSize = 60.0f;   ///< m, typical hill width
     float swell = 1.5f;       ///< m, gentle rise and fall that the path follows too
-    std::vector<Vec3> path;   ///< m, the road's waypoints (y ignored on terrain)
+    std::vector<Vec3> path;   ///< m, the road's waypoints (y ignored on terrain unless pathHeights)
     bool closed = false;
-    float flatWidth = 16.0f;  ///< m, ground kept level along the path
+    float flatWidth = 16.0f;   ///< m, ground kept level along the path
+    bool pathHeights = false;  ///< terrain: rises and falls with the path's y
+    int shoreSide = 0;  ///< terrain: −1 / +1 the ground falls away left / right of the path
+    float shoreDistance = 30.0f;  ///< m from the path where the fall begins
+    float shoreWidth = 25.0f;     ///< m it takes
+    float shoreDepth = 6.0f;      ///< m it falls, the hills with it
     std::vector<Color> layerColors;
     float kerbWidth = 0.6f;      ///< m
     float heightOffset = 0.03f;  ///< m, a road above its ground
+    bool lines = true;           ///< road: painted edge and centre lines
     Ref<MeshAsset> ground;
 
     // Scatter.
@@ -98,6 +110,9 @@ struct MeshRecipe {
     Vec2 areaMax{100, 100};    ///< m
     Ref<MeshAsset> avoid;
     float clearance = 10.0f;  ///< m from the avoided path's centre line
+    float within = 0.0f;      ///< m, when > 0: no farther than this from that line
+    float above = -kNoFloor;  ///< m: no copy where the ground is lower
+    static constexpr float kNoFloor = 1e6f;
     float scaleMin = 0.8f;
     float scaleMax = 1.2f;
 
@@ -110,6 +125,26 @@ struct MeshRecipe {
     float terrainHeight(float x, float z) const;
     /// The same, given the point's distance to the path.
     float terrainHeight(float x, float z, float distanceToRoad) const;
+    /// The same over a road that climbs: `roadHeight` is the path's y at its
+    /// nearest point, `slopeHeight` the ground's base height away from the road
+    /// (terrainSlopeHeight).
+    float terrainHeight(float x, float z, float distanceToRoad, float roadHeight,
+                        float slopeHeight) const;
+    /// m: with pathHeights, the base height the ground settles to away from
+    /// the road, a weighted mean of the path's heights around the point.
+    float terrainSlopeHeight(float x, float z) const;
+    /// 0..1: how far the ground has fallen toward the shore's depth at
+    /// distance d on `side` of the path.
+    float terrainShore(float d, int side) const;
+    /// m: past this distance from the path neither the leveling nor the shore changes anything.
+    float terrainReach() const;
+    /// m: the gentle rise and fall everywhere, road included.
+    float terrainSwell(float x, float z) const;
+    /// +1 / −1: the point is right / left of the path's nearest leg, the
+    /// path taken every fifth point and its last.
+    int coarseSide(float x, float z) const;
+    /// The height through a road index built with terrainReach().
+    float terrainHeight(float x, float z, const PathDistanceIndex& road) const;
     /// m: past this distance from the path the terrain no longer levels.
     float terrainLevelReach() const;
 };

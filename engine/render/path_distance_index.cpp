@@ -65,18 +65,44 @@ PathDistanceIndex::PathDistanceIndex(const std::vector<Vec3>& path, bool closed,
 
 // The same arithmetic as distanceToPath, so the two agree to the bit.
 float PathDistanceIndex::legDistance(uint32_t leg, float x, float z) const {
+    float height = 0.0f;
+    int side = 0;
+    return legDistance(leg, x, z, height, side);
+}
+
+float PathDistanceIndex::legDistance(uint32_t leg, float x, float z, float& height,
+                                     int& side) const {
+    const Vec3& pa = path_[leg];
+    const Vec3& pb = path_[(leg + 1) % path_.size()];
     const glm::vec2 p(x, z);
-    const glm::vec2 a(path_[leg].x, path_[leg].z);
-    const glm::vec2 b(path_[(leg + 1) % path_.size()].x, path_[(leg + 1) % path_.size()].z);
+    const glm::vec2 a(pa.x, pa.z);
+    const glm::vec2 b(pb.x, pb.z);
     const glm::vec2 ab = b - a;
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    height = pa.y + (pb.y - pa.y) * t;
+    side = ab.x * (p.y - a.y) - ab.y * (p.x - a.x) < 0.0f ? 1 : -1;
     return glm::length(p - (a + ab * t));
 }
 
 float PathDistanceIndex::distance(float x, float z) const {
+    float height = 0.0f;
+    return distance(x, z, height);
+}
+
+float PathDistanceIndex::distance(float x, float z, float& height) const {
+    int side = 0;
+    return distance(x, z, height, side);
+}
+
+float PathDistanceIndex::distance(float x, float z, float& height, int& side) const {
+    height = 0.0f;
+    side = 0;
     if (path_.empty()) return 1e9f;
+    // The first leg (or the only point) to start from, with its height and side.
     float best = glm::length(glm::vec2(x, z) - glm::vec2(path_[0].x, path_[0].z));
+    height = path_[0].y;
+    if (path_.size() > 1) best = legDistance(0, x, z, height, side);
     // A leg nearer than the limit passes through a bucket within the limit
     // (a little more, against rounding at a bucket's edge).
     const float reach = limit_ + 0.01f * cell_;
@@ -88,8 +114,17 @@ float PathDistanceIndex::distance(float x, float z) const {
     for (int cz = std::max(z0, 0); cz <= std::min(z1, cellsZ_ - 1); ++cz)
         for (int cx = std::max(x0, 0); cx <= std::min(x1, cellsX_ - 1); ++cx) {
             const size_t cell = static_cast<size_t>(cz) * cellsX_ + cx;
-            for (uint32_t i = start_[cell]; i < start_[cell + 1]; ++i)
-                best = std::min(best, legDistance(legs_[i], x, z));
+            for (uint32_t i = start_[cell]; i < start_[cell + 1]; ++i) {
+                float y = 0.0f;
+                int s = 0;
+                const float d = legDistance(legs_[i], x, z, y, s);
+                // The first leg found wins a tie, as the plain minimum does.
+                if (d < best) {
+                    best = d;
+                    height = y;
+                    side = s;
+                }
+            }
         }
     return best;
 }

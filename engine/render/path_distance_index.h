@@ -19,9 +19,16 @@ public:
 
     /// m, as distanceToPath below the limit; otherwise at least the limit.
     float distance(float x, float z) const;
+    /// The same distance, and in `height` the path's y at the nearest point
+    /// (along its leg); past the limit the height is of no use.
+    float distance(float x, float z, float& height) const;
+    /// The same, and in `side` which side of the path the point is: +1 on
+    /// the right going along it, −1 on the left.
+    float distance(float x, float z, float& height, int& side) const;
 
 private:
     float legDistance(uint32_t leg, float x, float z) const;
+    float legDistance(uint32_t leg, float x, float z, float& height, int& side) const;
 
     std::vector<Vec3> path_;
     bool closed_ = false;

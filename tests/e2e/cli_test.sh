@@ -23,7 +23,7 @@ check "one second is 60 frames" test "$(json "$tmp/r2.json" "['frames']")" = 60
 
 # Bad arguments and scenes that do not load: exit 2 with one line on stderr.
 for args in "--bogus" "--frames" "--frames -3" "--seconds abc" "--frames 3 --seconds 1" \
-            "--scene 99 --frames 1" "--scene NoSuchScene --frames 1" "--scene 3 --frames 1" \
+            "--scene 99 --frames 1" "--scene NoSuchScene --frames 1" \
             "--seconds 1e7 --frame-dt 0.001" "--frame-dt 1e-300" "--frame-dt 1e-320" \
             "--frame-dt 0" "--screenshot $tmp/s.png --at-frame 2147483647"; do
   # shellcheck disable=SC2086

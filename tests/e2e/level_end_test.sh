@@ -3,12 +3,11 @@
 #  finish: the keyboard drive to the line, then a tap on the coin panel's
 #    COLLECT and, when the offer shows, on CLAIM. The finish counts as a
 #    level done, each of the five coins adds 50, the offered car is owned
-#    and driven, and the next level loads. Levels 2 to 10 are not made yet,
-#    so the load of scene 2 is refused and the game goes to the menu.
+#    and driven, and the next level, scene 2, loads.
 #  hazard: throttle and no steering runs wide into the rock fall at the
 #    first bend; the game-over screen's RETRY and then NO THANKS reload
 #    level 1 with no progress key changed; its SKIP LEVEL counts as a level
-#    done and heads for scene 2 (the menu, as above).
+#    done and heads for scene 2.
 set -uo pipefail
 build=$1
 src=$2
@@ -62,9 +61,8 @@ check "finish: five coins of 50 credited" test "$(pref "$r" Total_Coin)" = 280
 check "finish: the offered coupe is owned" test "$(pref "$r" PrchasedVehicle1)" = 1
 check "finish: and driven from now on" test "$(pref "$r" Current_Car)" = 1
 check "finish: car 0 kept" test "$(pref "$r" PrchasedVehicle0)" = 1
-check "finish: scene 2 is not made, so it was not loaded" grep -q "Scene 2 is not made yet; going to the menu" "$tmp/finish.log"
-check "finish: the game went to the menu" test "$(json "$r" "['scene']['name']")" = Menu
-check "finish: nothing else went wrong" test "$(grep -c '^error:' "$tmp/finish.log")" = 1
+check "finish: the game went on to level 2" test "$(json "$r" "['scene']['name']")" = Level2
+check "finish: nothing went wrong" test "$(grep -c '^error:' "$tmp/finish.log")" = 0
 
 # The next run drives the claimed car.
 "$game" --headless --scene 1 --frames 30 --data-dir "$tmp/finish" --report "$tmp/next.r" 2>/dev/null
@@ -121,8 +119,8 @@ check "skip: exits 0" test $? -eq 0
 r=$tmp/skip.r
 check "skip: counts as a level done" test "$(pref "$r" Current_Level_number)/$(pref "$r" Current_Level_number_lock)" = 1/1
 check "skip: level 1 remembered" test "$(pref "$r" Level_index_number)" = 1
-check "skip: scene 2 asked for, the menu reached" test "$(json "$r" "['scene']['name']")" = Menu
-check "skip: scene 2 was not loaded" grep -q "Scene 2 is not made yet; going to the menu" "$tmp/skip.log"
+check "skip: on to level 2" test "$(json "$r" "['scene']['name']")" = Level2
+check "skip: nothing went wrong" test "$(grep -c '^error:' "$tmp/skip.log")" = 0
 
 # The leaner game-over screen, on a small scene of its own: a volume on the
 # road opens it and takes the car away.

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The delivery, mountain-pass, night-city and pursuit levels, each driven by
-# the autopilot: the player's car reaches the finish within the level's time
-# limit (counted from the start signal), the level counts as finished, and
-# no error line is logged. The delivery counts only with its trailer on;
-# the pursuit's patrol car follows the player all the way to the finish.
+# Every level made by the level tool, after the first, is finishable: with
+# the race AI at the wheel (--autopilot) the player's car reaches the finish
+# inside the level's authored time limit (the recipe's "timeLimit", counted
+# from the load, so with the start's count-down) and nothing logs an error.
+# The car differs from level to level (car index = level - 1 among the
+# garage's cars), so each car is driven somewhere. Level 1 has its own tests.
+# Some levels have their own rules, checked on the same runs: the delivery
+# counts only with its trailer on, and the pursuit's patrol car follows the
+# player all the way to the finish.
 set -uo pipefail
 build=$1
 src=$2
@@ -13,16 +17,24 @@ trap 'rm -rf "$tmp"' EXIT
 failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
+cars=$(python3 -c "import sys; sys.path.insert(0, '$src/content/tools'); import garage; print(len(garage.CARS))")
 
-levels="6 8 9 10"
-limit() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["timeLimit"])' \
-    "$src/content/levels/Level$1.json"; }
+levels=()
+for recipe in "$src"/content/levels/Level*.json; do
+  n=$(basename "$recipe" .json)
+  n=${n#Level}
+  [ "$n" = 1 ] && continue
+  levels+=("$n")
+done
+[ ${#levels[@]} -gt 0 ] || { echo "FAIL no level recipes past the first"; exit 1; }
 
-for n in $levels; do
+for n in "${levels[@]}"; do
+  car=$(( (n - 1) % cars ))
+  limit=$(python3 -c "import json; print(json.load(open('$src/content/levels/Level$n.json')).get('timeLimit', 120))")
   mkdir -p "$tmp/$n"
-  seconds=$(python3 -c "print($(limit "$n") + 10)")
-  "$game" --headless --autopilot --scene "$n" --seconds "$seconds" --seed 1 --data-dir "$tmp/$n" \
-      --log "$tmp/$n.log" --report "$tmp/$n.json" 2>"$tmp/$n.err" &
+  echo "{\"Current_Car\": $car, \"PrchasedVehicle$car\": 1}" >"$tmp/$n/prefs.json"
+  "$game" --headless --autopilot --scene "$n" --seconds "$(python3 -c "print($limit + 5)")" --seed 1 \
+      --data-dir "$tmp/$n" --log "$tmp/$n.log" --report "$tmp/$n.json" 2>"$tmp/$n.err" &
 done
 # The delivery with the trailer left behind: reaching the depot is not enough.
 python3 - "$src/content/scenes/Level6.scene.json" "$tmp/Solo.scene.json" <<'PY'
@@ -38,26 +50,29 @@ mkdir -p "$tmp/solo"
     --data-dir "$tmp/solo" --log "$tmp/solo.log" --report "$tmp/solo.json" 2>/dev/null &
 wait
 
-for n in $levels; do
+for n in "${levels[@]}"; do
+  car=$(( (n - 1) % cars ))
+  limit=$(python3 -c "import json; print(json.load(open('$src/content/levels/Level$n.json')).get('timeLimit', 120))")
   r=$tmp/$n.json
   check "level $n: the run ends normally" test -s "$r"
-  check "level $n: the player's car finished" test "$(json "$r" "['player']['finished']")" = True
-  check "level $n: the level counts as finished" \
-      grep -q "^\[On_trigger_collision\] Car_0 finished level $n" "$tmp/$n.log"
-  check "level $n: within $(limit "$n") s of the start" python3 - "$tmp/$n.log" "$(limit "$n")" <<'PY'
-import re, sys
-log = open(sys.argv[1]).read()
-go = float(re.search(r"\[StartGrid\] Go at ([0-9.]+) s", log).group(1))
-at = float(re.search(r"\[FinishLine\] Car_0 reached the finish at ([0-9.]+) s", log).group(1))
-print(f"    finish after {at - go:.1f} s")
-sys.exit(not at - go <= float(sys.argv[2]))
-PY
+  check "level $n: scene $n is Level$n" test "$(json "$r" "['scene']['name']")" = "Level$n"
+  check "level $n: Car_$car is driven" test "$(json "$r" "['player']['car']")" = "Car_$car"
+  check "level $n: finished" test "$(json "$r" "['player']['finished']")" = True
+  check "level $n: inside its ${limit} s" python3 -c "
+import json, sys
+t = json.load(open('$r'))['player']['finish_time_s']
+print('level $n finished at', t, 's')
+sys.exit(not (t is not None and t <= $limit))"
   check "level $n: no error lines" test "$(json "$r" "['log_errors']")" = 0
+  check "level $n: the level counts as finished" \
+      grep -q "^\[On_trigger_collision\] Car_$car finished level $n" "$tmp/$n.log"
 done
-check "level 10: the patrol car hunted the player down the whole road" python3 - "$tmp/10.log" <<'PY'
+
+car=$(( 9 % cars ))
+check "level 10: the patrol car hunted the player down the whole road" python3 - "$tmp/10.log" "Car_$car" <<'PY'
 import re, sys
 log = open(sys.argv[1]).read()
-me = float(re.search(r"\[FinishLine\] Car_0 reached the finish at ([0-9.]+) s", log).group(1))
+me = float(re.search(r"\[FinishLine\] %s reached the finish at ([0-9.]+) s" % sys.argv[2], log).group(1))
 cop = re.search(r"\[FinishLine\] Police reached the finish at ([0-9.]+) s", log)
 print(f"    police {float(cop.group(1)) - me:.1f} s behind" if cop else "    police never arrived")
 sys.exit(not (cop and float(cop.group(1)) - me < 15))

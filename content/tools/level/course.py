@@ -73,10 +73,11 @@ def at_s(pts, s):
 
 
 class PathDistance:
-    """Distance in the ground plane to a polyline, with a bucket grid."""
+    """Distance in the ground plane to a polyline of (x, z) or (x, z, y)
+    points, with a bucket grid; exact up to `reach` m from the line."""
 
-    def __init__(self, path, bucket=40.0):
-        self.bucket = bucket
+    def __init__(self, path, reach=39.0):
+        self.bucket = bucket = max(40.0, reach + 1.0)
         self.cells = {}
         for i in range(len(path) - 1):
             a, b = path[i], path[i + 1]
@@ -87,13 +88,65 @@ class PathDistance:
                     self.cells.setdefault((cx, cz), []).append((a, b))
 
     def __call__(self, x, z):
+        return self.nearest(x, z)[0]
+
+    def nearest(self, x, z):
+        """(distance, the line's y at the nearest point (0 without heights),
+        side: +1 right of the line going along it, -1 left, 0 when far)."""
         segs = self.cells.get((int(math.floor(x / self.bucket)), int(math.floor(z / self.bucket))))
         if not segs:
-            return 1e9
-        best = 1e9
+            return 1e9, 0.0, 0
+        best, height, side = 1e9, 0.0, 0
         for a, b in segs:
             abx, abz = b[0] - a[0], b[1] - a[1]
             l2 = abx * abx + abz * abz
             t = 0.0 if l2 <= 0 else max(0.0, min(1.0, ((x - a[0]) * abx + (z - a[1]) * abz) / l2))
-            best = min(best, math.hypot(x - (a[0] + abx * t), z - (a[1] + abz * t)))
-        return best
+            d = math.hypot(x - (a[0] + abx * t), z - (a[1] + abz * t))
+            if d < best:
+                best = d
+                height = a[2] + (b[2] - a[2]) * t if len(a) > 2 else 0.0
+                side = 1 if abx * (z - a[1]) - abz * (x - a[0]) < 0 else -1
+        return best, height, side
+
+
+def coarse_side(path, x, z, stride=5):
+    """+1 / -1: right / left of the nearest leg of every `stride`-th point (and the last)."""
+    best, side = 1e30, 0
+    for i in range(0, len(path) - 1, stride):
+        a, b = path[i], path[min(i + stride, len(path) - 1)]
+        abx, abz = b[0] - a[0], b[1] - a[1]
+        l2 = abx * abx + abz * abz
+        t = 0.0 if l2 <= 0 else max(0.0, min(1.0, ((x - a[0]) * abx + (z - a[1]) * abz) / l2))
+        ox, oz = x - (a[0] + abx * t), z - (a[1] + abz * t)
+        d2 = ox * ox + oz * oz
+        if d2 < best:
+            best = d2
+            side = 1 if abx * (z - a[1]) - abz * (x - a[0]) < 0 else -1
+    return side
+
+
+def height_at(course, s):
+    """m: the road's height at distance s, through the recipe's "heights"
+    control points [[s, y], ...] (a smooth curve: each point's slope is the
+    one between its neighbours; level before the first and past the last)."""
+    pts = course.get("heights") or []
+    if not pts:
+        return 0.0
+    if s <= pts[0][0]:
+        return float(pts[0][1])
+    if s >= pts[-1][0]:
+        return float(pts[-1][1])
+    i = next(k for k in range(1, len(pts)) if pts[k][0] >= s)
+    (s0, y0), (s1, y1) = pts[i - 1], pts[i]
+
+    def slope(k):
+        if k == 0 or k == len(pts) - 1:
+            return 0.0
+        return (pts[k + 1][1] - pts[k - 1][1]) / (pts[k + 1][0] - pts[k - 1][0])
+
+    span = s1 - s0
+    t = (s - s0) / span
+    m0, m1 = slope(i - 1) * span, slope(i) * span
+    t2, t3 = t * t, t * t * t
+    return ((2 * t3 - 3 * t2 + 1) * y0 + (t3 - 2 * t2 + t) * m0 + (-2 * t3 + 3 * t2) * y1 +
+            (t3 - t2) * m1)

@@ -3,6 +3,8 @@ heightfield the tyres roll on is the ground that is drawn.
 """
 import math
 
+from level.course import coarse_side
+
 PERM = [151, 160, 137, 91, 90, 15, 131, 13, 201, 95, 96, 53, 194, 233, 7, 225, 140, 36, 103,
         30, 69, 142, 8, 99, 37, 240, 21, 10, 23, 190, 6, 148, 247, 120, 234, 75, 0, 26, 197,
         62, 94, 252, 219, 203, 117, 35, 11, 32, 57, 177, 33, 88, 237, 149, 56, 87, 174, 20,
@@ -56,12 +58,61 @@ def terrain_height(T, x, z, dist):
     return gentle + max(hills, 0.0) * away
 
 
+SLOPE_STRIDE = 5         # path points between the slope's samples (as the generator)
+SLOPE_SOFTENING = 25.0   # m²
+
+
+def slope_height(samples, x, z):
+    """Where the road climbs: the ground's base away from the road, a mean of
+    the path's heights weighted 1 / (d² + softening)²."""
+    total = weights = 0.0
+    for (px, pz, py) in samples:
+        soft = (x - px) ** 2 + (z - pz) ** 2 + SLOPE_SOFTENING
+        w = 1.0 / (soft * soft)
+        total += w * py
+        weights += w
+    return total / weights if weights > 0 else 0.0
+
+
+def reach(T):
+    """m past which neither the leveling nor the shore changes the ground."""
+    level = T["flatWidth"] * 0.5 + max(T["flatWidth"], 1.0)
+    shore = T["shore"]["distance"] + T["shore"]["width"] if T.get("shore") else 0.0
+    return max(level, shore)
+
+
+def shaped_height(T, x, z, near, path, climbs):
+    """The generator's height over a road that rises and falls, or past
+    which the ground falls away into the sea on one side."""
+    d, road_y, side = near.nearest(x, z)
+    slope = slope_height(path[::SLOPE_STRIDE], x, z) if climbs else 0.0
+    if not climbs:
+        road_y = 0.0
+    away = smooth01((d - T["flatWidth"] * 0.5) / max(T["flatWidth"], 1.0))
+    shore = T.get("shore")
+    if shore and d >= reach(T):
+        side = coarse_side(path, x, z, SLOPE_STRIDE)
+    if not shore or side != shore["side"]:
+        return terrain_height(T, x, z, lambda _x, _z: d) + road_y + (slope - road_y) * away
+    # On the sea's side no hills: the ground sinks to the shore's depth.
+    swell = T["swell"] * math.sin(x * 0.021 + 0.7) * math.cos(z * 0.017)
+    land = swell + road_y + (slope - road_y) * away
+    fall = smooth01((d - shore["distance"]) / max(shore["width"], 1.0))
+    return land + (slope - shore["depth"] - land) * fall
+
+
 class Heightmap:
-    def __init__(self, terrain, origin, cells_x, cells_z, cell, dist):
+    def __init__(self, terrain, origin, cells_x, cells_z, cell, dist, path=None, climbs=False):
+        """`path`: the road's (x, z, y) points, when the ground follows its
+        heights (`climbs`) or has a shore; None for the plain formula."""
         self.ox, self.oz = origin
         self.cx, self.cz, self.cell = cells_x, cells_z, cell
-        self.h = [terrain_height(terrain, self.ox + i * cell, self.oz + j * cell, dist)
-                  for j in range(cells_z + 1) for i in range(cells_x + 1)]
+        if path is None:
+            self.h = [terrain_height(terrain, self.ox + i * cell, self.oz + j * cell, dist)
+                      for j in range(cells_z + 1) for i in range(cells_x + 1)]
+        else:
+            self.h = [shaped_height(terrain, self.ox + i * cell, self.oz + j * cell, dist, path, climbs)
+                      for j in range(cells_z + 1) for i in range(cells_x + 1)]
 
     def at(self, i, j):
         i = max(0, min(self.cx, i))

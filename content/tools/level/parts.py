@@ -59,13 +59,36 @@ def strip_collider(L, name, centre, half, lift, surface):
         {"type": "ObjectGroundEntity", "GroundConfig": ground_config(L.content, surface)}]}
 
 
+def ribbon_collider(L, name, centre, inner, outer, lift, surface):
+    """Two strips, left and right, from `inner` to `outer` m off the centre line."""
+    verts, idx = [], []
+    for (x, z, h, _, _) in centre:
+        rx, rz = right_of(h)
+        for lat in (-outer, -inner, inner, outer):
+            px, pz = x + rx * lat, z + rz * lat
+            verts.append([r3(px), r3(L.ground_y(px, pz) + lift), r3(pz)])
+    for i in range(len(centre) - 1):
+        for k in (0, 2):  # the left ribbon, then the right
+            a, b, c, d = 4 * i + k, 4 * i + k + 1, 4 * i + k + 4, 4 * i + k + 5
+            idx += [a, c, b, b, c, d]
+    return {"name": name, "components": [
+        {"type": "MeshCollider", "vertices": verts, "indices": idx},
+        {"type": "ObjectGroundEntity", "GroundConfig": ground_config(L.content, surface)}]}
+
+
 def road_strips(L):
     road = L.R["road"]
     strips = resample(L.line, 3.0)
-    return [strip_collider(L, "RoadSurface", strips, road["width"] / 2 + road["kerb"], road["lift"],
-                           road["surface"]),
-            strip_collider(L, "RunOff", strips, road["runOff"], road["runOffLift"],
-                           road["runOffSurface"])]
+    half = road["width"] / 2 + road["kerb"]
+    surface = strip_collider(L, "RoadSurface", strips, half, road["lift"], road["surface"])
+    if road.get("runOffAcross", False):
+        # Level 1's: one strip under the road as well; where the ground rises
+        # toward the barriers it can lie above the road's.
+        return [surface, strip_collider(L, "RunOff", strips, road["runOff"], road["runOffLift"],
+                                        road["runOffSurface"])]
+    # The run-off only beside the road, so it never covers the road's strip.
+    return [surface, ribbon_collider(L, "RunOff", strips, half, road["runOff"], road["runOffLift"],
+                                     road["runOffSurface"])]
 
 
 def barriers(L):
@@ -92,9 +115,15 @@ def barriers(L):
             length = math.dist(a[:2], b[:2]) + 0.3
             yaw = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
             y = L.ground_y(mx, mz)
-            out.append({"name": f"Barrier{n}", "layer": OBSTACLE_LAYER,
+            pitch = 0
+            if L.climbs:
+                # On a climbing road each piece leans with it, ends on the ground.
+                ya, yb = L.ground_y(a[0], a[1]), L.ground_y(b[0], b[1])
+                y = (ya + yb) / 2
+                pitch = r2(-math.degrees(math.atan2(yb - ya, math.dist(a[:2], b[:2]))))
+            out.append({"name": f"Barrier{n}", "layer": B["layer"],
                         "position": [r2(mx), r2(y + height / 2), r2(mz)],
-                        "rotation": [0, r2(yaw), 0],
+                        "rotation": [pitch, r2(yaw), 0],
                         "components": [{"type": "BoxCollider", "center": wall_centre,
                                         "size": [thick, wall, r2(length)]}],
                         "children": [{"name": "Block", "scale": [1, 1, r2(length)],
@@ -108,7 +137,7 @@ def barriers(L):
     for k in range(pieces):
         lx = -offset + (k + 0.5) * 2 * offset / pieces
         px, pz = x + rx * lx, z + rz * lx
-        out.append({"name": f"Barrier{n}", "layer": OBSTACLE_LAYER,
+        out.append({"name": f"Barrier{n}", "layer": B["layer"],
                     "position": [r2(px), r2(L.ground_y(px, pz) + height / 2), r2(pz)],
                     "rotation": [0, r2(math.degrees(h) + 90), 0],
                     "components": [{"type": "BoxCollider", "center": wall_centre,

@@ -8,7 +8,7 @@ DEFAULTS = {
     "course": {"leadIn": 30.0, "runOut": 250.0, "gridS": 40.0, "pieces": []},
     "road": {"width": 10.0, "kerb": 0.7, "runOff": 9.6, "lift": 0.05, "runOffLift": 0.025,
              "color": [0.29, 0.3, 0.32, 1], "surface": "Asphalt", "runOffSurface": "Sand",
-             "barrier": {"thick": 0.5, "height": 1.0, "wall": 2.2,
+             "barrier": {"thick": 0.5, "height": 1.0, "wall": 2.2, "layer": 8,
                          "looks": [["BarrierRed", [0.86, 0.2, 0.16, 1]],
                                    ["BarrierWhite", [0.93, 0.93, 0.9, 1]]]}},
     "terrain": {"cellSize": 6.0, "hillHeight": 20.0, "hillSize": 85.0, "swell": 1.6, "seed": 7,

@@ -81,11 +81,15 @@ def scatter(L, item):
                   T["origin"][2] + T["cells"][1] * T["cellSize"] - inset]
     if "areaMin" in item:
         bounds_min, bounds_max = item["areaMin"], item["areaMax"]
-    L.mesh_file(name, {"generator": "scatter", "parts": [asset(p) for p in item["parts"]],
-                       "count": item["count"], "seed": item["seed"], "areaMin": bounds_min,
-                       "areaMax": bounds_max, "ground": asset(L.mesh("Terrain")),
-                       "avoid": asset(L.mesh("Road")), "clearance": item["clearance"],
-                       "scaleMin": item.get("scaleMin", 0.8), "scaleMax": item.get("scaleMax", 1.2)})
+    fields = {"generator": "scatter", "parts": [asset(L.part(p)) for p in item["parts"]],
+              "count": item["count"], "seed": item["seed"], "areaMin": bounds_min,
+              "areaMax": bounds_max, "ground": asset(L.mesh("Terrain")),
+              "avoid": asset(L.mesh("Road")), "clearance": item["clearance"],
+              "scaleMin": item.get("scaleMin", 0.8), "scaleMax": item.get("scaleMax", 1.2)}
+    for key in ("within", "above"):
+        if key in item:
+            fields[key] = item[key]
+    L.mesh_file(name, fields)
     return [{"name": name, "components": [renderer(L.mesh(name), shadows=item.get("shadows", True))]}]
 
 
@@ -106,7 +110,7 @@ def mountains(L, item):
         s = 1.0 + 0.35 * math.sin(i * 1.7 + 1)
         out.append({"name": f"Mountain{i}", "position": [r2(cx + math.sin(a) * d), base, r2(cz + math.cos(a) * d)],
                     "scale": [r2(s * size[0]), r2(s * size[1]), r2(s * size[0])],
-                    "components": [renderer(item.get("mesh", "meshes/showcase/Mountain"),
+                    "components": [renderer(L.part(item.get("mesh", "meshes/showcase/Mountain")),
                                             item.get("material", "materials/showcase/Distant"), False)]})
     return out
 
@@ -123,7 +127,82 @@ def trailer(L, item):
              "rotation": [0, r2(math.degrees(h)), 0]}]
 
 
+def meshes(L, item):
+    """The level's own mesh recipes (under meshes/<assets>/), for the other
+    kinds to use by a bare name: {"kind": "meshes", "meshes": {"Cactus": {...}}}."""
+    for name, fields in item["meshes"].items():
+        L.mesh_file(name, fields)
+    return []
+
+
+def water(L, item):
+    """A sea or lake: a flat sheet at item["y"] over the given x/z rectangle,
+    made as a grid so the world's curve bends it like the ground."""
+    (x0, z0), (x1, z1) = item["min"], item["max"]
+    cell = item.get("cell", 40.0)
+    colour = item.get("color", [0.12, 0.36, 0.5, 1])
+    deep = [round(c * 0.85, 3) for c in colour[:3]] + [1]
+    name = item.get("name", "Water")
+    L.mesh_file(name, {"generator": "terrain", "cells": [int((x1 - x0) / cell), int((z1 - z0) / cell)],
+                       "cellSize": cell, "origin": [x0, item.get("y", -0.6), z0], "hillHeight": 0,
+                       "swell": 0, "path": [], "layerColors": [colour, colour, deep, colour]})
+    return [{"name": name, "components": [renderer(L.mesh(name), item.get("material", "materials/levels/Water"),
+                                                   False)]}]
+
+
+def place_mesh(L, item):
+    """One mesh beside the road: at distance s, lateral m to the right, up m
+    over the ground; optional yaw (degrees off the road's heading), scale and a
+    solid box (size, on the obstacle layer)."""
+    x, z, h = at_s(L.line, item["s"])
+    rx, rz = right_of(h)
+    lat = item.get("lateral", 0.0)
+    px, pz = x + rx * lat, z + rz * lat
+    obj = {"name": item["name"], "position": [r2(px), r2(L.ground_y(px, pz) + item.get("up", 0.0)), r2(pz)],
+           "rotation": [0, r2(math.degrees(h) + item.get("yaw", 0.0)), 0],
+           "components": [renderer(L.part(item["mesh"]), item.get("material", "materials/showcase/World"),
+                                   item.get("shadows", True))]}
+    if "scale" in item:
+        obj["scale"] = item["scale"]
+    if "solid" in item:
+        obj["layer"] = 8
+        obj["components"].append({"type": "BoxCollider", "center": [0, r2(item["solid"][1] / 2), 0],
+                                  "size": item["solid"]})
+    return [obj]
+
+
+def lighthouse(L, item):
+    """A striped tower with a glowing lamp room on a rock, a landmark from afar."""
+    L.mesh_file("TowerWhite", {"generator": "cylinder", "radius": 2.2, "height": 5, "segments": 16,
+                               "color": [0.95, 0.95, 0.93, 1]})
+    L.mesh_file("TowerRed", {"generator": "cylinder", "radius": 2.1, "height": 5, "segments": 16,
+                             "color": [0.8, 0.16, 0.14, 1]})
+    L.mesh_file("LampRoom", {"generator": "cylinder", "radius": 1.6, "height": 2.4, "segments": 12,
+                             "color": [1.0, 0.92, 0.55, 1]})
+    L.mesh_file("LampRoof", {"generator": "cone", "radius": 2.2, "height": 1.8, "segments": 12,
+                             "color": [0.15, 0.16, 0.2, 1]})
+    L.mesh_file("TowerBase", {"generator": "rock", "radius": 6, "seed": 21, "color": [0.45, 0.43, 0.4, 1]})
+    x, z, h = at_s(L.line, item["s"])
+    rx, rz = right_of(h)
+    lat = item["lateral"]
+    px, pz = x + rx * lat, z + rz * lat
+    y = item.get("y", L.ground_y(px, pz))
+    kids = [{"name": "Base", "position": [0, -1.5, 0], "scale": [1.2, 0.7, 1.2],
+             "components": [renderer(L.mesh("TowerBase"))]}]
+    for k in range(5):
+        kids.append({"name": f"Band{k}", "position": [0, 2 + 5 * k, 0],
+                     "components": [renderer(L.mesh("TowerRed" if k % 2 else "TowerWhite"))]})
+    kids.append({"name": "Lamp", "position": [0, 27, 0],
+                 "components": [renderer(L.mesh("LampRoom"), "materials/levels/Lamp", False)]})
+    kids.append({"name": "Roof", "position": [0, 29.4, 0], "components": [renderer(L.mesh("LampRoof"))]})
+    return [{"name": item.get("name", "Lighthouse"), "position": [r2(px), r2(y), r2(pz)], "children": kids}]
+
+
 KINDS = {
+    "meshes": meshes,
+    "water": water,
+    "place": place_mesh,
+    "lighthouse": lighthouse,
     "grandstand": grandstand,
     "cones": cones,
     "scatter": scatter,

@@ -88,7 +88,7 @@ TEST(CarTemplates, EveryCarHasItsSoundsAndEffectsWired) {
 
 TEST(CarTemplates, EverySurfaceRollsAndSlidesAudibly) {
     for (const char* name : {"ground/Asphalt", "ground/Grass", "ground/Sand", "ground/Mud",
-                             "ground/Snow", "ground/Ice"}) {
+                             "ground/Gravel", "ground/Snow", "ground/Ice"}) {
         GameObject* g = load(name);
         ASSERT_NE(g, nullptr);
         const auto* entity = g->getComponent<ObjectGroundEntity>();
