@@ -12,4 +12,7 @@ CARS = [
     ("cars/Hatchback", 0.383),
     ("cars/SportsCar", 0.393),
     ("cars/Pickup", 0.514),
+    ("cars/MuscleCar", 0.428),
+    ("cars/SuperSaloon", 0.428),
+    ("cars/Supercar", 0.408),
 ]

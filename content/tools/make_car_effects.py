@@ -16,6 +16,8 @@ After changing a surface, regenerate level 1 (it copies the surfaces):
 import json
 import os
 
+import looks_cars_b
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
 
@@ -27,6 +29,7 @@ CARS = {
     "SportsCar": {"ride": 0.393, "tail": -2.26, "pipes": [-0.42, 0.42], "bonnet": (0.35, 1.5)},
     "Pickup": {"ride": 0.514, "tail": -2.62, "pipes": [0.55], "bonnet": (0.75, 1.95)},
 }
+CARS.update(looks_cars_b.EFFECTS)  # more player cars
 
 # Ground surface -> (rolling clip, sliding clip, rolling particles, sliding particles).
 SURFACES = {

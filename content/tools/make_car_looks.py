@@ -18,6 +18,7 @@ import json
 import os
 
 import car_lamps
+import looks_cars_b
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
@@ -128,6 +129,11 @@ PARTS = {
     "Lamp": {"generator": "roundedBox", "size": [0.34, 0.12, 0.08], "bevel": 0.025,
              "color": [1, 1, 1, 1]},
 }
+
+# More player cars, in the same formats.
+CARS.update(looks_cars_b.CARS)
+PAINTS.update(looks_cars_b.PAINTS)
+PARTS.update(looks_cars_b.PARTS)
 
 
 # Dents need vertices where cars are hit: no body face edge is longer, m.
@@ -325,6 +331,10 @@ def dress(car):
         if name in look["panels"].get("bootExtras", []):
             child["position"] = [r3(a - b) for a, b in zip(pos, cut["BootLid"]["origin"])]
             on_panel["BootLid"].append(child)
+        elif name in look["panels"].get("bonnetExtras", []):
+            # Goes with the bonnet when it springs open or comes off.
+            child["position"] = [r3(a - b) for a, b in zip(pos, cut["Bonnet"]["origin"])]
+            on_panel["Bonnet"].append(child)
         else:
             body_children.append(child)
     car_lamps.dress(t, look, on_panel, {name: p["origin"] for name, p in cut.items()})

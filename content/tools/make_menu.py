@@ -30,6 +30,9 @@ SHOP = {
     "cars/Hatchback": ("HATCHBACK", 0, 52, 48, 45, 30),
     "cars/SportsCar": ("SPORTS COUPE", 2500, 88, 74, 80, 65),
     "cars/Pickup": ("PICKUP", 4000, 60, 58, 85, 50),
+    "cars/MuscleCar": ("MUSCLE CAR", 13500, 92, 68, 90, 70),
+    "cars/SuperSaloon": ("SUPER SALOON", 16000, 95, 76, 95, 60),
+    "cars/Supercar": ("SUPERCAR", 20000, 100, 92, 100, 85),
 }
 SHOWN_LENGTH = 4.3  # m, the longest car shown at full size
 PRICE_STEP = 1500  # coins per place in the list, for cars without a row

@@ -82,8 +82,8 @@ size_t tooDeepAt(const std::string& text) {
 }
 
 const std::initializer_list<std::string_view> kEntryKeys = {
-    "name",       "tag",      "layer",    "active",    "position",     "rotation", "scale",
-    "components", "children", "template", "overrides", "survivesLoad", "rect"};
+    "name",  "notes",      "tag",      "layer",    "active",    "position",     "rotation",
+    "scale", "components", "children", "template", "overrides", "survivesLoad", "rect"};
 
 // Builds one file's object trees. Objects are made first and every field is
 // filled afterwards, so references may point forwards in the file.
@@ -240,6 +240,12 @@ public:
             bool active = true;
             top.read(*it, active, ptr + "/active");
             o.setActive(active);
+        }
+        if (auto it = e.find("notes"); it != e.end()) {
+            // An author's note (what real car a template stands for): checked
+            // to be text, kept nowhere.
+            std::string notes;
+            top.read(*it, notes, ptr + "/notes");
         }
         if (auto it = e.find("survivesLoad"); it != e.end()) {
             bool keep = false;

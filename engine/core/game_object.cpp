@@ -70,6 +70,8 @@ void GameObject::attach(std::unique_ptr<Component> c, uint32_t hookMask) {
         for (Transform* k : kids) k->setParent(nullptr, false);
         if (parent) old->setParent(nullptr, false);
         transform_ = t;
+        // The plain transform is freed here; the world may have queued it.
+        if (world_) world_->componentReplaced(*old);
         components_[0] = std::move(c);
         t->started_ = true;
         if (parent) t->setParent(parent, false);

@@ -87,6 +87,11 @@ void World::registerObject(GameObject& o) {
     for (size_t i = 1; i < o.components_.size(); ++i) componentAttached(*o.components_[i]);
 }
 
+void World::componentReplaced(Component& c) {
+    for (auto* list : {&frameList_, &physicsList_, &frameEndList_, &startList_, &createdQueue_})
+        list->erase(std::remove(list->begin(), list->end(), &c), list->end());
+}
+
 void World::componentAttached(Component& c) {
     c.order_ = nextOrder_++;
     if (c.gameObject().destroyPending_) {

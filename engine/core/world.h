@@ -154,6 +154,9 @@ public:
     // Engine bookkeeping, called by GameObject and Component.
     void registerObject(GameObject& o);
     void componentAttached(Component& c);
+    /// A component about to be freed in place (a plain transform giving way
+    /// to a UI rect): no list may keep it.
+    void componentReplaced(Component& c);
     void objectActivated(GameObject& o);
     void objectDeactivated(GameObject& o);
     void componentEnabled(Component& c);

@@ -55,7 +55,8 @@ GameObject* load(const char* name) {
 }
 
 TEST(CarTemplates, EveryCarHasItsSoundsAndEffectsWired) {
-    for (const char* name : {"cars/Hatchback", "cars/SportsCar", "cars/Pickup"}) {
+    for (const char* name : {"cars/Hatchback", "cars/SportsCar", "cars/Pickup", "cars/MuscleCar",
+                             "cars/SuperSaloon", "cars/Supercar"}) {
         GameObject* car = load(name);
         ASSERT_NE(car, nullptr);
         auto* sfx = car->getComponentInChildren<CarSFX>(true);

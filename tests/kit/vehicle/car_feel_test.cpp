@@ -145,7 +145,26 @@ TEST_P(CarFeel, CruisesAtHundredAndTenInTopGear) {
     EXPECT_LT(car.EngineRPM(), 4000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, CarFeel, ::testing::Values("Hatchback", "SportsCar", "Pickup"));
+TEST_P(CarFeel, RestsLevelOnItsWheelsWithItsBodyOnTheGround) {
+    CarRig rig(GetParam(), 0);
+    ASSERT_NE(rig.car, nullptr);
+    rig.control.HandBrakeValue = true;
+    rig.step(100);
+    CarController& car = *rig.car;
+    for (const auto& w : car.Wheels) EXPECT_TRUE(w->IsGrounded()) << w->gameObject().name();
+    // The body is drawn lowered by the ride height its looks were made for:
+    // resting higher or lower would float it or sink it into the road.
+    const Transform* body = car.transform().find("Body");
+    ASSERT_NE(body, nullptr);
+    const float ride = -body->localPosition().y;
+    EXPECT_NEAR(car.transform().position().y, ride, 0.01f);
+    const Vec3 up = car.transform().rotation() * vec::up;
+    EXPECT_GT(up.y, std::cos(1.0f * kDeg2Rad)) << "tilted at rest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, CarFeel,
+                         ::testing::Values("Hatchback", "SportsCar", "Pickup", "MuscleCar",
+                                           "SuperSaloon", "Supercar"));
 
 }  // namespace
 }  // namespace vehicle_test
