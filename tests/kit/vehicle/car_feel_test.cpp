@@ -162,6 +162,31 @@ TEST_P(CarFeel, RestsLevelOnItsWheelsWithItsBodyOnTheGround) {
     EXPECT_GT(up.y, std::cos(1.0f * kDeg2Rad)) << "tilted at rest";
 }
 
+TEST_P(CarFeel, FullThrottleFromRestRunsStraight) {
+    CarRig rig(GetParam(), 0);
+    ASSERT_NE(rig.car, nullptr);
+    CarController& car = *rig.car;
+    const Vec3 from = car.transform().position();
+    const Vec3 ahead = car.transform().forward();
+    rig.control.AccelerationValue = 1;
+    float widest = 0, widestAt = 0;
+    for (int i = 0; i < 12 * 50; ++i) {
+        rig.step();
+        const Vec3 moved = car.transform().position() - from;
+        const float aside = vec::magnitude(vec::projectOnPlane(moved, ahead));
+        if (aside > widest) {
+            widest = aside;
+            widestAt = vec::magnitude(moved);
+        }
+    }
+    // Twelve seconds flat out, through the gears: no slide, no spin, and
+    // the car stays in its lane.
+    EXPECT_GT(car.CurrentSpeed(), 80 / 3.6f);
+    EXPECT_LT(std::abs(car.VelocityAngle()), 1.0f);
+    EXPECT_LT(vec::angle(car.transform().forward(), ahead), 1.0f);
+    EXPECT_LT(widest, 0.01f * widestAt + 0.1f) << widestAt << " m down the road";
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, CarFeel,
                          ::testing::Values("Hatchback", "SportsCar", "Pickup", "MuscleCar",
                                            "SuperSaloon", "Supercar"));
