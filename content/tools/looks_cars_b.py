@@ -124,12 +124,17 @@ PARTS = {
 }
 
 # make_car_effects.py: root above the ground, z of the rear bumper, x of
-# each tail pipe, (y, z) above the engine.
+# each tail pipe, (y, z) above the engine, and the engine note's pitch from
+# idle to the rev limit: a slow-revving big V8 growls low, the supercar's
+# high-revving one screams.
 EFFECTS = {
-    "MuscleCar": {"ride": 0.428, "tail": -2.41, "pipes": [-0.5, 0.5], "bonnet": (0.45, 1.6)},
+    "MuscleCar": {"ride": 0.428, "tail": -2.41, "pipes": [-0.5, 0.5], "bonnet": (0.45, 1.6),
+                  "engineNote": {"MinEnginePitch": 0.38, "MaxEnginePitch": 1.2}},
     "SuperSaloon": {"ride": 0.428, "tail": -2.5, "pipes": [-0.6, -0.45, 0.45, 0.6],
-                    "bonnet": (0.5, 1.7)},
-    "Supercar": {"ride": 0.408, "tail": -2.28, "pipes": [-0.12, 0.12], "bonnet": (0.55, -1.2)},
+                    "bonnet": (0.5, 1.7),
+                    "engineNote": {"MinEnginePitch": 0.45, "MaxEnginePitch": 1.35}},
+    "Supercar": {"ride": 0.408, "tail": -2.28, "pipes": [-0.12, 0.12], "bonnet": (0.55, -1.2),
+                 "engineNote": {"MinEnginePitch": 0.55, "MaxEnginePitch": 1.75}},
 }
 
 # make_trailer.py: rear of each car's body collider, m along z.

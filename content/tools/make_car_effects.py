@@ -255,8 +255,11 @@ def dress_car(car):
     # Right after the engine part, away from where other tools append.
     at = next((i + 1 for i, c in enumerate(t["children"]) if c.get("name") == "Engine"),
               len(t["children"]))
-    t["children"][at:at] = [{"template": "sound/CarSound", "name": "Sound"},
-                            {"template": effects_template(car), "name": "Effects"}]
+    sound = {"template": "sound/CarSound", "name": "Sound"}
+    # A car may pitch the shared engine note to its own engine.
+    if "engineNote" in CARS[car]:
+        sound["overrides"] = {"": {"CarSFX": CARS[car]["engineNote"]}}
+    t["children"][at:at] = [sound, {"template": effects_template(car), "name": "Effects"}]
     write(path, t)
     write(os.path.join(CONTENT, effects_template(car) + ".template.json"),
           car_effects(CARS[car]))

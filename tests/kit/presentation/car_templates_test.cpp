@@ -86,6 +86,27 @@ TEST(CarTemplates, EveryCarHasItsSoundsAndEffectsWired) {
     }
 }
 
+TEST(CarTemplates, TheFastCarsPitchTheEngineNoteToTheirEngines) {
+    // A slow-revving big V8 growls below the shared note, a high-revving
+    // mid-engined one climbs above it; the others keep the shared pitch.
+    const CarSFX shared;
+    struct Note {
+        const char* car;
+        float low, high;  ///< expected pitch at idle and at the limit
+    };
+    for (const Note& n :
+         {Note{"cars/Hatchback", shared.MinEnginePitch, shared.MaxEnginePitch},
+          Note{"cars/MuscleCar", 0.38f, 1.2f}, Note{"cars/SuperSaloon", 0.45f, 1.35f},
+          Note{"cars/Supercar", 0.55f, 1.75f}}) {
+        GameObject* car = load(n.car);
+        ASSERT_NE(car, nullptr);
+        auto* sfx = car->getComponentInChildren<CarSFX>(true);
+        ASSERT_NE(sfx, nullptr) << n.car;
+        EXPECT_FLOAT_EQ(sfx->MinEnginePitch, n.low) << n.car;
+        EXPECT_FLOAT_EQ(sfx->MaxEnginePitch, n.high) << n.car;
+    }
+}
+
 TEST(CarTemplates, EverySurfaceRollsAndSlidesAudibly) {
     for (const char* name : {"ground/Asphalt", "ground/Grass", "ground/Sand", "ground/Mud"}) {
         GameObject* g = load(name);
