@@ -32,7 +32,7 @@ struct CarWorld {
     Torvek::CarController* car = nullptr;
     Torvek::ScriptedCarControl control;
 
-    CarWorld() {
+    explicit CarWorld(const char* templateName) {
         engine::Log::setStderr(false);
         app::registerAll();
         engine::Resources::setContentRoot(VANDREL_CONTENT_DIR);
@@ -42,9 +42,9 @@ struct CarWorld {
         pad->addComponent<engine::MeshCollider>()->setMesh(
             {{-s, 0, -s}, {s, 0, -s}, {s, 0, s}, {-s, 0, s}}, {0, 2, 1, 0, 3, 2});
         std::string why;
-        engine::GameObject* proto = engine::Resources::loadTemplate("cars/SportsCar", why);
+        engine::GameObject* proto = engine::Resources::loadTemplate(templateName, why);
         if (!proto) {
-            std::fprintf(stderr, "cars/SportsCar: %s\n", why.c_str());
+            std::fprintf(stderr, "%s: %s\n", templateName, why.c_str());
             return;
         }
         car = world.instantiate(*proto, engine::Vec3(0, 1, -4500), engine::rot::identity)
@@ -60,8 +60,7 @@ struct CarWorld {
     }
 };
 
-void BM_VehicleCarStep(benchmark::State& state) {
-    static CarWorld w;
+void runCarSteps(benchmark::State& state, CarWorld& w) {
     if (!w.car) {
         state.SkipWithError("no car");
         return;
@@ -83,7 +82,19 @@ void BM_VehicleCarStep(benchmark::State& state) {
     state.counters["speed_kmh"] = w.car->CurrentSpeed() * 3.6;
     state.counters["grounded"] = w.car->VehicleIsGrounded() ? 1 : 0;
 }
+
+void BM_VehicleCarStep(benchmark::State& state) {
+    static CarWorld w("cars/SportsCar");
+    runCarSteps(state, w);
+}
 BENCHMARK(BM_VehicleCarStep)->Unit(benchmark::kMicrosecond);
+
+// The same with traction control and anti-lock on every wheel.
+void BM_VehicleCarStepTractionControl(benchmark::State& state) {
+    static CarWorld w("cars/Supercar");
+    runCarSteps(state, w);
+}
+BENCHMARK(BM_VehicleCarStepTractionControl)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

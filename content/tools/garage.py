@@ -16,4 +16,7 @@ CARS = [
     ("cars/Roadster", 0.36),
     ("cars/RallyCar", 0.425),
     ("cars/OffroadSUV", 0.535),
+    ("cars/MuscleCar", 0.428),
+    ("cars/SuperSaloon", 0.428),
+    ("cars/Supercar", 0.408),
 ]

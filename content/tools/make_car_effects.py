@@ -19,6 +19,7 @@ import os
 import fittings_cars_a
 import looks_ai_vehicles
 import winter_surfaces
+import looks_cars_b
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
@@ -33,6 +34,7 @@ CARS = {
 }
 CARS.update(fittings_cars_a.EFFECTS)
 CARS.update(looks_ai_vehicles.EXHAUSTS)
+CARS.update(looks_cars_b.EFFECTS)  # more player cars
 
 # Ground surface -> (rolling clip, sliding clip, rolling particles, sliding particles).
 SURFACES = {
@@ -271,8 +273,11 @@ def dress_car(car):
     # Right after the engine part, away from where other tools append.
     at = next((i + 1 for i, c in enumerate(t["children"]) if c.get("name") == "Engine"),
               len(t["children"]))
-    t["children"][at:at] = [{"template": "sound/CarSound", "name": "Sound"},
-                            {"template": effects_template(car), "name": "Effects"}]
+    sound = {"template": "sound/CarSound", "name": "Sound"}
+    # A car may pitch the shared engine note to its own engine.
+    if "engineNote" in CARS[car]:
+        sound["overrides"] = {"": {"CarSFX": CARS[car]["engineNote"]}}
+    t["children"][at:at] = [sound, {"template": effects_template(car), "name": "Effects"}]
     write(path, t)
     write(os.path.join(CONTENT, effects_template(car) + ".template.json"),
           car_effects(CARS[car]))

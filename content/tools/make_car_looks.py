@@ -20,6 +20,7 @@ import os
 import car_lamps
 import looks_cars_a
 import looks_ai_vehicles
+import looks_cars_b
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.join(HERE, "..")
@@ -137,6 +138,11 @@ looks_cars_a.merge(CARS, PAINTS, PARTS)
 CARS.update(looks_ai_vehicles.CARS)
 PAINTS.update(looks_ai_vehicles.PAINTS)
 PARTS.update(looks_ai_vehicles.PARTS)
+# More player cars, in the same formats.
+CARS.update(looks_cars_b.CARS)
+PAINTS.update(looks_cars_b.PAINTS)
+PARTS.update(looks_cars_b.PARTS)
+
 
 # Dents need vertices where cars are hit: no body face edge is longer, m.
 MAX_EDGE = 0.15
@@ -333,6 +339,9 @@ def dress(car):
         panel = look["panels"].get("onPanel", {}).get(name)
         if name in look["panels"].get("bootExtras", []):
             panel = "BootLid"
+        elif name in look["panels"].get("bonnetExtras", []):
+            # Goes with the bonnet when it springs open or comes off.
+            panel = "Bonnet"
         if panel:
             child["position"] = [r3(a - b) for a, b in zip(pos, cut[panel]["origin"])]
             on_panel[panel].append(child)

@@ -14,6 +14,7 @@ import json
 import math
 import os
 
+import garage
 from content_kit import button, label, png, rect, rounded_rect_sdf, write_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -23,8 +24,11 @@ UI = "ui/levelend"
 
 COINS_PER_FINISH = 5          # coins of the finish reward, 50 each
 COUNTDOWN = 3.0               # s from the level's start to go
-CLAIM_CARS = [("Hatchback", "cars/Hatchback"), ("Sports Coupe", "cars/SportsCar"),
-              ("Pickup", "cars/Pickup")]
+# Every player car can be claimed, in garage order (a claim stores the car's
+# index); the name on the claim stand is the template's unless given here.
+CLAIM_NAMES = {"cars/SportsCar": "Sports Coupe", "cars/MuscleCar": "Muscle Car",
+               "cars/SuperSaloon": "Super Saloon"}
+CLAIM_CARS = [(CLAIM_NAMES.get(t, t.split("/")[1]), t) for t, _ in garage.CARS]
 
 GOLD = (1.0, 0.78, 0.2, 1)
 NAVY = (0.07, 0.1, 0.2, 0.92)

@@ -34,6 +34,9 @@ SHOP = {
     "cars/Roadster": ("ROADSTER", 7000, 70, 72, 55, 30),
     "cars/RallyCar": ("RALLY CAR", 9000, 86, 80, 88, 75),
     "cars/OffroadSUV": ("OFF-ROAD SUV", 11000, 66, 64, 90, 30),
+    "cars/MuscleCar": ("MUSCLE CAR", 13500, 92, 68, 90, 70),
+    "cars/SuperSaloon": ("SUPER SALOON", 16000, 95, 76, 95, 60),
+    "cars/Supercar": ("SUPERCAR", 20000, 100, 92, 100, 85),
 }
 SHOWN_LENGTH = 4.3  # m, the longest car shown at full size
 PRICE_STEP = 1500  # coins per place in the list, for cars without a row

@@ -16,6 +16,7 @@ import os
 
 import car_lamps
 import fittings_cars_a
+import looks_cars_b
 from content_kit import write_json
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -25,6 +26,7 @@ COUPLING_LAYER = 13
 # Rear of each car's body collider (m along z) and the hitch's height above its root.
 HITCHES = {"Hatchback": -1.95, "SportsCar": -2.25, "Pickup": -2.65}
 HITCHES.update(fittings_cars_a.HITCHES)
+HITCHES.update(looks_cars_b.HITCHES)  # more player cars
 HITCH_Y = 0.2
 CONNECTOR = [0, 0.23, 2.05]  # m, the trailer's coupling point (its drawbar's tip)
 LEG = {"down": [0, -0.02, 1.75], "up": [0, 0.28, 1.75]}

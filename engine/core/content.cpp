@@ -243,6 +243,12 @@ public:
             top.read(*it, active, ptr + "/active");
             o.setActive(active);
         }
+        if (auto it = e.find("notes"); it != e.end()) {
+            // An author's note (what real car a template stands for): checked
+            // to be text, kept nowhere.
+            std::string notes;
+            top.read(*it, notes, ptr + "/notes");
+        }
         if (auto it = e.find("survivesLoad"); it != e.end()) {
             bool keep = false;
             top.read(*it, keep, ptr + "/survivesLoad");

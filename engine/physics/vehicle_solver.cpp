@@ -6,6 +6,7 @@
 #include "engine/physics/physics_backend.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/rolling_resistance.h"
+#include "engine/physics/traction_control.h"
 #include "engine/physics/wheel_collider.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ struct WheelConstants {
     float rolling = 0;         ///< rolling resistance coefficient on this surface
     float sideFlatTan = 0;     ///< beyond this |tan| of the sideways slip its curve is flat
     bool antiLock = false;
+    bool tractionControl = false;
     WheelFrictionCurve fc, sc;
 };
 
@@ -164,6 +166,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         c.capXDivisor = h * (1.0f / c.sprungMass + c.radius * c.radius / inertia);
         c.rolling = wc.rollingResistance() * wc.surfaceRollingFactor();
         c.antiLock = wc.antiLock() && !wc.parkingBrake();
+        c.tractionControl = wc.tractionControl();
         c.fc = wc.forwardFriction();
         c.sc = wc.sidewaysFriction();
         c.sideFlatTan = ws[i].grounded ? flatTan(c.sc) : 0.0f;
@@ -231,7 +234,11 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
                 brake = antiLockBrakeTorque(brake, fc.peak() * fc.stiffness * load, r, vLong,
                                             fwdSlip, fc.extremumSlip);
             brake += rollingResistanceTorque(c.rolling, load, r);
-            omega += c.spinPerTorque * (c.motor - fx * r);
+            const float motor = c.tractionControl ? tractionControlMotorTorque(
+                                                        c.motor, px, r, fwdSlip, fc.extremumSlip,
+                                                        fc.asymptoteValue / fc.peak())
+                                                  : c.motor;
+            omega += c.spinPerTorque * (motor - fx * r);
             omega = applyBrake(omega, brake, c.spinPerTorque);
             c.omega = omega / c.dampingDivisor;
 

@@ -57,6 +57,7 @@ void WheelCollider::reflect(Reflector& r) {
     r("center", center_);
     r("rollingResistance", rollingResistance_);
     r("antiLock", antiLock_);
+    r("tractionControl", tractionControl_);
     if (r.loading()) {
         setRadius(radius_);
         setMass(mass_);

@@ -104,6 +104,9 @@ public:
     /// Anti-lock: the brake torque is held below what locks the wheel.
     bool antiLock() const { return antiLock_; }
     void setAntiLock(bool on) { antiLock_ = on; }
+    /// Traction control: the motor torque is held below what spins the wheel.
+    bool tractionControl() const { return tractionControl_; }
+    void setTractionControl(bool on) { tractionControl_ = on; }
     /// Local offset of the wheel centre from the object, m.
     const Vec3& center() const { return center_; }
     void setCenter(const Vec3& c);
@@ -149,6 +152,7 @@ private:
     float rollingResistance_ = 0.012f;   ///< dimensionless, force per load
     float surfaceRollingFactor_ = 1.0f;  ///< dimensionless
     bool antiLock_ = false;
+    bool tractionControl_ = false;
     bool parkingBrake_ = false;  ///< the brake torque is the hand brake's
 
     WheelColliderState state_;

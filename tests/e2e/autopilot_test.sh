@@ -5,6 +5,7 @@
 # idle player's car stays on the grid.
 set -uo pipefail
 build=$1
+src=${2:-$(dirname "$0")/../..}
 game=$build/app/vandrel/vandrel
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -12,7 +13,11 @@ failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 
-for car in 0 1 2 3 4 5 6; do
+# Every player car, in garage order.
+cars=$(python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import garage; print(*range(len(garage.CARS)))' \
+    "$src/content/tools")
+check "the garage lists the player cars" test -n "$cars"
+for car in $cars; do
   mkdir -p "$tmp/$car"
   echo "{\"Current_Car\": $car, \"PrchasedVehicle$car\": 1}" >"$tmp/$car/prefs.json"
   "$game" --headless --autopilot --scene 1 --seconds 90 --seed 1 --data-dir "$tmp/$car" \
@@ -27,7 +32,7 @@ mkdir -p "$tmp/idle"
     --report "$tmp/idle.json" 2>/dev/null &
 wait
 
-for car in 0 1 2 3 4 5 6; do
+for car in $cars; do
   r=$tmp/$car.json
   check "car $car: the run ends normally" test -s "$r"
   check "car $car: Car_$car is driven" test "$(json "$r" "['player']['car']")" = "Car_$car"

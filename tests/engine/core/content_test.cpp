@@ -183,6 +183,25 @@ TEST_F(ContentTest, NotesOnAnObjectAreSkippedButAMisspeltKeyStillFails) {
     EXPECT_NE(error.find("unknown field \"note\""), std::string::npos) << error;
 }
 
+TEST_F(ContentTest, AnAuthorsNoteOnAnObjectMustBeTextAndChangesNothing) {
+    // Car templates say which real car they stand for, beside the data.
+    write("karts/Noted.template.json", R"({"name": "Noted", "notes": "a 1.2 l kart, 0-100 in 9 s",
+      "components": [{"type": "CtKitchen", "Speed": 4}],
+      "children": [{"name": "Body", "notes": "lofted", "components": [{"type": "CtMarker"}]}]})");
+    write("karts/Misspelt.template.json", R"({"name": "Misspelt", "note": "one s short"})");
+    write("karts/Numbered.template.json", R"({"name": "Numbered", "notes": 12})");
+    useContent();
+    std::string why;
+    GameObject* noted = Resources::loadTemplate("Noted", why);
+    ASSERT_NE(noted, nullptr) << why;
+    EXPECT_EQ(noted->getComponent<Kitchen>()->Speed, 4.0f);
+    EXPECT_NE(noted->transform().find("Body"), nullptr);
+    EXPECT_EQ(Resources::loadTemplate("Misspelt", why), nullptr);
+    EXPECT_NE(why.find("unknown field \"note\""), std::string::npos) << why;
+    EXPECT_EQ(Resources::loadTemplate("Numbered", why), nullptr);
+    EXPECT_NE(why.find("/notes"), std::string::npos) << why;
+}
+
 TEST_F(ContentTest, PicturesAreFoundByTheirNameLikeOtherResources) {
     write("ui/hud/Button.png", "not decoded here");
     write("Logo.png", "x");

@@ -33,6 +33,9 @@ Recorder* addRecorder(World& w, const std::string& tag) {
     return r;
 }
 
+// A transform of a special kind, as a UI rect is.
+struct WideTransform : Transform {};
+
 class WorldLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -203,3 +206,22 @@ TEST(WorldSystems, ASystemAddedDuringAStepJoinsSafely) {
 }
 
 }  // namespace
+
+TEST_F(WorldLifecycle, AnObjectSwitchedOnInABatchMayTakeASpecialTransform) {
+    World w;
+    // As the loader builds a UI element under a panel it switches on: the
+    // activation queues what the object holds (its plain transform too), then
+    // a rect transform replaces the plain one, which is freed.
+    w.beginBatch();
+    GameObject* o = w.createObject("Panel");
+    o->setActive(false);
+    o->setActive(true);
+    o->addComponent<Recorder>()->tag = "p";
+    auto* wide = o->addComponent<WideTransform>();
+    w.endBatch();
+    EXPECT_EQ(&o->transform(), wide);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:created"}));
+    journal.clear();
+    w.frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"p:first", "p:step", "p:frame", "p:end"}));
+}

@@ -56,7 +56,8 @@ GameObject* load(const char* name) {
 
 TEST(CarTemplates, EveryCarHasItsSoundsAndEffectsWired) {
     for (const char* name : {"cars/Hatchback", "cars/SportsCar", "cars/Pickup", "cars/HotHatch",
-                             "cars/Roadster", "cars/RallyCar", "cars/OffroadSUV"}) {
+                             "cars/Roadster", "cars/RallyCar", "cars/OffroadSUV", "cars/MuscleCar",
+                             "cars/SuperSaloon", "cars/Supercar"}) {
         GameObject* car = load(name);
         ASSERT_NE(car, nullptr);
         auto* sfx = car->getComponentInChildren<CarSFX>(true);
@@ -83,6 +84,27 @@ TEST(CarTemplates, EveryCarHasItsSoundsAndEffectsWired) {
         EXPECT_TRUE(vfx->EngineHealth75Particles && vfx->EngineHealth50Particles &&
                     vfx->EngineHealth25Particles)
             << name;
+    }
+}
+
+TEST(CarTemplates, TheFastCarsPitchTheEngineNoteToTheirEngines) {
+    // A slow-revving big V8 growls below the shared note, a high-revving
+    // mid-engined one climbs above it; the others keep the shared pitch.
+    const CarSFX shared;
+    struct Note {
+        const char* car;
+        float low, high;  ///< expected pitch at idle and at the limit
+    };
+    for (const Note& n :
+         {Note{"cars/Hatchback", shared.MinEnginePitch, shared.MaxEnginePitch},
+          Note{"cars/MuscleCar", 0.38f, 1.2f}, Note{"cars/SuperSaloon", 0.45f, 1.35f},
+          Note{"cars/Supercar", 0.55f, 1.75f}}) {
+        GameObject* car = load(n.car);
+        ASSERT_NE(car, nullptr);
+        auto* sfx = car->getComponentInChildren<CarSFX>(true);
+        ASSERT_NE(sfx, nullptr) << n.car;
+        EXPECT_FLOAT_EQ(sfx->MinEnginePitch, n.low) << n.car;
+        EXPECT_FLOAT_EQ(sfx->MaxEnginePitch, n.high) << n.car;
     }
 }
 

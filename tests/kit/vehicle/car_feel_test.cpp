@@ -103,6 +103,8 @@ TEST_P(CarFeel, RestsOnItsWheelsAtTheHeightItsBodyIsDrawnFor) {
     EXPECT_NEAR(rig.car->transform().position().y, drawnFor, 0.01f);
     EXPECT_LT(rig.car->CurrentSpeed(), 0.01f);
     for (const auto& w : rig.car->Wheels) EXPECT_TRUE(w->IsGrounded());
+    const Vec3 up = rig.car->transform().rotation() * vec::up;
+    EXPECT_GT(up.y, std::cos(1.0f * kDeg2Rad)) << "tilted at rest";
 }
 
 TEST_P(CarFeel, HandBrakeHoldsOnTenDegrees) {
@@ -161,9 +163,35 @@ TEST_P(CarFeel, CruisesAtHundredAndTenInTopGear) {
     EXPECT_LT(car.EngineRPM(), 4000);
 }
 
+TEST_P(CarFeel, FullThrottleFromRestRunsStraight) {
+    CarRig rig(GetParam(), 0);
+    ASSERT_NE(rig.car, nullptr);
+    CarController& car = *rig.car;
+    const Vec3 from = car.transform().position();
+    const Vec3 ahead = car.transform().forward();
+    rig.control.AccelerationValue = 1;
+    float widest = 0, widestAt = 0;
+    for (int i = 0; i < 12 * 50; ++i) {
+        rig.step();
+        const Vec3 moved = car.transform().position() - from;
+        const float aside = vec::magnitude(vec::projectOnPlane(moved, ahead));
+        if (aside > widest) {
+            widest = aside;
+            widestAt = vec::magnitude(moved);
+        }
+    }
+    // Twelve seconds flat out, through the gears: no slide, no spin, and
+    // the car stays in its lane.
+    EXPECT_GT(car.CurrentSpeed(), 80 / 3.6f);
+    EXPECT_LT(std::abs(car.VelocityAngle()), 1.0f);
+    EXPECT_LT(vec::angle(car.transform().forward(), ahead), 1.0f);
+    EXPECT_LT(widest, 0.01f * widestAt + 0.1f) << widestAt << " m down the road";
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, CarFeel,
                          ::testing::Values("Hatchback", "SportsCar", "Pickup", "HotHatch",
-                                           "Roadster", "RallyCar", "OffroadSUV"));
+                                           "Roadster", "RallyCar", "OffroadSUV", "MuscleCar",
+                                           "SuperSaloon", "Supercar"));
 
 }  // namespace
 }  // namespace vehicle_test
