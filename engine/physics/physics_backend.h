@@ -25,6 +25,7 @@ class Collider;
 class RigidBody;
 class Joint;
 class WheelCollider;
+enum class ShapeKind;
 }  // namespace engine
 
 namespace engine::detail {
@@ -44,11 +45,13 @@ inline Quat toQuat(const btQuaternion& q) {
 
 struct BodyRecord;
 struct ColliderRecord;
+struct StaticGroup;
 
 /// What a Bullet collision object stands for; its user pointer.
 struct ObjectTag {
     BodyRecord* body = nullptr;          ///< a body's compound object
     ColliderRecord* collider = nullptr;  ///< a collider's own object
+    StaticGroup* group = nullptr;        ///< static colliders sharing one compound object
 };
 
 struct ColliderRecord {
@@ -68,8 +71,27 @@ struct ColliderRecord {
     ObjectTag tag;
     BodyRecord* owner = nullptr;  ///< the body it is a part or trigger of
     int childIndex = -1;
-    btTransform shapeOffset;  ///< shape pose in the collider's object frame (scaled centre)
-    btTransform local;        ///< own objects under a body: pose in the body's frame
+    btTransform shapeOffset;       ///< shape pose in the collider's object frame (scaled centre)
+    btTransform local;             ///< own objects under a body: pose in the body's frame
+    StaticGroup* group = nullptr;  ///< the shared static object it is a child of
+    bool keepApart = false;        ///< in an ignored pair: keeps an object of its own
+};
+
+/// Static colliders of one layer and material within one cell of the level,
+/// as the children of one compound object. Bullet walks every object in the
+/// world several times a step; a circuit's barrier pieces then count as a
+/// few dozen objects instead of thousands. Child i is members[i].
+struct StaticGroup {
+    int layer = 0;
+    float friction = 0;
+    float restitution = 0;
+    int cellX = 0, cellZ = 0;
+    std::vector<ColliderRecord*> members;  ///< in record id order
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;  ///< at the world origin
+    ObjectTag tag;
+    bool inWorld = false;
+    bool dirty = false;
 };
 
 /// A collider's own object in the Bullet world, in a dense list walked every
@@ -169,6 +191,11 @@ public:
     void sync();
     /// The broadphase, for the statistics of its trees.
     const btDbvtBroadphase& broadphase() const { return *broadphase_; }
+    /// Whether close static colliders of one layer and material share one
+    /// Bullet object; on by default. Changing it rebuilds every collider.
+    void setMergeStatics(bool merge);
+    bool mergeStatics() const { return mergeStatics_; }
+    int staticGroupCount() const { return static_cast<int>(groups_.size()); }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
 
@@ -203,6 +230,13 @@ private:
     void rebuildBody(BodyRecord& b);
     void rebuildJoint(JointRecord& j);
     void detachOwnObject(ColliderRecord& c);
+    bool groupable(const ColliderRecord& c, ShapeKind kind) const;
+    void joinGroup(ColliderRecord& c);
+    void leaveGroup(ColliderRecord& c);
+    void removeGroupObject(StaticGroup& g);
+    void rebuildGroups();
+    /// Moved grouped colliders: their groups are rebuilt with the new poses.
+    void pushGroupedTransforms();
     void attachOwnObject(ColliderRecord& c);
     void removeBodyFromWorld(BodyRecord& b);
     void dropJoint(JointRecord& j);
@@ -238,6 +272,10 @@ private:
     // every record would make them.
     std::vector<OwnObject> staticObjects_;
     std::vector<OwnObject> bodyTriggers_;
+    std::vector<OwnObject> groupedObjects_;  ///< colliders inside static groups, in id order
+    std::vector<std::unique_ptr<StaticGroup>> groups_;
+    bool mergeStatics_ = true;
+    bool groupsDirty_ = false;
     uint32_t nextId_ = 1;
     bool anyDirty_ = false;
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
@@ -258,6 +296,10 @@ private:
     std::vector<PairState> current_;
     std::vector<PairState> previous_;
     std::vector<JointRecord*> brokenScratch_;
+
+public:
+    /// The node stack of ray walks inside static groups, kept so a ray allocates nothing.
+    btAlignedObjectArray<const btDbvtNode*> groupRayStack;
 };
 
 /// The wheel model of every body with wheels; runs before Bullet's step.

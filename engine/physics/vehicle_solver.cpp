@@ -227,7 +227,8 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             }
 
             float brake = c.brake;
-            if (c.antiLock)
+            // With no brake asked for the assist has nothing to hold back.
+            if (c.antiLock && brake > 0)
                 brake = antiLockBrakeTorque(brake, fc.peak() * fc.stiffness * load, r, vLong,
                                             fwdSlip, fc.extremumSlip);
             brake += rollingResistanceTorque(c.rolling, load, r);
