@@ -47,8 +47,15 @@ bool PhysicsBackend::groupable(const ColliderRecord& c, ShapeKind kind) const {
     // convex children best, and they are few and large anyway.
     const bool convex = kind == ShapeKind::Box || kind == ShapeKind::Sphere ||
                         kind == ShapeKind::Capsule || kind == ShapeKind::ConvexHull;
-    return mergeStatics_ && convex && !c.keepApart && !c.owner && c.shape &&
-           !c.component->isTrigger();
+    if (!mergeStatics_ || !convex || c.keepApart || c.owner || !c.shape || c.component->isTrigger())
+        return false;
+    // A collider wider than a cell (a ground slab) keeps its own object:
+    // in a group it would stretch the group's box over the whole level and
+    // every ray and car there would walk the group's children.
+    btVector3 lo, hi;
+    c.shape->getAabb(btTransform(toBt(c.transform->rotation())) * c.shapeOffset, lo, hi);
+    const btVector3 size = hi - lo;
+    return size.x() <= kGroupCell && size.z() <= kGroupCell;
 }
 
 void PhysicsBackend::joinGroup(ColliderRecord& c) {

@@ -220,3 +220,19 @@ TEST_F(StaticGroupsTest, APieceMovedFarOrSwitchedBackOnIsFoundWhereItIs) {
     ASSERT_TRUE(PhysicsWorld::of(w).raycast(far + Vec3(0, 5, 0), -vec::up, 10, hit));
     EXPECT_EQ(hit.collider, box);
 }
+
+TEST_F(StaticGroupsTest, AColliderWiderThanACellKeepsAnObjectOfItsOwn) {
+    World w;
+    GameObject* ground = w.createObject("Ground");
+    ground->addComponent<BoxCollider>()->setSize(Vec3(400, 1, 400));
+    GameObject* post = w.createObject("Post");
+    post->transform().setPosition(Vec3(5, 1, 5));
+    post->addComponent<BoxCollider>()->setSize(Vec3(0.2f, 2, 0.2f));
+    steps(w, 3);
+    // The post is merged; the slab would stretch its group over the level.
+    EXPECT_EQ(PhysicsWorld::of(w).staticGroupCount(), 1);
+    EXPECT_EQ(PhysicsWorld::of(w).broadphaseStats().staticLeaves, 2);
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::of(w).raycast(Vec3(-50, 5, -50), -vec::up, 10, hit));
+    EXPECT_EQ(hit.collider->name(), "Ground");
+}
