@@ -85,6 +85,7 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     current_.reserve(256);
     previous_.reserve(256);
     brokenScratch_.reserve(16);
+    near_.reserve(64);
 }
 
 PhysicsBackend::~PhysicsBackend() {

@@ -216,6 +216,14 @@ public:
     RigidBody* bodyFor(const btCollisionObject* object) const;
     bool raycast(const btVector3& from, const btVector3& to, uint32_t mask,
                  const btCollisionObject* ignore, RaycastHit& hit, float length);
+    /// Gathers the broadphase's objects whose boxes touch lo..hi, in the
+    /// order a ray walk of the broadphase meets them: one walk of the trees
+    /// for several short rays, such as a car's wheels.
+    void gatherNear(const btVector3& lo, const btVector3& hi);
+    /// raycast over the objects of the last gatherNear; for a ray inside its
+    /// box the same hit, bit for bit, as raycast.
+    bool raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
+                     const btCollisionObject* ignore, RaycastHit& hit, float length);
     int raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,
                    std::vector<RaycastHit>& hits, float length);
     bool sphereCast(const btVector3& from, const btVector3& to, float radius, uint32_t mask,
@@ -300,6 +308,10 @@ private:
 public:
     /// The node stack of ray walks inside static groups, kept so a ray allocates nothing.
     btAlignedObjectArray<const btDbvtNode*> groupRayStack;
+
+private:
+    std::vector<const btDbvtNode*> near_;  ///< leaves found by gatherNear
+    btAlignedObjectArray<const btDbvtNode*> nearStack_;
 };
 
 /// The wheel model of every body with wheels; runs before Bullet's step.

@@ -346,6 +346,42 @@ bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_
     return true;
 }
 
+void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi) {
+    if (anyDirty_) sync();
+    near_.clear();
+    struct Gather : btDbvt::ICollide {
+        std::vector<const btDbvtNode*>& out;
+        explicit Gather(std::vector<const btDbvtNode*>& out) : out(out) {}
+        void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
+    } gather(near_);
+    // A little wider than asked: a leaf the box only just misses is tested
+    // by the ray's own check below, as the broadphase walk would.
+    const btVector3 pad(0.01f, 0.01f, 0.01f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    // The moving tree first, then the still one, as btDbvtBroadphase::rayTest does.
+    for (const btDbvt& tree : broadphase_->m_sets)
+        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, nearStack_, gather);
+}
+
+bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
+                                 const btCollisionObject* ignore, RaycastHit& hit, float length) {
+    ClosestRay cb(from, to, *this, mask, ignore);
+    RayWalk walk(from, to, cb, groupRayStack);
+    for (const btDbvtNode* leaf : near_) {
+        // The broadphase walk's own test of a leaf against a ray.
+        const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0,
+                        walk.m_lambda_max))
+            continue;
+        walk.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+    if (!cb.hasHit()) return false;
+    fillHit(*this, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+            cb.m_closestHitFraction * length, hit);
+    return true;
+}
+
 int PhysicsBackend::raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,
                                std::vector<RaycastHit>& hits, float length) {
     if (anyDirty_) sync();

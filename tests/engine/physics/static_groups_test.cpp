@@ -236,3 +236,34 @@ TEST_F(StaticGroupsTest, AColliderWiderThanACellKeepsAnObjectOfItsOwn) {
     ASSERT_TRUE(PhysicsWorld::of(w).raycast(Vec3(-50, 5, -50), -vec::up, 10, hit));
     EXPECT_EQ(hit.collider->name(), "Ground");
 }
+
+TEST_F(StaticGroupsTest, EachWheelFindsWhatItStandsOnAmongMergedAndMovingObjects) {
+    World w;
+    PhysicsWorld::of(w).setMergeStaticColliders(true);
+    GameObject* ground = w.createObject("Ground");
+    ground->transform().setPosition(Vec3(0, -0.5f, 0));
+    ground->addComponent<BoxCollider>()->setSize(Vec3(400, 1, 400));
+    // A kerb under the left wheels, merged with a row of others; a heavy
+    // loose plank under the right front wheel.
+    for (int i = 0; i < 5; ++i) {
+        GameObject* kerb = w.createObject("Kerb" + std::to_string(i));
+        kerb->transform().setPosition(Vec3(-0.8f, 0.05f, -3.0f + 2.0f * i));
+        kerb->addComponent<BoxCollider>()->setSize(Vec3(0.6f, 0.1f, 2));
+    }
+    GameObject* plank = w.createObject("Plank");
+    plank->transform().setPosition(Vec3(0.8f, 0.1f, 1.35f));
+    plank->addComponent<RigidBody>()->setMass(400);
+    plank->addComponent<BoxCollider>()->setSize(Vec3(0.8f, 0.2f, 0.8f));
+    physics_test::TestCar car = physics_test::addTestCar(w, Vec3(0, 0.7f, 0));
+    steps(w, 100);
+    EXPECT_GT(PhysicsWorld::of(w).staticGroupCount(), 0);
+    // Front left, front right, rear left, rear right.
+    const char* expected[] = {"Kerb2", "Plank", "Kerb1", "Ground"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        WheelHit hit;
+        ASSERT_TRUE(car.wheels[i]->getGroundHit(hit));
+        ASSERT_NE(hit.collider, nullptr);
+        EXPECT_EQ(hit.collider->name(), expected[i]);
+    }
+}
