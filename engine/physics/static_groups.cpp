@@ -163,10 +163,10 @@ void PhysicsBackend::rebuildGroups() {
 
 void PhysicsBackend::pushGroupedTransforms() {
     bool moved = false;
-    for (size_t i = 0; i < groupedObjects_.size(); ++i) {
-        OwnObject& e = groupedObjects_[i];
+    for (OwnObject& e : groupedObjects_) {
         const Transform& t = *e.transform;
-        if (t.changeCount() == e.seenChanges) continue;
+        if (t.changeCount() == e.seenChanges) [[likely]]
+            continue;
         const Vec3 p = t.position();
         const Quat r = t.rotation();
         e.seenChanges = t.changeCount();
