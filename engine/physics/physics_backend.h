@@ -101,7 +101,9 @@ struct OwnObject {
     const Transform* transform = nullptr;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
-    uint32_t seenChanges = 0;  ///< the transform's change count at that push
+    uint32_t seenChanges = 0;                ///< the transform's change count at that push
+    const GameObject* gameObject = nullptr;  ///< grouped colliders: the owner, for its layer
+    int layer = 0;                           ///< grouped colliders: the layer of its group
 };
 
 struct WheelLocal {
@@ -243,7 +245,7 @@ private:
     void leaveGroup(ColliderRecord& c);
     void removeGroupObject(StaticGroup& g);
     void rebuildGroups();
-    /// Moved grouped colliders: their groups are rebuilt with the new poses.
+    /// Grouped colliders moved or put on another layer: their groups are rebuilt.
     void pushGroupedTransforms();
     void attachOwnObject(ColliderRecord& c);
     void removeBodyFromWorld(BodyRecord& b);

@@ -90,8 +90,9 @@ void PhysicsBackend::joinGroup(ColliderRecord& c) {
     groupsDirty_ = true;
     auto at2 = std::lower_bound(groupedObjects_.begin(), groupedObjects_.end(), c.id,
                                 [](const OwnObject& e, uint32_t id) { return e.record->id < id; });
-    groupedObjects_.insert(at2, OwnObject{&c, c.transform, c.transform->position(),
-                                          c.transform->rotation(), c.transform->changeCount()});
+    groupedObjects_.insert(
+        at2, OwnObject{&c, c.transform, c.transform->position(), c.transform->rotation(),
+                       c.transform->changeCount(), c.gameObject, layer});
 }
 
 void PhysicsBackend::leaveGroup(ColliderRecord& c) {
@@ -164,6 +165,13 @@ void PhysicsBackend::rebuildGroups() {
 void PhysicsBackend::pushGroupedTransforms() {
     bool moved = false;
     for (OwnObject& e : groupedObjects_) {
+        // Layers change with no notice: a piece put on another layer
+        // belongs to another group.
+        if (e.gameObject->layer() != e.layer) [[unlikely]] {
+            e.record->dirty = true;
+            moved = true;
+            continue;
+        }
         const Transform& t = *e.transform;
         if (t.changeCount() == e.seenChanges) [[likely]]
             continue;

@@ -267,3 +267,30 @@ TEST_F(StaticGroupsTest, EachWheelFindsWhatItStandsOnAmongMergedAndMovingObjects
         EXPECT_EQ(hit.collider->name(), expected[i]);
     }
 }
+
+TEST_F(StaticGroupsTest, APiecePutOnAnotherLayerIsFilteredByItsNewLayer) {
+    World w;
+    buildLine(w, true);
+    steps(w, 50);
+    GameObject* piece = w.find("Piece8");
+    const Vec3 above = pieceCentre(8) + Vec3(0, 5, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::of(w).raycast(above, -vec::up, 10, hit));
+    EXPECT_EQ(hit.collider->name(), "Piece8");
+
+    piece->setLayer(8);
+    PhysicsWorld::of(w).setLayerCollision(8, 9, false);
+    steps(w, 1);
+    ASSERT_TRUE(PhysicsWorld::of(w).raycast(above, -vec::up, 10, hit, ~LayerMask::of(8)));
+    EXPECT_EQ(hit.collider->name(), "Ground");
+    ASSERT_TRUE(PhysicsWorld::of(w).raycast(above, -vec::up, 10, hit, LayerMask::of(8)));
+    EXPECT_EQ(hit.collider->name(), "Piece8");
+    // A body on a layer that does not meet 8 falls through the piece.
+    GameObject* drop = w.createObject("Drop");
+    drop->setLayer(9);
+    drop->transform().setPosition(pieceCentre(8) + Vec3(0, 2, 0));
+    drop->addComponent<RigidBody>()->setMass(10);
+    drop->addComponent<BoxCollider>()->setSize(Vec3(0.2f, 0.2f, 0.2f));
+    steps(w, 150);
+    EXPECT_NEAR(drop->transform().position().y, 0.1f, 0.03f);
+}
