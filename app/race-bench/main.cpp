@@ -3,13 +3,17 @@
 // 0.02 s physics step, with no rendering and no sound.
 //
 //   vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]
-//                      [--parallel N]
+//                      [--parallel N] [--table]
 //
 // With --parallel N it runs N independent races (seeds S, S+1, ...) on N
 // threads in one process, each in its own world, and reports car-seconds
 // per wall-second of the whole; each race is first run alone on the main
 // thread, and the run fails unless every race's final hash equals its
 // lone run's.
+//
+// With --table it races 1, 10, 20, 40 and 80 cars in turn (on TestCircuitWide,
+// whose grid has eighty slots, unless --scene names another) and prints the
+// step cost per car for each, with the allocations per step.
 //
 // The step time is split as fixed + per car × cars: the fixed part is the
 // mean step of the same scene with no cars (stepped first, in its own
@@ -43,7 +47,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]\n"
-    "                          [--parallel N]\n";
+    "                          [--parallel N] [--table]\n";
 
 int fail(const std::string& reason) {
     std::fprintf(stderr, "vandrel-race-bench: %s\n%s", reason.c_str(), kUsage);
@@ -96,6 +100,82 @@ bool emptyStepUs(const std::string& scene, uint64_t seed, double& us, std::strin
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     us = 1e6 * wall / kEmptySteps;
     return true;
+}
+
+// One row of the table: a race of `cars` timed step by step after a warm-up.
+struct TableRow {
+    int cars = 0;
+    double meanUs = 0;  ///< µs per step
+    double allocs = 0;  ///< per step after the warm-up
+    double rate = 0;    ///< car-seconds per wall-second
+    std::string hash;
+    std::string error;
+};
+
+constexpr int kTableCars[] = {1, 10, 20, 40, 80};
+constexpr int kTableWarmUp = 100;
+
+TableRow tableRow(const std::string& scene, int cars, int steps, uint64_t seed) {
+    TableRow row;
+    row.cars = cars;
+    engine::Random::global().setSeed(seed);
+    engine::World world;
+    bench::RaceField field;
+    if (!field.build(world, scene, cars, row.error)) return row;
+    const int warmUp = std::min(steps / 4, kTableWarmUp);
+    for (int s = 0; s < warmUp; ++s) world.frame(engine::Time::kFixedDeltaTime);
+    const long long before = bench::allocations();
+    const auto start = std::chrono::steady_clock::now();
+    for (int s = warmUp; s < steps; ++s) world.frame(engine::Time::kFixedDeltaTime);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int timed = std::max(steps - warmUp, 1);
+    row.allocs = static_cast<double>(bench::allocations() - before) / timed;
+    row.meanUs = 1e6 * wall / timed;
+    row.rate = wall > 0 ? cars * timed * engine::Time::kFixedDeltaTime / wall : 0;
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(field.hash()));
+    row.hash = hash;
+    return row;
+}
+
+int runTable(const std::string& scene, double seconds, uint64_t seed, bool json) {
+    const int steps = static_cast<int>(std::lround(seconds / engine::Time::kFixedDeltaTime));
+    std::string error;
+    double fixedUs = 0;
+    if (!emptyStepUs(scene, seed, fixedUs, error)) return fail(error);
+    nlohmann::json rows = nlohmann::json::array();
+    if (!json)
+        std::printf("scene %s, %.0f s simulated per row, fixed %.2f us per step (no cars)\n",
+                    scene.c_str(), steps * engine::Time::kFixedDeltaTime, fixedUs);
+    if (!json)
+        std::printf("  %5s %12s %14s %18s %14s %13s  %s\n", "cars", "step us", "us per car",
+                    "per car over fixed", "car-s per s", "allocs/step", "hash");
+    for (int cars : kTableCars) {
+        const TableRow r = tableRow(scene, cars, steps, seed);
+        if (!r.error.empty()) return fail(r.error);
+        const double perCar = r.meanUs / cars;
+        const double overFixed = std::max(0.0, (r.meanUs - fixedUs) / cars);
+        rows.push_back({{"cars", cars},
+                        {"step_us", r.meanUs},
+                        {"us_per_car_step", perCar},
+                        {"us_per_car_step_over_fixed", overFixed},
+                        {"car_seconds_per_second", r.rate},
+                        {"allocations_per_step", r.allocs},
+                        {"hash", r.hash}});
+        if (!json)
+            std::printf("  %5d %12.1f %14.2f %18.2f %14.0f %13.3f  %s\n", cars, r.meanUs, perCar,
+                        overFixed, r.rate, r.allocs, r.hash.c_str());
+    }
+    if (json) {
+        nlohmann::json out = {
+            {"scene", scene},
+            {"sim_seconds", steps * static_cast<double>(engine::Time::kFixedDeltaTime)},
+            {"fixed_us_per_step", fixedUs},
+            {"rows", rows}};
+        std::printf("%s\n", out.dump(1).c_str());
+    }
+    return 0;
 }
 
 int runParallel(const std::string& scene, int cars, double seconds, uint64_t seed, int n,
@@ -168,9 +248,9 @@ int runParallel(const std::string& scene, int cars, double seconds, uint64_t see
 }  // namespace
 
 int run(int argc, char** argv) {
-    std::string scene = "TestCircuit";
+    std::string scene;
     double cars = 10, seconds = 120, seed = 1, parallel = 0;
-    bool json = false;
+    bool json = false, table = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto number = [&](double& out, double lo, double hi) {
@@ -179,11 +259,13 @@ int run(int argc, char** argv) {
         };
         if (a == "--json") {
             json = true;
+        } else if (a == "--table") {
+            table = true;
         } else if (a == "--scene") {
             if (i + 1 >= argc) return fail("--scene needs a name");
             scene = argv[++i];
         } else if (a == "--cars") {
-            if (!number(cars, 1, 64)) return fail("--cars needs a whole number 1..64");
+            if (!number(cars, 1, 80)) return fail("--cars needs a whole number 1..80");
         } else if (a == "--seconds") {
             if (!number(seconds, 1, 36000)) return fail("--seconds needs whole seconds 1..36000");
         } else if (a == "--parallel") {
@@ -198,6 +280,12 @@ int run(int argc, char** argv) {
     engine::Log::setStderr(!json);
     app::registerAll();
     engine::Resources::setContentRoot(app::defaultContentDir());
+    if (table) {
+        if (parallel > 0) return fail("--table and --parallel do not go together");
+        return runTable(scene.empty() ? "TestCircuitWide" : scene, seconds,
+                        static_cast<uint64_t>(seed), json);
+    }
+    if (scene.empty()) scene = "TestCircuit";
     if (parallel > 0)
         return runParallel(scene, static_cast<int>(cars), seconds, static_cast<uint64_t>(seed),
                            static_cast<int>(parallel), json);

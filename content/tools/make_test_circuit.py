@@ -10,6 +10,10 @@ barriers are made from the waypoints when the scene loads
 (RouteRoadBuilder), so only the waypoints are authored.
 
 Run it again after changing the layout: python3 content/tools/make_test_circuit.py
+
+It also writes TestCircuitWide.scene.json, the same circuit with a grid of
+eighty slots four abreast, for the race bench's table of step cost against
+the number of cars.
 """
 import json
 import math
@@ -147,6 +151,23 @@ def grid(count=20):
     return slots
 
 
+WIDE_GRID = 80       # slots in the wide variant
+WIDE_ABREAST = 4     # cars side by side in its rows
+WIDE_ROW = 8.0       # m between its rows
+
+
+def wide_grid():
+    """Eighty slots, four abreast on the 12 m road, rows 8 m apart from the
+    start line back down the main straight and the straight before it."""
+    slots = []
+    lanes = [-4.5, -1.5, 1.5, 4.5]
+    for i in range(WIDE_GRID):
+        row, lane = divmod(i, WIDE_ABREAST)
+        slots.append({"name": f"Grid{i}", "tag": "Respawn",
+                      "position": [lanes[lane], 0.6, round(60.0 - WIDE_ROW * row, 1)]})
+    return slots
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     cw = resample(circuit(), SPACING, True)
@@ -176,6 +197,12 @@ def main():
     out = os.path.join(here, "..", "scenes", "TestCircuit.scene.json")
     with open(out, "w") as f:
         json.dump(scene, f, indent=1)
+        f.write("\n")
+    wide = {"name": "TestCircuitWide",
+            "objects": [o for o in objects if not o["name"].startswith("Grid")] + wide_grid()}
+    out = os.path.join(here, "..", "scenes", "TestCircuitWide.scene.json")
+    with open(out, "w") as f:
+        json.dump(wide, f, indent=1)
         f.write("\n")
     print(f"circuit {len(cw)} waypoints, {length:.0f} m; sprint {len(sw)} waypoints")
 

@@ -85,6 +85,7 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     current_.reserve(256);
     previous_.reserve(256);
     brokenScratch_.reserve(16);
+    near_.reserve(64);
 }
 
 PhysicsBackend::~PhysicsBackend() {
@@ -95,6 +96,13 @@ void PhysicsBackend::clear() {
     // Everything goes: skip the one-by-one removal from the dense lists.
     staticObjects_.clear();
     bodyTriggers_.clear();
+    groupedObjects_.clear();
+    for (auto& g : groups_) {
+        removeGroupObject(*g);
+        for (ColliderRecord* c : g->members) c->group = nullptr;
+    }
+    groups_.clear();
+    groupsDirty_ = false;
     for (auto& j : joints_) {
         dropJoint(*j);
         j->component->setRecord(nullptr);
@@ -177,6 +185,7 @@ void PhysicsBackend::removeCollider(Collider& c) {
     if (!r) return;
     forgetPairs(*r, true);
     detachOwnObject(*r);
+    leaveGroup(*r);
     if (r->owner) r->owner->dirty = true;
     ignored_.erase(std::remove_if(ignored_.begin(), ignored_.end(),
                                   [r](const IgnoredPair& p) { return p.a == r || p.b == r; }),
@@ -252,6 +261,7 @@ void PhysicsBackend::sync() {
     anyDirty_ = false;
     for (auto& c : colliders_)
         if (c->dirty) rebuildCollider(*c);
+    if (groupsDirty_) rebuildGroups();
     for (auto& b : bodies_)
         if (b->dirty) rebuildBody(*b);
     for (auto& j : joints_)
@@ -271,6 +281,7 @@ BodyRecord* PhysicsBackend::ownerFor(const Collider& c) const {
 void PhysicsBackend::rebuildCollider(ColliderRecord& c) {
     c.dirty = false;
     detachOwnObject(c);
+    leaveGroup(c);
     BodyRecord* owner = c.live ? ownerFor(*c.component) : nullptr;
     if (c.owner && c.owner != owner) c.owner->dirty = true;
     if (owner) owner->dirty = true;
@@ -374,7 +385,10 @@ void PhysicsBackend::rebuildCollider(ColliderRecord& c) {
         }
     }
     c.shapeOffset = btTransform(btQuaternion::getIdentity(), toBt(offset));
-    if (c.component->isTrigger() || !owner) attachOwnObject(c);
+    if (!owner && groupable(c, d.kind))
+        joinGroup(c);
+    else if (c.component->isTrigger() || !owner)
+        attachOwnObject(c);
 }
 
 void PhysicsBackend::attachOwnObject(ColliderRecord& c) {

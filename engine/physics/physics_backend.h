@@ -25,6 +25,7 @@ class Collider;
 class RigidBody;
 class Joint;
 class WheelCollider;
+enum class ShapeKind;
 }  // namespace engine
 
 namespace engine::detail {
@@ -44,11 +45,13 @@ inline Quat toQuat(const btQuaternion& q) {
 
 struct BodyRecord;
 struct ColliderRecord;
+struct StaticGroup;
 
 /// What a Bullet collision object stands for; its user pointer.
 struct ObjectTag {
     BodyRecord* body = nullptr;          ///< a body's compound object
     ColliderRecord* collider = nullptr;  ///< a collider's own object
+    StaticGroup* group = nullptr;        ///< static colliders sharing one compound object
 };
 
 struct ColliderRecord {
@@ -68,8 +71,27 @@ struct ColliderRecord {
     ObjectTag tag;
     BodyRecord* owner = nullptr;  ///< the body it is a part or trigger of
     int childIndex = -1;
-    btTransform shapeOffset;  ///< shape pose in the collider's object frame (scaled centre)
-    btTransform local;        ///< own objects under a body: pose in the body's frame
+    btTransform shapeOffset;       ///< shape pose in the collider's object frame (scaled centre)
+    btTransform local;             ///< own objects under a body: pose in the body's frame
+    StaticGroup* group = nullptr;  ///< the shared static object it is a child of
+    bool keepApart = false;        ///< in an ignored pair: keeps an object of its own
+};
+
+/// Static colliders of one layer and material within one cell of the level,
+/// as the children of one compound object. Bullet walks every object in the
+/// world several times a step; a circuit's barrier pieces then count as a
+/// few dozen objects instead of thousands. Child i is members[i].
+struct StaticGroup {
+    int layer = 0;
+    float friction = 0;
+    float restitution = 0;
+    int cellX = 0, cellZ = 0;
+    std::vector<ColliderRecord*> members;  ///< in record id order
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;  ///< at the world origin
+    ObjectTag tag;
+    bool inWorld = false;
+    bool dirty = false;
 };
 
 /// A collider's own object in the Bullet world, in a dense list walked every
@@ -79,7 +101,9 @@ struct OwnObject {
     const Transform* transform = nullptr;
     Vec3 lastPosition{0, 0, 0};
     Quat lastRotation{1, 0, 0, 0};
-    uint32_t seenChanges = 0;  ///< the transform's change count at that push
+    uint32_t seenChanges = 0;                ///< the transform's change count at that push
+    const GameObject* gameObject = nullptr;  ///< grouped colliders: the owner, for its layer
+    int layer = 0;                           ///< grouped colliders: the layer of its group
 };
 
 struct WheelLocal {
@@ -169,6 +193,11 @@ public:
     void sync();
     /// The broadphase, for the statistics of its trees.
     const btDbvtBroadphase& broadphase() const { return *broadphase_; }
+    /// Whether close static colliders of one layer and material share one
+    /// Bullet object; on by default. Changing it rebuilds every collider.
+    void setMergeStatics(bool merge);
+    bool mergeStatics() const { return mergeStatics_; }
+    int staticGroupCount() const { return static_cast<int>(groups_.size()); }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
 
@@ -189,6 +218,14 @@ public:
     RigidBody* bodyFor(const btCollisionObject* object) const;
     bool raycast(const btVector3& from, const btVector3& to, uint32_t mask,
                  const btCollisionObject* ignore, RaycastHit& hit, float length);
+    /// Gathers the broadphase's objects whose boxes touch lo..hi, in the
+    /// order a ray walk of the broadphase meets them: one walk of the trees
+    /// for several short rays, such as a car's wheels.
+    void gatherNear(const btVector3& lo, const btVector3& hi);
+    /// raycast over the objects of the last gatherNear; for a ray inside its
+    /// box the same hit, bit for bit, as raycast.
+    bool raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
+                     const btCollisionObject* ignore, RaycastHit& hit, float length);
     int raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,
                    std::vector<RaycastHit>& hits, float length);
     bool sphereCast(const btVector3& from, const btVector3& to, float radius, uint32_t mask,
@@ -203,6 +240,13 @@ private:
     void rebuildBody(BodyRecord& b);
     void rebuildJoint(JointRecord& j);
     void detachOwnObject(ColliderRecord& c);
+    bool groupable(const ColliderRecord& c, ShapeKind kind) const;
+    void joinGroup(ColliderRecord& c);
+    void leaveGroup(ColliderRecord& c);
+    void removeGroupObject(StaticGroup& g);
+    void rebuildGroups();
+    /// Grouped colliders moved or put on another layer: their groups are rebuilt.
+    void pushGroupedTransforms();
     void attachOwnObject(ColliderRecord& c);
     void removeBodyFromWorld(BodyRecord& b);
     void dropJoint(JointRecord& j);
@@ -238,6 +282,10 @@ private:
     // every record would make them.
     std::vector<OwnObject> staticObjects_;
     std::vector<OwnObject> bodyTriggers_;
+    std::vector<OwnObject> groupedObjects_;  ///< colliders inside static groups, in id order
+    std::vector<std::unique_ptr<StaticGroup>> groups_;
+    bool mergeStatics_ = true;
+    bool groupsDirty_ = false;
     uint32_t nextId_ = 1;
     bool anyDirty_ = false;
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
@@ -258,6 +306,14 @@ private:
     std::vector<PairState> current_;
     std::vector<PairState> previous_;
     std::vector<JointRecord*> brokenScratch_;
+
+public:
+    /// The node stack of ray walks inside static groups, kept so a ray allocates nothing.
+    btAlignedObjectArray<const btDbvtNode*> groupRayStack;
+
+private:
+    std::vector<const btDbvtNode*> near_;  ///< leaves found by gatherNear
+    btAlignedObjectArray<const btDbvtNode*> nearStack_;
 };
 
 /// The wheel model of every body with wheels; runs before Bullet's step.

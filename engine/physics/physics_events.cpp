@@ -19,6 +19,12 @@ constexpr float kContactSlop = 0.005f;
 
 ColliderRecord* recordFor(const ObjectTag* tag, int childIndex) {
     if (tag->collider) return tag->collider;
+    if (tag->group) {
+        const auto& members = tag->group->members;
+        return childIndex >= 0 && childIndex < static_cast<int>(members.size())
+                   ? members[childIndex]
+                   : nullptr;
+    }
     const auto& parts = tag->body->parts;
     if (parts.empty()) return nullptr;
     if (childIndex >= 0 && childIndex < static_cast<int>(parts.size())) return parts[childIndex];

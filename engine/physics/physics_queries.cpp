@@ -16,6 +16,7 @@ const ObjectTag* tagOf(const btCollisionObject* o) {
 }
 
 int layerOf(const ObjectTag* t) {
+    if (t->group) return t->group->layer;
     return t->collider ? t->collider->component->gameObject().layer()
                        : t->body->component->gameObject().layer();
 }
@@ -23,6 +24,7 @@ int layerOf(const ObjectTag* t) {
 /// The tag of the Bullet object a collider acts through.
 const ObjectTag* actingTag(const ColliderRecord* c) {
     if (c->owner && !c->inWorld) return &c->owner->tag;
+    if (c->group) return &c->group->tag;
     return &c->tag;
 }
 
@@ -47,6 +49,7 @@ int childOf(const btCollisionWorld::LocalShapeInfo* info) {
 /// of bodies are left to the hit callback, whose parts may sit on other layers.
 bool maskAdmits(const btCollisionObject* o, uint32_t mask) {
     const ObjectTag* t = tagOf(o);
+    if (t->group) return (mask >> (t->group->layer & 31)) & 1u;
     return !t->collider || ((mask >> (t->collider->component->gameObject().layer() & 31)) & 1u);
 }
 
@@ -57,8 +60,9 @@ bool maskAdmits(const btCollisionObject* o, uint32_t mask) {
 /// suspension, and it costs more than all the rest of a wheel's ray.
 class RayWalk : public btBroadphaseRayCallback {
 public:
-    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
-        : result_(result) {
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+            btAlignedObjectArray<const btDbvtNode*>& stack)
+        : result_(result), stack_(stack) {
         from_.setIdentity();
         from_.setOrigin(from);
         to_.setIdentity();
@@ -78,14 +82,73 @@ public:
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
             castBox(o, *static_cast<const btBoxShape*>(shape));
+        else if (tagOf(o)->group)
+            castGroup(o, *static_cast<const btCompoundShape*>(shape));
         else
             btCollisionWorld::rayTestSingle(from_, to_, o, shape, o->getWorldTransform(), result_);
         return true;
     }
 
 private:
+    /// Reports a hit on one child of a static group, naming the child.
+    struct ChildHits : btCollisionWorld::RayResultCallback {
+        ChildHits(btCollisionWorld::RayResultCallback& to, int child) : to(to), child(child) {
+            m_closestHitFraction = to.m_closestHitFraction;
+            m_collisionFilterGroup = to.m_collisionFilterGroup;
+            m_collisionFilterMask = to.m_collisionFilterMask;
+            m_flags = to.m_flags;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = -1;
+            info.m_triangleIndex = child;
+            r.m_localShapeInfo = &info;
+            m_closestHitFraction = to.addSingleResult(r, normalInWorld);
+            return m_closestHitFraction;
+        }
+        btCollisionWorld::RayResultCallback& to;
+        int child;
+    };
+
+    /// The children of a static group along the ray, each as if it were an
+    /// object of its own at its child pose (the group sits at the origin).
+    void castGroup(const btCollisionObject* o, const btCompoundShape& compound) {
+        const btDbvt* tree = compound.getDynamicAabbTree();
+        if (!tree || !tree->m_root) return;
+        struct Leaves : btDbvt::ICollide {
+            RayWalk& walk;
+            const btCollisionObject* o;
+            const btCompoundShape& compound;
+            Leaves(RayWalk& w, const btCollisionObject* o, const btCompoundShape& c)
+                : walk(w), o(o), compound(c) {}
+            void Process(const btDbvtNode* leaf) override {
+                walk.castChild(o, compound, leaf->dataAsInt);
+            }
+        } leaves(*this, o, compound);
+        const btVector3 none(0, 0, 0);  // a ray: the node boxes are not padded
+        tree->rayTestInternal(tree->m_root, from_.getOrigin(), to_.getOrigin(),
+                              m_rayDirectionInverse, m_signs, m_lambda_max, none, none, stack_,
+                              leaves);
+    }
+
+    void castChild(const btCollisionObject* o, const btCompoundShape& compound, int child) {
+        if (result_.m_closestHitFraction == 0) return;
+        const btCollisionShape* shape = compound.getChildShape(child);
+        const btTransform& pose = compound.getChildTransform(child);
+        ChildHits hits(result_, child);
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            castBoxAt(o, pose, *static_cast<const btBoxShape*>(shape), hits);
+        else
+            btCollisionWorld::rayTestSingle(from_, to_, const_cast<btCollisionObject*>(o), shape,
+                                            pose, hits);
+    }
+
     void castBox(const btCollisionObject* o, const btBoxShape& box) {
-        const btTransform& pose = o->getWorldTransform();
+        castBoxAt(o, o->getWorldTransform(), box, result_);
+    }
+
+    void castBoxAt(const btCollisionObject* o, const btTransform& pose, const btBoxShape& box,
+                   btCollisionWorld::RayResultCallback& result) {
         const btTransform toLocal = pose.inverse();
         const btVector3 half = box.getHalfExtentsWithMargin();
         btScalar fraction = 1;
@@ -95,18 +158,20 @@ private:
             return;
         // A ray that starts inside the box has no entry face and does not hit
         // it, as with every other convex shape.
-        if (inward.isZero() || fraction >= result_.m_closestHitFraction) return;
+        if (inward.isZero() || fraction >= result.m_closestHitFraction) return;
         btCollisionWorld::LocalRayResult hit(o, nullptr, pose.getBasis() * -inward, fraction);
-        result_.addSingleResult(hit, true);
+        result.addSingleResult(hit, true);
     }
 
     btTransform from_, to_;
     btCollisionWorld::RayResultCallback& result_;
+    btAlignedObjectArray<const btDbvtNode*>& stack_;
 };
 
 void castRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-             btCollisionWorld::RayResultCallback& result) {
-    RayWalk walk(from, to, result);
+             btCollisionWorld::RayResultCallback& result,
+             btAlignedObjectArray<const btDbvtNode*>& stack) {
+    RayWalk walk(from, to, result, stack);
     world.getBroadphase()->rayTest(from, to, walk);
 }
 
@@ -196,6 +261,19 @@ void PhysicsBackend::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     ColliderRecord* ra = a.record();
     ColliderRecord* rb = b.record();
     if (!ra || !rb) return;
+    if (ignore) {
+        // A merged static collider takes an object of its own again, so the
+        // pair can be told apart from the rest of its group.
+        for (ColliderRecord* r : {ra, rb})
+            if (!r->keepApart) {
+                r->keepApart = true;
+                if (r->group) {
+                    r->dirty = true;
+                    anyDirty_ = true;
+                }
+            }
+        if (anyDirty_) sync();
+    }
     auto same = [&](const IgnoredPair& p) {
         return (p.a == ra && p.b == rb) || (p.a == rb && p.b == ra);
     };
@@ -238,6 +316,11 @@ Collider* PhysicsBackend::colliderFor(const btCollisionObject* object, int child
     const ObjectTag* t = tagOf(object);
     if (!t) return nullptr;
     if (t->collider) return t->collider->component;
+    if (t->group) {
+        const auto& members = t->group->members;
+        return child >= 0 && child < static_cast<int>(members.size()) ? members[child]->component
+                                                                      : nullptr;
+    }
     const auto& parts = t->body->parts;
     if (parts.empty()) return nullptr;
     return child >= 0 && child < static_cast<int>(parts.size()) ? parts[child]->component
@@ -248,6 +331,7 @@ RigidBody* PhysicsBackend::bodyFor(const btCollisionObject* object) const {
     const ObjectTag* t = tagOf(object);
     if (!t) return nullptr;
     if (t->body) return t->body->component;
+    if (t->group) return nullptr;
     return t->collider->owner ? t->collider->owner->component : nullptr;
 }
 
@@ -255,7 +339,43 @@ bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_
                              const btCollisionObject* ignore, RaycastHit& hit, float length) {
     if (anyDirty_) sync();
     ClosestRay cb(from, to, *this, mask, ignore);
-    castRay(*dynamics_, from, to, cb);
+    castRay(*dynamics_, from, to, cb, groupRayStack);
+    if (!cb.hasHit()) return false;
+    fillHit(*this, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+            cb.m_closestHitFraction * length, hit);
+    return true;
+}
+
+void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi) {
+    if (anyDirty_) sync();
+    near_.clear();
+    struct Gather : btDbvt::ICollide {
+        std::vector<const btDbvtNode*>& out;
+        explicit Gather(std::vector<const btDbvtNode*>& out) : out(out) {}
+        void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
+    } gather(near_);
+    // A little wider than asked: a leaf the box only just misses is tested
+    // by the ray's own check below, as the broadphase walk would.
+    const btVector3 pad(0.01f, 0.01f, 0.01f);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    // The moving tree first, then the still one, as btDbvtBroadphase::rayTest does.
+    for (const btDbvt& tree : broadphase_->m_sets)
+        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, nearStack_, gather);
+}
+
+bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
+                                 const btCollisionObject* ignore, RaycastHit& hit, float length) {
+    ClosestRay cb(from, to, *this, mask, ignore);
+    RayWalk walk(from, to, cb, groupRayStack);
+    for (const btDbvtNode* leaf : near_) {
+        // The broadphase walk's own test of a leaf against a ray.
+        const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0,
+                        walk.m_lambda_max))
+            continue;
+        walk.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
     if (!cb.hasHit()) return false;
     fillHit(*this, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
             cb.m_closestHitFraction * length, hit);
@@ -267,7 +387,7 @@ int PhysicsBackend::raycastAll(const btVector3& from, const btVector3& to, uint3
     if (anyDirty_) sync();
     hits.clear();
     AllRays cb(*this, mask, hits, from, to, length);
-    castRay(*dynamics_, from, to, cb);
+    castRay(*dynamics_, from, to, cb, groupRayStack);
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return static_cast<int>(hits.size());

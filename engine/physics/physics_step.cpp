@@ -117,6 +117,7 @@ void PhysicsBackend::pushTransforms(float /*dt*/) {
         e.lastPosition = p;
         e.lastRotation = r;
     }
+    pushGroupedTransforms();
 }
 
 void PhysicsBackend::pullTransforms() {

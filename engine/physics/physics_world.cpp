@@ -40,6 +40,18 @@ bool PhysicsWorld::collisionIgnored(const Collider& a, const Collider& b) const 
     return backend_->collisionIgnored(a, b);
 }
 
+void PhysicsWorld::setMergeStaticColliders(bool merge) {
+    backend_->setMergeStatics(merge);
+}
+
+bool PhysicsWorld::mergeStaticColliders() const {
+    return backend_->mergeStatics();
+}
+
+int PhysicsWorld::staticGroupCount() const {
+    return backend_->staticGroupCount();
+}
+
 PhysicsWorld::BroadphaseStats PhysicsWorld::broadphaseStats() const {
     const btDbvtBroadphase& bp = backend_->broadphase();
     BroadphaseStats s;

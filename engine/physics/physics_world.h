@@ -57,6 +57,15 @@ public:
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     RaycastHit& hit, LayerMask mask = LayerMask::all());
 
+    /// Static colliders of one layer and material close to each other share
+    /// one Bullet object, so a level of thousands of pieces costs Bullet's
+    /// per-object passes a few dozen. Contacts, rays and sweeps still name
+    /// the collider touched. On by default.
+    void setMergeStaticColliders(bool merge);
+    bool mergeStaticColliders() const;
+    /// Shared objects the static colliders are merged into.
+    int staticGroupCount() const;
+
     /// Steps taken so far.
     uint64_t stepCount() const;
 

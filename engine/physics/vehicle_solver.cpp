@@ -100,7 +100,20 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
 
     std::array<WheelStep, VehicleRecord::kMaxWheels> ws;
 
-    // 1. One ray per wheel.
+    // 1. One ray per wheel, all against what one walk of the broadphase
+    // found around the car's wheels.
+    btVector3 near0(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), near1 = -near0;
+    for (int i = 0; i < count; ++i) {
+        const WheelCollider& wc = *wheels[i].wheel;
+        const btVector3 mount = pose * wheels[i].mount;
+        const btVector3 end =
+            mount - (basis * wheels[i].up) * (wc.suspensionDistance() + wc.radius());
+        near0.setMin(mount);
+        near0.setMin(end);
+        near1.setMax(mount);
+        near1.setMax(end);
+    }
+    be.gatherNear(near0, near1);
     for (int i = 0; i < count; ++i) {
         WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
@@ -116,7 +129,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         const float reach = wc.suspensionDistance() + wc.radius();
         RaycastHit hit;
         const uint32_t mask = be.layerRow(wc.gameObject().layer());
-        if (!be.raycast(mount, mount - up * reach, mask, &body, hit, reach)) continue;
+        if (!be.raycastNear(mount, mount - up * reach, mask, &body, hit, reach)) continue;
         const float extension =
             std::clamp(hit.distance - wc.radius(), 0.0f, wc.suspensionDistance());
         s.compression = wc.suspensionDistance() - extension;
@@ -230,7 +243,8 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             }
 
             float brake = c.brake;
-            if (c.antiLock)
+            // With no brake asked for the assist has nothing to hold back.
+            if (c.antiLock && brake > 0)
                 brake = antiLockBrakeTorque(brake, fc.peak() * fc.stiffness * load, r, vLong,
                                             fwdSlip, fc.extremumSlip);
             brake += rollingResistanceTorque(c.rolling, load, r);

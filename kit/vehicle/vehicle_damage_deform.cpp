@@ -134,12 +134,14 @@ void VehicleDamageController::FindDamageableMeshes() {
     }
 
     // The body's centre, in the car's space, from every deformable vertex.
+    // The inverse is taken once, not once per vertex.
+    const engine::Mat4 toRoot = root.worldToLocal();
     engine::Vec3 sum(0);
     size_t count = 0;
     for (const DamageMeshData& rec : damageableMeshes_) {
         const engine::Transform* t = rec.Transform.get();
         for (const engine::Vec3& v : rec.Verts)
-            sum += root.inverseTransformPoint(t->transformPoint(v));
+            sum += engine::Vec3(toRoot * engine::Vec4(t->transformPoint(v), 1.0f));
         count += rec.Verts.size();
     }
     localCenterPoint_ = count ? sum / float(count) : engine::Vec3(0);

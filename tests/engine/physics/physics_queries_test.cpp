@@ -99,6 +99,8 @@ TEST_F(PhysicsQueriesTest, NearestOfSeveralBoxesAndMasksStillHold) {
 
 TEST_F(PhysicsQueriesTest, ManyStaticCollidersEndUpInABalancedTree) {
     World w;
+    // Each piece its own object, as they are with merging off.
+    PhysicsWorld::of(w).setMergeStaticColliders(false);
     // A ring of barrier pieces, added one after another as a road builder does.
     const int pieces = 2000;
     const float radius = 300;
