@@ -40,6 +40,16 @@ int pixelSizeFor(float fontSize, float pixelsPerUnit) {
 
 }  // namespace
 
+void UIText::onCreated() {
+    UIGraphic::onCreated();
+    // Room for the authored text, so a label first shown mid-race (a hint
+    // coming into view) lays out without growing its lists.
+    constexpr size_t kMinCodepoints = 64, kMinLines = 8;
+    codepoints_.reserve(std::max(kMinCodepoints, text.size()));
+    lines_.reserve(
+        std::max(kMinLines, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 4));
+}
+
 void UIText::layout(FontAtlas& font, int pixelSize, float maxWidthPx) {
     decodeUtf8(text, codepoints_);
     lines_.clear();

@@ -46,6 +46,7 @@ public:
 
     void populate(UISystem& ui, const UIGeometry& geometry, UIDrawList& out) override;
     void reflect(Reflector& r) override;
+    void onCreated() override;
 
 private:
     struct Line {
