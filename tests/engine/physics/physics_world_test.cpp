@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ struct RestCase {
     Vec3 at;             ///< where it is dropped from, m
     float slopeDegrees;  ///< ground tilt about x
 };
+
+void PrintTo(const RestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RestingBox : public ::testing::TestWithParam<RestCase> {
 protected:
