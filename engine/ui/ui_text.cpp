@@ -40,11 +40,19 @@ int pixelSizeFor(float fontSize, float pixelsPerUnit) {
 
 }  // namespace
 
+// Room for a usual text when the scene is made, so a label first shown or
+// first switched on mid-race (a hint coming into view, a lap message) lays
+// out without growing its lists; onCreated makes more for a longer text.
+constexpr size_t kMinCodepoints = 64, kMinLines = 8;
+
+UIText::UIText() {
+    raycastTarget = false;
+    codepoints_.reserve(kMinCodepoints);
+    lines_.reserve(kMinLines);
+}
+
 void UIText::onCreated() {
     UIGraphic::onCreated();
-    // Room for the authored text, so a label first shown mid-race (a hint
-    // coming into view) lays out without growing its lists.
-    constexpr size_t kMinCodepoints = 64, kMinLines = 8;
     codepoints_.reserve(std::max(kMinCodepoints, text.size()));
     lines_.reserve(
         std::max(kMinLines, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 4));

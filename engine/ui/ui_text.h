@@ -28,7 +28,7 @@ class FontAtlas;
 
 class UIText : public UIGraphic {
 public:
-    UIText() { raycastTarget = false; }
+    UIText();
 
     std::string text;
     float fontSize = 36;  ///< canvas units (the em size)
