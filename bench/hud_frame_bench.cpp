@@ -13,6 +13,8 @@
 #include "engine/input/input.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/font_atlas.h"
+#include "engine/ui/ui_system.h"
 #include "kit/presentation/car_lighting.h"
 #include "kit/presentation/car_state_ui.h"
 #include "kit/presentation/disappearing_text.h"
@@ -64,6 +66,7 @@ void runLevel(benchmark::State& state, bool presented, bool hints, bool draw = f
     enableAll<Torvek::DisappearingText>(*world, presented && hints);
     // Warm-up: the first gears, glyphs baked for the read-outs, lists grown.
     world->runFrames(240, 1.0f / 60.0f);
+    const size_t glyphsBefore = UISystem::of(*world).font().glyphCount();
     const long long before = bench::allocations();
     long long frames = 0;
     double draws = 0;
@@ -78,13 +81,23 @@ void runLevel(benchmark::State& state, bool presented, bool hints, bool draw = f
     }
     state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - before) /
                                          static_cast<double>(std::max(frames, 1LL));
+    state.counters["glyphs_baked"] =
+        static_cast<double>(UISystem::of(*world).font().glyphCount() - glyphsBefore);
 }
 
 void BM_Level1FramePresented(benchmark::State& state) {
     runLevel(state, true, true);
 }
-// Without the hints, whose labels bake their glyphs at each new size as the
-// car comes nearer (once per size, but that lasts until every hint is passed).
+// The 1200 frames above take in what happens to the player at full
+// throttle: a crash (panels come off, bodies are rebuilt) and the level's
+// end with its advert, which allocate as events do. The first 300 are the
+// steady part: racing past the hints, whose labels bake their glyphs at each
+// new size as the car comes nearer and fade out once passed (glyphs_baked
+// counts them), with every presentation system running.
+void BM_Level1FramePresentedRacing(benchmark::State& state) {
+    runLevel(state, true, true);
+}
+// Without the hints.
 void BM_Level1FrameDashboardAndLamps(benchmark::State& state) {
     runLevel(state, true, false);
 }
@@ -103,6 +116,7 @@ void BM_Level1DrawnBare(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Level1FramePresented)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_Level1FramePresentedRacing)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_Level1FrameDashboardAndLamps)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_Level1FrameBare)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 BENCHMARK(BM_Level1DrawnPresented)->Unit(benchmark::kMillisecond)->Iterations(240);

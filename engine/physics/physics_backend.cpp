@@ -76,6 +76,14 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
+    // Boxes and hulls carry their faces (rebuildCollider), and their contacts
+    // with each other and with mesh and terrain triangles come from clipping
+    // face against face. The default way, GJK run again on slightly turned
+    // copies of the shape, meets a flat triangle in near-degenerate cases
+    // whose answer rests on rounding: a resting box then gets stray points
+    // and flipped normals, and jitters without end on some machines (the
+    // arm64 build of the library rounds differently: it fuses multiply-adds).
+    dynamics_->getDispatchInfo().m_enableSatConvex = true;
     dynamics_->setGravity(toBt(gravity_));
     // Static objects are asleep; their boxes move only when we move them.
     dynamics_->setForceUpdateAllAabbs(false);
@@ -303,6 +311,7 @@ void PhysicsBackend::rebuildCollider(ColliderRecord& c) {
             Vec3 half = glm::max(d.size * s * 0.5f, Vec3(1e-3f));
             auto box = std::make_unique<btBoxShape>(toBt(half));
             box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+            box->initializePolyhedralFeatures();
             c.shape = std::move(box);
             break;
         }
@@ -332,6 +341,7 @@ void PhysicsBackend::rebuildCollider(ColliderRecord& c) {
             auto hull = std::make_unique<btConvexHullShape>();
             for (const Vec3& p : *d.points) hull->addPoint(toBt(p * t.lossyScale()), false);
             hull->recalcLocalAabb();
+            hull->initializePolyhedralFeatures();
             c.shape = std::move(hull);
             break;
         }

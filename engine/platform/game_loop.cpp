@@ -125,6 +125,12 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     WindowEvents events;
     events.quit = [&open] { open = false; };
     events.resized = [&renderer](int w, int h) { renderer->setOutputFramebuffer(0, w, h); };
+    events.contextReset = [&renderer, &result] {
+        renderer->contextLost();
+        std::string why;
+        if (!renderer->contextRestored(why))
+            result.error = "the GL context came back unusable: " + why;
+    };
     AppLifecycle lifecycle(world, window.get());
     events.raw = [&translator, &lifecycle](const void* e) {
         lifecycle.handle(e);
@@ -140,7 +146,8 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
     auto last = start;
     auto nextFrame = start;
     while (open && (s.frames < 0 || result.frames < s.frames)) {
-        if (!window->pumpEvents(events) || lifecycle.quitRequested()) break;
+        if (!window->pumpEvents(events) || lifecycle.quitRequested() || !result.error.empty())
+            break;
         if (lifecycle.inBackground()) {
             // Nothing to draw on; the time away is no frame's time.
             lifecycle.backgroundTick();

@@ -114,6 +114,14 @@ bool Window::pumpEvents(const WindowEvents& events) {
             case SDL_APP_DIDENTERFOREGROUND:
                 if (events.resumed) events.resumed();
                 break;
+            case SDL_RENDER_DEVICE_RESET:
+                // SDL made the new context current itself; that one is ours now.
+                if (SDL_GLContext current = SDL_GL_GetCurrentContext();
+                    current && current != impl_->gl) {
+                    impl_->gl = current;
+                }
+                if (events.contextReset) events.contextReset();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && events.resized)
                     events.resized(drawableWidth(), drawableHeight());

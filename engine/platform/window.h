@@ -25,6 +25,9 @@ struct WindowEvents {
     std::function<void(int width, int height)> resized;  ///< drawable size, px
     std::function<void()> suspended;                     ///< sent to the background
     std::function<void()> resumed;
+    /// The GL context was lost and a new one is current (a phone may do this
+    /// while the app is away): every GL object must be made again.
+    std::function<void()> contextReset;
     /// Every raw SDL event, for the input layer's translator (a `const SDL_Event*`).
     std::function<void(const void* sdlEvent)> raw;
 };

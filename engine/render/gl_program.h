@@ -24,6 +24,8 @@ public:
     std::string build(std::string_view name, ShaderTarget target);
     void use() const;
     uint32_t id() const { return program_; }
+    /// Lets go of the program without deleting it: its context is gone.
+    void forget() { program_ = 0; }
 
     // -1 when the program has no such active uniform (the GL way: setting
     // location -1 is a no-op).

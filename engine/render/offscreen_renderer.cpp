@@ -23,6 +23,15 @@ OffscreenRenderer::~OffscreenRenderer() {
     context_.reset();
 }
 
+bool OffscreenRenderer::replaceContext(std::string& error) {
+    const GlApi api = context_->api();
+    renderer_->contextLost();
+    context_.reset();
+    context_ = OffscreenContext::create(api, error);
+    if (!context_) return false;
+    return renderer_->contextRestored(error);
+}
+
 std::string OffscreenRenderer::readPixels(Image& image) {
     return renderer_->readPixels(image);
 }

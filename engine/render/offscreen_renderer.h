@@ -25,6 +25,11 @@ public:
     Renderer& renderer() { return *renderer_; }
     OffscreenContext& context() { return *context_; }
 
+    // Throws the GL context away and draws on in a new one, as a phone does
+    // when it takes the context while the game is in the background. False
+    // and the reason in `error` when no new context can be made or used.
+    bool replaceContext(std::string& error);
+
     // Empty string on success.
     std::string readPixels(Image& image);
     std::string savePng(const std::string& path);

@@ -61,6 +61,7 @@ void Renderer::setOutputFramebuffer(uint32_t framebuffer, int width, int height)
     impl_->outputFbo = framebuffer;
     impl_->outputW = std::max(width, 1);
     impl_->outputH = std::max(height, 1);
+    impl_->offscreenOutput = false;
     impl_->ensureOwnedOutput(0, 0);
 }
 
@@ -69,6 +70,31 @@ void Renderer::setOffscreenOutput(int width, int height) {
     impl_->outputFbo = impl_->ownedOutput.fbo;
     impl_->outputW = impl_->ownedOutput.width;
     impl_->outputH = impl_->ownedOutput.height;
+    impl_->offscreenOutput = true;
+}
+
+void Renderer::contextLost() {
+    impl_->inFrame = false;
+    impl_->forgetGl();
+    // Whatever was queued for deletion belonged to the old context too.
+    impl_->releaseDead();
+    Log::info("Renderer: GL context lost; its objects are forgotten");
+}
+
+bool Renderer::contextRestored(std::string& error) {
+    Impl& m = *impl_;
+    m.forgetGl();  // in case the loss was not reported first
+    error = m.initGl();
+    if (!error.empty()) {
+        Log::error("Renderer: the new GL context cannot be used: {0}", error);
+        return false;
+    }
+    if (m.offscreenOutput) {
+        m.ensureOwnedOutput(m.outputW, m.outputH);
+        m.outputFbo = m.ownedOutput.fbo;
+    }
+    Log::info("Renderer: GL objects rebuilt in the new context");
+    return true;
 }
 
 int Renderer::outputWidth() const {

@@ -86,6 +86,16 @@ public:
     // string on success.
     std::string readPixels(Image& image);
 
+    // A phone may take the GL context away while the game is in the
+    // background and hand it back as a new, empty one. contextLost() forgets
+    // every GL object without touching GL (the old names mean nothing now);
+    // contextRestored() builds the programs, buffers and targets again in
+    // the context current then. Meshes, textures and the glyph atlas keep
+    // their pixels and vertices on the CPU and upload again when next drawn.
+    // False and the reason in `error` when the new context cannot serve.
+    void contextLost();
+    bool contextRestored(std::string& error);
+
     struct Impl;
 
 private:

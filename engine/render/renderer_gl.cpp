@@ -186,6 +186,19 @@ void Renderer::Impl::destroyGl() {
     deleteTarget(ownedOutput);
 }
 
+void Renderer::Impl::forgetGl() {
+    for (GlProgram* p : {&lit, &shadow, &sky, &particle, &trail, &ui}) p->forget();
+    litU = {};
+    meshes.clear();
+    textures.clear();
+    whiteTexture = emptyVao = 0;
+    particleVao = particleVbo = trailVao = trailVbo = uiVao = uiVbo = quadIbo = 0;
+    quadIboQuads = particleVboBytes = trailVboBytes = uiVboBytes = 0;
+    ownedOutput = scene = resolve = RenderTarget{};
+    shadowFbo = shadowTex = 0;
+    shadowSize = 0;
+}
+
 void Renderer::Impl::releaseDead() {
     releasedMeshes.clear();
     releasedTextures.clear();

@@ -120,8 +120,9 @@ struct Renderer::Impl {
     uint32_t outputFbo = 0;
     int outputW = 0, outputH = 0;
     RenderTarget ownedOutput;  // when rendering offscreen
-    RenderTarget scene;        // multisampled when samples > 1
-    RenderTarget resolve;      // single-sampled copy of scene
+    bool offscreenOutput = false;
+    RenderTarget scene;    // multisampled when samples > 1
+    RenderTarget resolve;  // single-sampled copy of scene
     uint32_t shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
 
@@ -150,6 +151,8 @@ struct Renderer::Impl {
     // renderer_gl.cpp
     std::string initGl();
     void destroyGl();
+    /// Drops every GL name without a GL call: the context they lived in is gone.
+    void forgetGl();
     void releaseDead();
     const GpuMesh* gpuMesh(const Mesh& mesh);
     uint32_t gpuTexture(const Texture* texture);

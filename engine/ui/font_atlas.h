@@ -7,6 +7,11 @@
 // Atlas rows are stored top row first. Its size is fixed, so uvs handed out
 // stay valid; when it is full it is cleared and the glyphs in use are baked
 // again (the texts drawn that frame may show stale glyphs for one frame).
+//
+// All storage is taken when the atlas is made: the pixels, the glyph table
+// and the rasteriser's scratch. Baking a glyph at a size never seen before,
+// as a label growing on approach does every few frames, takes nothing from
+// the heap.
 
 #include "engine/core/math.h"
 
@@ -14,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -23,6 +27,8 @@ class FontAtlas {
 public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 1024;
+    /// Glyphs held at once; the atlas's pixels fill up well before this.
+    static constexpr int kMaxGlyphs = 3072;
 
     struct Glyph {
         int x = 0, y = 0;  ///< atlas pixel of the bitmap's top-left corner
@@ -55,19 +61,28 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     /// Changes whenever pixels() changes.
     uint32_t version() const { return version_; }
-    size_t glyphCount() const { return glyphs_.size(); }
+    size_t glyphCount() const { return glyphCount_; }
 
 private:
     bool place(int w, int h, int& x, int& y);
     void reset();
+    /// The table slot of a key: its own, or the empty one where it belongs.
+    size_t slotFor(uint64_t key) const;
 
     struct FontData;
+    struct Slot {
+        uint64_t key = 0;  ///< pixel size << 32 | code point; 0 is empty (sizes start at 1)
+        Glyph glyph;
+    };
     std::unique_ptr<FontData> font_;
     bool loaded_ = false;
     std::vector<uint8_t> pixels_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     uint32_t version_ = 1;
-    std::unordered_map<uint64_t, Glyph> glyphs_;
+    // Open addressing with linear probing, a power of two of slots kept at
+    // most three quarters full.
+    std::vector<Slot> slots_;
+    size_t glyphCount_ = 0;
 };
 
 }  // namespace engine

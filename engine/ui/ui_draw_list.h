@@ -33,6 +33,11 @@ struct UIQuad {
 
 class UIDrawList {
 public:
+    /// Room for a busy HUD, so a text or panel first shown mid-race adds its
+    /// quads without growing the list.
+    static constexpr size_t kReservedQuads = 1024;
+    UIDrawList() { quads_.reserve(kReservedQuads); }
+
     void clear() { quads_.clear(); }
     void add(const UIQuad& q) { quads_.push_back(q); }
     const std::vector<UIQuad>& quads() const { return quads_; }

@@ -40,6 +40,24 @@ int pixelSizeFor(float fontSize, float pixelsPerUnit) {
 
 }  // namespace
 
+// Room for a usual text when the scene is made, so a label first shown or
+// first switched on mid-race (a hint coming into view, a lap message) lays
+// out without growing its lists; onCreated makes more for a longer text.
+constexpr size_t kMinCodepoints = 64, kMinLines = 8;
+
+UIText::UIText() {
+    raycastTarget = false;
+    codepoints_.reserve(kMinCodepoints);
+    lines_.reserve(kMinLines);
+}
+
+void UIText::onCreated() {
+    UIGraphic::onCreated();
+    codepoints_.reserve(std::max(kMinCodepoints, text.size()));
+    lines_.reserve(
+        std::max(kMinLines, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 4));
+}
+
 void UIText::layout(FontAtlas& font, int pixelSize, float maxWidthPx) {
     decodeUtf8(text, codepoints_);
     lines_.clear();

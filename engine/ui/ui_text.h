@@ -28,7 +28,7 @@ class FontAtlas;
 
 class UIText : public UIGraphic {
 public:
-    UIText() { raycastTarget = false; }
+    UIText();
 
     std::string text;
     float fontSize = 36;  ///< canvas units (the em size)
@@ -46,6 +46,7 @@ public:
 
     void populate(UISystem& ui, const UIGeometry& geometry, UIDrawList& out) override;
     void reflect(Reflector& r) override;
+    void onCreated() override;
 
 private:
     struct Line {

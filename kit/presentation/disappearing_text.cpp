@@ -15,26 +15,34 @@ void DisappearingText::onVolumeLeft(engine::Collider&) {
 }
 
 void DisappearingText::StartFade() {
-    if (disappearCoroutine_) return;  // a started fade is never restarted
-    disappearCoroutine_ = startRoutine(OnDisappear());
+    if (fadeStarted_) return;  // a started fade is never restarted
+    fadeStarted_ = fading_ = true;
+    timer_ = DisappearTime;
+    // Its first step at once, as a routine started here would take it.
+    startedAt_ = world()->time().frameTime;
+    fading_ = OnDisappear();
 }
 
-engine::Routine DisappearingText::OnDisappear() {
-    float timer = DisappearTime;
-    for (;;) {
-        if (timer <= 0) {
-            engine::World* w = world();
-            // A label kept elsewhere (in a screen canvas) goes with its hint.
-            if (engine::UIText* t = Text.get())
-                if (!t->transform().isChildOf(transform())) w->destroy(&t->gameObject());
-            w->destroy(&gameObject());
-            co_return;
-        }
-        timer -= world()->time().deltaTime;
+void DisappearingText::onFrame() {
+    // The next step comes with the first frame time after the start: this
+    // frame's when the fade began in a physics step or between frames, the
+    // next frame's when it began in this frame's hooks.
+    if (fading_ && world()->time().frameTime != startedAt_) fading_ = OnDisappear();
+}
+
+bool DisappearingText::OnDisappear() {
+    if (timer_ <= 0) {
+        engine::World* w = world();
+        // A label kept elsewhere (in a screen canvas) goes with its hint.
         if (engine::UIText* t = Text.get())
-            t->color.a = DisappearTime > 0 ? timer / DisappearTime : 0.0f;
-        co_await engine::NextFrame{};
+            if (!t->transform().isChildOf(transform())) w->destroy(&t->gameObject());
+        w->destroy(&gameObject());
+        return false;
     }
+    timer_ -= world()->time().deltaTime;
+    if (engine::UIText* t = Text.get())
+        t->color.a = DisappearTime > 0 ? timer_ / DisappearTime : 0.0f;
+    return true;
 }
 
 void DisappearingText::reflect(engine::Reflector& r) {

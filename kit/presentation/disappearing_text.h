@@ -1,11 +1,12 @@
 #pragma once
 // A hint floating over the track that fades out once something enters (or
-// leaves) its trigger volume, then removes itself. The fade runs once.
+// leaves) its trigger volume, then removes itself. The fade runs once. It
+// steps once a frame in onFrame rather than as a routine, so passing a hint
+// mid-race takes nothing from the heap.
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
-#include "engine/core/routine.h"
 
 #include <span>
 
@@ -23,17 +24,22 @@ public:
     float DisappearTime = 3;           ///< s of the fade
     DisappearAction Action = DisappearAction::OnEnterVolume;
 
-    bool FadeStarted() const { return static_cast<bool>(disappearCoroutine_); }
+    bool FadeStarted() const { return fadeStarted_; }
 
     void onVolumeEntered(engine::Collider& other) override;
     void onVolumeLeft(engine::Collider& other) override;
+    void onFrame() override;
     void reflect(engine::Reflector& r) override;
 
 private:
     void StartFade();
-    engine::Routine OnDisappear();
+    /// One frame of the fade; false once the hint is gone.
+    bool OnDisappear();
 
-    engine::RoutineId disappearCoroutine_;
+    bool fadeStarted_ = false;
+    bool fading_ = false;
+    float timer_ = 0;       ///< s of the fade left
+    double startedAt_ = 0;  ///< s, the frame time when the fade began
 };
 
 // clang-format off

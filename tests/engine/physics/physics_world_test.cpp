@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -82,6 +84,55 @@ TEST_F(PhysicsWorldTest, BoxComesToRestWithoutSinkingOrJitter) {
     EXPECT_LT(highest - lowest, 0.001f);
     EXPECT_LT(fastest, 0.001f);
 }
+
+// A box dropped on the two-triangle ground in different places and turns,
+// also on a slope its friction holds, settles within the same 1.5 s and then
+// stays put. A contact point swapped in the manifold may still nudge it by a
+// few mm/s now and then; the faults this catches rock it at tens of mm/s or
+// let it slide off down the slope.
+struct RestCase {
+    const char* name;
+    float yawDegrees;
+    Vec3 at;             ///< where it is dropped from, m
+    float slopeDegrees;  ///< ground tilt about x
+};
+
+void PrintTo(const RestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RestingBox : public ::testing::TestWithParam<RestCase> {
+protected:
+    void SetUp() override { Log::setStderr(false); }
+};
+
+TEST_P(RestingBox, SettlesAndStaysStill) {
+    const RestCase& c = GetParam();
+    World w;
+    addGround(w, 500.0f, rot::euler(c.slopeDegrees, 0, 0));
+    GameObject* box = addBox(w, c.at, Vec3(1, 1, 1), 10.0f);
+    box->transform().setRotation(rot::euler(0, c.yawDegrees, 0));
+    auto* body = box->getComponent<RigidBody>();
+    step(w, 75);
+    const Vec3 settled = box->transform().position();
+    float fastest = 0, drift = 0;
+    for (int i = 0; i < 50; ++i) {
+        step(w, 1);
+        fastest = std::max(fastest, vec::magnitude(body->velocity()));
+        drift = std::max(drift, vec::magnitude(box->transform().position() - settled));
+    }
+    EXPECT_LT(fastest, 0.005f);  // m/s
+    EXPECT_LT(drift, 0.001f);    // m
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestingBox,
+    ::testing::Values(RestCase{"AcrossTheDiagonal", 0, Vec3(0, 1.5f, 0), 0},
+                      RestCase{"TurnedAndOffCentre", 17, Vec3(3, 1.5f, 1.1f), 0},
+                      RestCase{"CornerOnTheDiagonal", 45, Vec3(-7, 1.5f, -2.6f), 0},
+                      RestCase{"OnASlope", 0, Vec3(0, 1.5f, 0), 8},
+                      RestCase{"TurnedOnASlope", 30, Vec3(2, 1.5f, 0.74f), 8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsWorldTest, RaycastsRespectMasksAndIgnoreTriggers) {
     World w;

@@ -19,6 +19,15 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -53,6 +62,28 @@ TEST_F(UISystemAlloc, CollectingGraphicsAllocatesNothingOnceRunning) {
     for (int frame = 0; frame < 10; ++frame) ui.collectGraphics();
     EXPECT_EQ(gAllocations.load() - before, 0);
     EXPECT_EQ(ui.graphics().size(), 75u);
+}
+
+TEST_F(UISystemAlloc, TextGrowingThroughNewSizesBakesAndLaysOutWithoutTheHeap) {
+    // A floating hint as the car comes nearer: a label first shown mid-run,
+    // its size changing so every few frames its glyphs are baked afresh.
+    RectTransform* rt = element("Hint", {0.5f, 0.5f}, {0, 0}, {900, 300});
+    auto* text = rt->gameObject().addComponent<UIText>();
+    text->text = "Brake before the bends\nL lights \u2022 Z / X signals";
+    text->fontSize = 0;  // not shown yet
+    ASSERT_TRUE(ui.font().loaded());
+    ui.buildDrawList();
+    ui.buildDrawList();
+    const size_t glyphsBefore = ui.font().glyphCount();
+
+    long long before = gAllocations.load();
+    for (int frame = 0; frame < 120; ++frame) {
+        text->fontSize = 12.0f + frame * 0.3f;  // a new pixel size every third frame
+        ui.buildDrawList();
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_GT(ui.font().glyphCount(), glyphsBefore + 30 * 20);  // it really baked them
+    EXPECT_GT(ui.drawList().quads().size(), 30u);
 }
 
 }  // namespace uitest
