@@ -19,6 +19,7 @@
 // mean step of the same scene with no cars (stepped first, in its own
 // world), the per-car part what the race's mean step costs above it.
 
+#include "car_reach.h"
 #include "race_field.h"
 #include "support/alloc_counter.h"
 
@@ -290,6 +291,13 @@ int run(int argc, char** argv) {
         return runParallel(scene, static_cast<int>(cars), seconds, static_cast<uint64_t>(seed),
                            static_cast<int>(parallel), json);
     std::string error;
+    // Each template flat out on its own pad, before the race's seed is set,
+    // with the pads' set-up lines kept out of the output.
+    std::vector<bench::CarReach> reach(bench::RaceField::Templates().size());
+    engine::Log::setStderr(false);
+    for (size_t k = 0; k < reach.size(); ++k)
+        if (!reach[k].measure(bench::RaceField::Templates()[k], error)) return fail(error);
+    engine::Log::setStderr(!json);
     double fixedUs = 0;
     if (!emptyStepUs(scene, static_cast<uint64_t>(seed), fixedUs, error)) return fail(error);
     engine::Random::global().setSeed(static_cast<uint64_t>(seed));
@@ -327,6 +335,7 @@ int run(int argc, char** argv) {
         const auto t0 = Clock::now();
         world.frame(dt);  // one physics step per frame
         stepMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        field.sampleOffRoad(dt);
         if ((s + 1) % sampleEvery == 0) {
             rankCars();
             for (size_t i = 0; i < n; ++i) positionChanges += rank[i] != previousRank[i];
@@ -360,15 +369,36 @@ int run(int argc, char** argv) {
         reversals.push_back(field.drivers[i]->ReverseCount());
     }
     // Mean speed as a share of the limits: the time the route's limits
-    // allow for the stretch each car drove over the time it took.
-    nlohmann::json shares = nlohmann::json::array();
-    double shareSum = 0;
+    // allow for the stretch each car drove over the time it took; again with
+    // the limits capped at the car's top speed, and against the fastest run
+    // the limits leave to the car (its own acceleration out of the corners).
+    nlohmann::json shares = nlohmann::json::array(), topShares = nlohmann::json::array(),
+                   reachShares = nlohmann::json::array();
+    double shareSum = 0, topShareSum = 0, reachShareSum = 0;
+    auto rounded = [](double x) { return std::round(x * 1000) / 1000; };
     for (size_t i = 0; i < n; ++i) {
+        const bench::CarReach& r = reach[field.templateOf[i]];
         const double share = sim > 0 ? field.limitTime(i) / sim : 0;
-        shares.push_back(std::round(share * 1000) / 1000);
+        const double topShare = sim > 0 ? field.limitTime(i, r.topSpeed) / sim : 0;
+        const double reachShare = sim > 0 ? field.reachTime(i, r) / sim : 0;
+        shares.push_back(rounded(share));
+        topShares.push_back(rounded(topShare));
+        reachShares.push_back(rounded(reachShare));
         shareSum += share;
+        topShareSum += topShare;
+        reachShareSum += reachShare;
     }
     const double meanShare = n ? shareSum / n : 0;
+    const double meanTopShare = n ? topShareSum / n : 0;
+    const double meanReachShare = n ? reachShareSum / n : 0;
+    nlohmann::json offRoad = nlohmann::json::array();
+    for (double sec : field.offRoadSeconds) offRoad.push_back(std::round(sec * 100) / 100);
+    int barrierHits = 0;
+    double offRoadTotal = 0;
+    for (size_t i = 0; i < n; ++i) {
+        barrierHits += field.barrierHits[i];
+        offRoadTotal += field.offRoadSeconds[i];
+    }
     char hash[32];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(field.hash()));
 
@@ -387,8 +417,14 @@ int run(int argc, char** argv) {
                               {"resets", resets},
                               {"reversals", reversals},
                               {"limit_share", shares},
-                              {"limit_share_mean", std::round(meanShare * 1000) / 1000},
+                              {"limit_share_mean", rounded(meanShare)},
+                              {"limit_share_top", topShares},
+                              {"limit_share_top_mean", rounded(meanTopShare)},
+                              {"reach_share", reachShares},
+                              {"reach_share_mean", rounded(meanReachShare)},
                               {"position_changes", positionChanges},
+                              {"barrier_hits", field.barrierHits},
+                              {"off_road_seconds", offRoad},
                               {"hash", hash}};
         std::printf("%s\n", out.dump(1).c_str());
         return 0;
@@ -412,8 +448,18 @@ int run(int argc, char** argv) {
                     field.drivers[i]->ProgressDistance() - field.drivers[i]->StartDistance());
     std::printf("  share of route limits   %.1f %% (mean speed against the limits)\n",
                 meanShare * 100);
+    std::printf("  capped at top speed     %.1f %% (limits above a car's top speed count as it)\n",
+                meanTopShare * 100);
+    std::printf(
+        "  share of the car's reach %.1f %% (against the fastest run the limits leave "
+        "each car)\n",
+        meanReachShare * 100);
     std::printf("  position changes        %d (running order sampled each second)\n",
                 positionChanges);
+    std::printf("  barrier hits            %d (contacts begun with the barriers, all cars)\n",
+                barrierHits);
+    std::printf("  off the road            %.1f s (car-seconds with the centre off the asphalt)\n",
+                offRoadTotal);
     std::printf("  final state hash        %s\n", hash);
     return 0;
 }

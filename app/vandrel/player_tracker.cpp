@@ -1,10 +1,13 @@
 #include "player_tracker.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
 #include "game/flow/finish_line.h"
 #include "kit/player/game_controller.h"
 #include "kit/vehicle/car_controller.h"
+
+#include <algorithm>
 
 Torvek::CarController* PlayerTracker::Car() const {
     const Torvek::GameController* game = Torvek::GameController::Instance();
@@ -19,6 +22,24 @@ bool PlayerTracker::Finished() const {
     return false;
 }
 
+void PlayerTracker::Watch(Torvek::CarController* car) {
+    if (Torvek::CarController* old = watched_.get())
+        old->CollisionAction.unsubscribe(hitSubscription_);
+    watched_.reset(car);
+    if (!car) return;
+    hitSubscription_ = car->CollisionAction.subscribe([this](Torvek::VehicleController*,
+                                                             const engine::Collision& c) {
+        const bool byCar =
+            c.rigidBody && c.rigidBody->gameObject().getComponent<Torvek::VehicleController>();
+        if (byCar)
+            hardestCarHit_ = std::max(hardestCarHit_, engine::vec::magnitude(c.relativeVelocity));
+    });
+}
+
+void PlayerTracker::onRemoved() {
+    Watch(nullptr);
+}
+
 double PlayerTracker::SecondsToFirstFrame(std::chrono::steady_clock::time_point start) const {
     if (!firstFrame_) return -1;
     return std::chrono::duration<double>(*firstFrame_ - start).count();
@@ -26,8 +47,9 @@ double PlayerTracker::SecondsToFirstFrame(std::chrono::steady_clock::time_point 
 
 void PlayerTracker::onFrame() {
     if (!firstFrame_) firstFrame_ = std::chrono::steady_clock::now();
+    Torvek::CarController* car = Car();
+    if (car != watched_.get()) Watch(car);
     if (finishTime_ < 0 && world() && Finished()) finishTime_ = world()->time().time;
-    const Torvek::CarController* car = Car();
     const engine::RigidBody* body = car ? car->RB() : nullptr;
     if (!body || !world()) return;
     distance_ += engine::vec::magnitude(body->velocity()) * world()->time().deltaTime;

@@ -53,17 +53,17 @@ engine::Json playerReport(const PlayerTracker* tracker) {
     const Torvek::CarController* car = tracker ? tracker->Car() : nullptr;
     if (!car) return nullptr;
     const engine::Vec3 p = car->transform().position();
-    return engine::Json{
-        {"car", car->gameObject().name()},
-        {"position", {p.x, p.y, p.z}},
-        {"distance_m", tracker->DistanceDriven()},
-        {"speed_ms", car->CurrentSpeed()},
-        {"finished", tracker->Finished()},
-        {"damage", damageReport(*car)},
-        {"finish_time_s",
-         tracker->FinishTime() >= 0 ? engine::Json(tracker->FinishTime()) : nullptr},
+    engine::Json out{
+        {"car", car->gameObject().name()},         {"position", {p.x, p.y, p.z}},
+        {"distance_m", tracker->DistanceDriven()}, {"speed_ms", car->CurrentSpeed()},
+        {"finished", tracker->Finished()},         {"damage", damageReport(*car)},
         {"dashboard", dashboardReport(*car)},
     };
+    // How hard another car has hit it, and when it reached the finish (null before).
+    out["hardest_car_hit_ms"] = tracker->HardestCarHit();
+    out["finish_time_s"] =
+        tracker->FinishTime() >= 0 ? engine::Json(tracker->FinishTime()) : nullptr;
+    return out;
 }
 
 engine::Json memoryReport() {

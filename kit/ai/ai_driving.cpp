@@ -32,16 +32,11 @@ float AIDriving::RaceAheadAim(float target, float aheadSpeed, float aggressivene
     return std::min(target, h2);
 }
 
-float AIDriving::BlockedAheadAim(float target, float aheadSpeed, float distance, float speed,
-                                 float fullBrake) {
-    constexpr float kMinRoom = 0.01f;    // m
-    constexpr float kEasyShare = 0.25f;  // of the brakes: no braking needed yet
-    const float brake = std::max(fullBrake, 0.1f);
-    const float room = std::max(distance - 2, kMinRoom);
-    const float need = (speed * speed - aheadSpeed * aheadSpeed) / (2 * room);
-    if (need < kEasyShare * brake)
-        return std::min(target, std::sqrt(aheadSpeed * aheadSpeed + brake * room));
-    return std::min(target, std::max(0.0f, speed * (1 - need / brake)));
+float AIDriving::BlockedAheadAim(float target, float aheadSpeed, float distance, float brake) {
+    constexpr float kGap = 2;  // m left between the two cars
+    const float room = std::max(distance - kGap, 0.0f);
+    const float u = std::max(aheadSpeed, 0.0f);
+    return std::min(target, std::sqrt(u * u + 2 * std::max(brake, 0.0f) * room));
 }
 
 float AIDriving::DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance) {
@@ -57,6 +52,15 @@ float AIDriving::SpeedRatio(float aim, float speed) {
 
 float AIDriving::Pedal(float aim, float speed) {
     return MathExtentions::Clamp(SpeedRatio(aim, speed), -1, 1);
+}
+
+float AIDriving::RacePedal(float aim, float speed) {
+    // Below this aim the band is taken of this speed instead, so a crawl
+    // behind a stopped car still gets a gentle pedal.
+    constexpr float kBandFloor = 5;  // m/s
+    if (aim <= 0 && speed <= 0) return 0;
+    const float band = RacePedalBand * std::max(aim, kBandFloor);
+    return MathExtentions::Clamp((aim - speed) / band, -1, 1);
 }
 
 float AIDriving::DesiredOffset(const Rays& rays, float current, float offsetToTargetPoint,

@@ -23,13 +23,9 @@ struct AIDriving {
     static float RaceAheadAim(float target, float aheadSpeed, float aggressiveness, float distance,
                               float hitDistance);
     /// The aim behind a car ahead that cannot be passed yet (the two overlap
-    /// sideways), at `speed` m/s with brakes good for `fullBrake` m/s². With
-    /// room to spare it may close in at half the brakes; once it must brake
-    /// to match the other's speed 2 m behind it, the aim sits as far below
-    /// its speed as the pedal needs to brake that hard (the pedal brakes in
-    /// proportion to the shortfall, fully at an aim of 0).
-    static float BlockedAheadAim(float target, float aheadSpeed, float distance, float speed,
-                                 float fullBrake);
+    /// sideways): the speed from which braking at `brake` m/s² matches the
+    /// other car's speed 2 m behind it, never above `target`.
+    static float BlockedAheadAim(float target, float aheadSpeed, float distance, float brake);
     /// The drift driver's aim behind a car ahead.
     static float DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance);
 
@@ -38,6 +34,14 @@ struct AIDriving {
     static float SpeedRatio(float aim, float speed);
     /// The combined pedal: −1 full brake .. 1 full throttle.
     static float Pedal(float aim, float speed);
+    /// The race driver's pedal, which holds the aimed speed: full throttle
+    /// until a few per cent below the aim, easing off over the last of
+    /// them, and braking as hard as the excess above it asks, fully from
+    /// `RacePedalBand` over. A car standing with an aim of 0 wants neither.
+    static float RacePedal(float aim, float speed);
+    /// Share of the aimed speed over which the race pedal goes from holding
+    /// the speed to full throttle or full brake.
+    static constexpr float RacePedalBand = 0.05f;
 
     /// Whether each ray saw something at its last cast.
     struct Rays {

@@ -20,8 +20,9 @@ namespace {
 // Sideways gap beyond the two cars' widths before a car ahead counts as
 // passable, m.
 constexpr float kPassingMargin = 0.4f;
-// What full braking gives a car on the road, m/s², for falling in behind one.
-constexpr float kFullBrake = 8.0f;
+// Braking the driver plans with to fall in behind a car it cannot pass,
+// m/s²: about half of what the cars' brakes give, so there is some in hand.
+constexpr float kFollowBrake = 5.0f;
 // Below this speed a car held up behind another waits without pedals, m/s.
 constexpr float kWaitSpeed = 1.0f;
 
@@ -72,12 +73,12 @@ void RaceAIControl::ForwardMove() {
         const Vec3 local = t.inverseTransformPoint(ahead->worldCenterOfMass());
         const float width = 2 * car.Bounds().extents().x + kPassingMargin;
         if (local.z > 0 && std::abs(local.x) < width) {
-            target = AIDriving::BlockedAheadAim(target, u, distanceToAheadCollider_, v, kFullBrake);
+            target = AIDriving::BlockedAheadAim(target, u, distanceToAheadCollider_, kFollowBrake);
             // Held up at a crawl: wait off the pedals, which is not being stuck.
             if (v < kWaitSpeed) target = std::max(target, v);
         }
     }
-    SetVertical(AIDriving::Pedal(std::min(speedLimit_, target), v));
+    SetVertical(AIDriving::RacePedal(std::min(speedLimit_, target), v));
 
     AIDriving::Rays rays;
     rays.LeftCorner = mainHits_[0].collider != nullptr;

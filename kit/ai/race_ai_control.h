@@ -6,8 +6,9 @@
 //   4. otherwise drive: steer at a target point ahead on the route, shifted
 //      sideways inside the route's overtaking room; aim at the route's
 //      speed limit, lower for the turn seen at a second point further ahead
-//      and behind a slower car found by the front rays; turn the speed
-//      error into a pedal; then the stuck test;
+//      and behind a slower car found by the front rays (never faster than
+//      it can brake to fall in behind one it cannot pass yet); a pedal that
+//      holds that speed; then the stuck test;
 //   5. refresh the three front rays and the two flank rays at their own
 //      intervals, for the next steps' decisions.
 

@@ -61,6 +61,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pedals,
                                            PedalCase{"zero_aim_at_standstill", 0, 0, 0}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+class RacePedal : public ::testing::TestWithParam<PedalCase> {};
+
+TEST_P(RacePedal, HoldsTheAimedSpeed) {
+    EXPECT_NEAR(AIDriving::RacePedal(GetParam().aim, GetParam().speed), GetParam().expected, 1e-5f);
+}
+
+// The band is 5 % of the aim (of 5 m/s for aims below that).
+INSTANTIATE_TEST_SUITE_P(Cases, RacePedal,
+                         ::testing::Values(PedalCase{"full_throttle_at_ninety_per_cent", 40, 36, 1},
+                                           PedalCase{"full_throttle_at_the_band", 40, 38, 1},
+                                           PedalCase{"easing_off_near_the_aim", 40, 39.5f, 0.25f},
+                                           PedalCase{"nothing_at_the_aim", 40, 40, 0},
+                                           PedalCase{"braking_just_above", 40, 41, -0.5f},
+                                           PedalCase{"full_brake_at_the_band", 40, 42, -1},
+                                           PedalCase{"standstill", 40, 0, 1},
+                                           PedalCase{"crawl_band_is_of_five_m_s", 1, 0.9f, 0.4f},
+                                           PedalCase{"full_brake_for_zero_aim", 0, 10, -1},
+                                           PedalCase{"zero_aim_at_standstill", 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST(AIDriving, CarAheadAimsAtItsSpeedWhenCloseAndIsIgnoredFarAway) {
     // 10 m/s ahead, Aggressiveness 0.5, own target 30 m/s, ObstacleHitDistance 15.
     EXPECT_NEAR(AIDriving::RaceAheadAim(30, 10, 0.5f, 2, 15), 20, 1e-4f);

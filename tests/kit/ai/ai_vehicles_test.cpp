@@ -31,7 +31,8 @@ TEST_F(AIVehicles, PoliceCarClosesOnAMovingCarAndStaysOnItsTail) {
     // The open sprint route: the chaser drives straight at the target, so
     // the circuit's barriers would catch it in the first bend.
     const Vec3 start = sprint->GetRoutePoint(0).Position + Vec3(0, 0.6f, 0);
-    auto* target = spawn<Torvek::RaceAIControl>("cars/Hatchback", start, 0, "ai/RaceAI_Balanced");
+    // A calm driver: the patrol car has to catch it, not out-race a racer.
+    auto* target = spawn<Torvek::RaceAIControl>("cars/Hatchback", start, 0, "ai/RaceAI_Traffic");
     ASSERT_NE(target, nullptr);
     target->AIPath.reset(sprint);
     // Parked 40 m back, out of the close radius: it must see the target go

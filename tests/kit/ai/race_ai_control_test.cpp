@@ -31,7 +31,9 @@ class RacePedals : public ::testing::TestWithParam<PedalCase> {};
 
 // Route limit 40 m/s, MinSpeed 6, LookAngleSppedFactor 30. The route runs
 // straight ahead along +z; turning the car left by `angle` puts the
-// turn-prediction point that far to its right.
+// turn-prediction point that far to its right. The pedal holds the aim:
+// full throttle up to 5 % below it, full brake from 5 % above, in between in
+// proportion, so a speed just off the aim shows which speed is aimed at.
 TEST_P(RacePedals, FollowTheAimedSpeed) {
     const PedalCase& c = GetParam();
     AIRig rig;
@@ -42,21 +44,25 @@ TEST_P(RacePedals, FollowTheAimedSpeed) {
     car->SetSpeed(c.speed);
     auto* ai = rig.addDriver<RaceAIControl>(*car, config);
     rig.step();
-    EXPECT_NEAR(ai->Acceleration(), c.acceleration, 1e-4f);
-    EXPECT_NEAR(ai->BrakeReverse(), c.brakeReverse, 1e-4f);
+    EXPECT_NEAR(ai->Acceleration(), c.acceleration, 1e-3f);
+    EXPECT_NEAR(ai->BrakeReverse(), c.brakeReverse, 1e-3f);
     EXPECT_FALSE(ai->HandBrake());
 }
 
+// Aims: 40 on the free road (band 2 m/s); 6 at the look angle (band 0.3);
+// 23 at half of it (band 1.15); 30 under a MaxSpeed of 30 (band 1.5).
 INSTANTIATE_TEST_SUITE_P(
     Cases, RacePedals,
-    ::testing::Values(PedalCase{"free_road_below_the_limit", 0, 20, 80, 1, 0},
-                      PedalCase{"free_road_above_the_limit", 0, 50, 80, 0, 0.2f},
+    ::testing::Values(PedalCase{"free_road_well_below_the_limit", 0, 20, 80, 1, 0},
+                      PedalCase{"free_road_just_below_the_limit", 0, 39, 80, 0.5f, 0},
+                      PedalCase{"free_road_just_above_the_limit", 0, 41, 80, 0, 0.5f},
+                      PedalCase{"free_road_well_above_the_limit", 0, 50, 80, 0, 1},
                       PedalCase{"standing_car", 0, 0, 80, 1, 0},
-                      PedalCase{"turn_at_the_look_angle_aims_min_speed", 30, 20, 80, 0, 0.7f},
-                      PedalCase{"half_the_look_angle_aims_halfway", 15, 20, 80, 0.15f, 0},
-                      PedalCase{"left_turn_the_same", -15, 20, 80, 0.15f, 0},
-                      PedalCase{"twice_the_look_angle_back_to_the_limit", 60, 50, 80, 0, 0.2f},
-                      PedalCase{"max_speed_below_the_limit_caps_the_aim", 0, 50, 30, 0, 0.4f}),
+                      PedalCase{"turn_at_the_look_angle_aims_min_speed", 30, 6.15f, 80, 0, 0.5f},
+                      PedalCase{"half_the_look_angle_aims_halfway", 15, 22.425f, 80, 0.5f, 0},
+                      PedalCase{"left_turn_the_same", -15, 22.425f, 80, 0.5f, 0},
+                      PedalCase{"twice_the_look_angle_back_to_the_limit", 60, 41, 80, 0, 0.5f},
+                      PedalCase{"max_speed_below_the_limit_caps_the_aim", 0, 30.75f, 30, 0, 0.5f}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // A post in front and to the left, in reach of the left corner ray only.
@@ -101,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Stuck handling with ReverceWaitTime 2 s, ReverceTime 2 s and
 // BetweenReverceTimeForReset 6 s. The route's limit of 0.9 m/s makes the
-// pedal 0.9 / 0.8 − 1 = 0.125 at the stuck speed of 0.8 m/s, so the reverse
+// pedal (0.9 − 0.8) / 0.25 = 0.4 at the stuck speed of 0.8 m/s (the race
+// pedal's band is 5 % of 5 m/s at such a crawl), so the reverse
 // pedal shows it is the demand of the moment and not a full one.
 class RaceStuck : public ::testing::Test {
 protected:
@@ -139,21 +146,21 @@ TEST_F(RaceStuck, ReversesWithTheSteeringTurnedThenIsResetWhenStuckAgainSoon) {
     const float stuckFrom = rig.time();
     const float steer = ai->Horizontal();
     ASSERT_NEAR(steer, 0.4f, 0.01f);
-    ASSERT_NEAR(ai->Acceleration(), 0.125f, 1e-4f);
+    ASSERT_NEAR(ai->Acceleration(), 0.4f, 1e-4f);
     const float reversedAt = runUntil(0.8f, 3, [&] { return ai->Reverse(); });
     ASSERT_GT(reversedAt, 0);
     EXPECT_NEAR(reversedAt - stuckFrom, 2.0f, kStep + 1e-3f);
     EXPECT_EQ(ai->ReverseCount(), 1);
     EXPECT_FLOAT_EQ(ai->Horizontal(), -steer);
     EXPECT_FLOAT_EQ(ai->Acceleration(), 0);
-    EXPECT_NEAR(ai->BrakeReverse(), 0.125f, 1e-4f);
+    EXPECT_NEAR(ai->BrakeReverse(), 0.4f, 1e-4f);
 
     // The reversing values stand for ReverceTime.
     bool held = true;
     const float reverseEnd = runUntil(0.8f, 3, [&] {
         if (ai->Reverse())
             held = held && ai->Horizontal() == -steer && ai->Acceleration() == 0 &&
-                   std::abs(ai->BrakeReverse() - 0.125f) < 1e-4f;
+                   std::abs(ai->BrakeReverse() - 0.4f) < 1e-4f;
         return !ai->Reverse();
     });
     ASSERT_GT(reverseEnd, 0);

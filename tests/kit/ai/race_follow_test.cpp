@@ -18,22 +18,23 @@ namespace {
 TEST(RaceFollow, BlockedAimNeverOutrunsTheBrakes) {
     struct Case {
         const char* what;
-        float target, ahead, distance, speed, expected;
+        float target, ahead, distance, expected;
     };
+    // Braking at 5 m/s² from the aim must match the other car's speed 2 m
+    // behind it: aim² = ahead² + 2 × 5 × (distance − 2).
     const Case cases[] = {
-        {"touching a stopped car: stop", 30, 0, 2, 5, 0},
-        {"closer still: stop", 30, 0, 1, 1, 0},
-        {"touching a car at its speed: keep it", 30, 10, 2, 10, std::sqrt(100 + 8 * 0.01f)},
-        {"far behind, slow: close in at half the brakes", 30, 0, 14, 5, std::sqrt(8.0f * 12)},
-        {"far behind, own target lower", 8, 0, 50, 5, 8},
-        // 27 m/s, 38 m of room to a stopped car: 9.6 m/s² needed, more than
-        // the brakes give, so the aim is 0 (full brake).
-        {"fast onto a stopped car: full brake", 30, 0, 40, 27, 0},
-        // 20 m/s onto 10 m/s with 40 m of room: 150 / 40 = 3.75 m/s² needed.
-        {"fast onto a slower car: brake in proportion", 30, 10, 42, 20, 20 * (1 - 3.75f / 8)},
+        {"touching a stopped car: stop", 30, 0, 2, 0},
+        {"closer still: stop", 30, 0, 1, 0},
+        {"touching a car: its speed", 30, 10, 2, 10},
+        {"closer than 2 m to a car: its speed", 30, 10, 0.5f, 10},
+        {"12 m of room to a stopped car", 30, 0, 14, std::sqrt(120.0f)},
+        {"far behind, own target lower", 8, 0, 50, 8},
+        {"38 m of room to a stopped car", 30, 0, 40, std::sqrt(380.0f)},
+        {"40 m of room to a car at 10 m/s", 30, 10, 42, std::sqrt(500.0f)},
+        {"far behind a car: own target", 30, 10, 200, 30},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(Torvek::AIDriving::BlockedAheadAim(c.target, c.ahead, c.distance, c.speed, 8),
+        EXPECT_NEAR(Torvek::AIDriving::BlockedAheadAim(c.target, c.ahead, c.distance, 5),
                     c.expected, 1e-3f)
             << c.what;
 }
