@@ -142,7 +142,10 @@ void Renderer::beginFrame(const CameraSettings& camera, const Environment& envir
     m.viewProjection = m.projection * m.view;
     m.frustum = Frustum::fromMatrix(m.viewProjection);
     m.shadowsThisFrame = quality().shadows && environment.sun.shadows;
-    if (m.shadowsThisFrame) m.computeShadowMatrix();
+    if (m.shadowsThisFrame) {
+        m.computeShadowMatrix();
+        m.computeShadowReceivers();
+    }
 }
 
 void Renderer::submit(const DrawCommand& draw) {

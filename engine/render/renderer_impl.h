@@ -132,6 +132,8 @@ struct Renderer::Impl {
     float aspect = 1.0f;
     glm::mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
     glm::mat4 lightViewProjection{1.0f};
+    Frustum shadowReceivers;   ///< the camera's view volume as far as shadows reach
+    float shadowFloor = 0.0f;  ///< m, the lowest height in that volume
     float shadowTexelWorld = 0.05f;
     bool shadowsThisFrame = false;
     Frustum frustum;
@@ -157,6 +159,8 @@ struct Renderer::Impl {
     void ensureShadowMap(int size);
     void ensureOwnedOutput(int width, int height);
     void computeShadowMatrix();
+    void computeShadowReceivers();
+    bool castsIntoView(const Aabb& worldBounds) const;
     void shadowPass();
     void scenePass();
     void drawLitList(const std::vector<DrawItem>& items, bool transparentPass);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -57,6 +58,13 @@ void setBlend(BlendMode mode, bool premultiplied) {
     }
 }
 
+// How far along the view the camera's volume is taken for shadow
+// receivers, as a share of the shadow distance: the shadow square's far
+// corners lie about 0.94 of it away.
+constexpr float kShadowSliceReach = 1.1f;
+// m, added round the receivers for the normal offset and the soft edge.
+constexpr float kShadowReceiverMargin = 1.0f;
+
 glm::vec3 towardsSun(const SunLight& sun) {
     const float len = glm::length(sun.direction);
     return len > 1e-6f ? -sun.direction / len : glm::vec3(0.0f, 1.0f, 0.0f);
@@ -87,6 +95,41 @@ void Renderer::Impl::computeShadowMatrix() {
     shadowTexelWorld = 2.0f * half / static_cast<float>(size);
 }
 
+void Renderer::Impl::computeShadowReceivers() {
+    // What the camera sees of the shadowed area: its view volume up to the
+    // shadow's reach, widened for the curved world, which draws far things
+    // away from where they are lit.
+    CameraSettings slice = camera;
+    slice.farClip = std::max(std::min(camera.farClip, shadowDistance * kShadowSliceReach),
+                             camera.nearClip * 1.01f);
+    const float bend = glm::length(glm::vec2(curvature)) *
+                       std::pow(std::max(slice.farClip - curvature.z, 0.0f), 2.0f);
+    const glm::mat4 sliceProjection = cameraProjectionMatrix(slice, aspect);
+    shadowReceivers = Frustum::fromMatrix(sliceProjection * view);
+    shadowReceivers.widen(bend + kShadowReceiverMargin);
+    const glm::mat4 toWorld = glm::inverse(sliceProjection * view);
+    shadowFloor = std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 corner((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                               (i & 4) ? 1.0f : -1.0f, 1.0f);
+        const glm::vec4 world = toWorld * corner;
+        shadowFloor = std::min(shadowFloor, world.y / world.w);
+    }
+    shadowFloor -= bend + kShadowReceiverMargin;
+}
+
+bool Renderer::Impl::castsIntoView(const Aabb& worldBounds) const {
+    // The caster's box swept away from the sun down to the lowest point the
+    // camera sees: its shadow can only fall inside that.
+    const glm::vec3 along = -towardsSun(environment.sun);
+    if (along.y > -1e-3f) return true;  // a sun at the horizon throws endless shadows
+    const float drop = std::max(worldBounds.max.y - shadowFloor, 0.0f);
+    Aabb swept = worldBounds;
+    swept.grow(worldBounds.min + along * (drop / -along.y));
+    swept.grow(worldBounds.max + along * (drop / -along.y));
+    return shadowReceivers.isVisible(swept);
+}
+
 void Renderer::Impl::shadowPass() {
     const Frustum lightFrustum = Frustum::fromMatrix(lightViewProjection);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -106,19 +149,39 @@ void Renderer::Impl::shadowPass() {
     glUniformMatrix4fv(shadow.uniform("uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
     const int modelLoc = shadow.uniform("uModel");
+    // Depth needs no material, so the parts of one mesh that follow each
+    // other in its index list go in one call.
+    const DrawItem* run = nullptr;
+    const GpuMesh* runMesh = nullptr;
+    Submesh runRange;
+    auto flush = [&] {
+        if (!run) return;
+        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(run->cmd.model));
+        glBindVertexArray(runMesh->vao);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(runRange.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(size_t{runRange.indexStart} * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
+        stats.triangles += runRange.indexCount / 3;
+        run = nullptr;
+    };
     for (const DrawItem& item : casters) {
-        if (!lightFrustum.isVisible(item.worldBounds)) continue;
+        if (!lightFrustum.isVisible(item.worldBounds) || !castsIntoView(item.worldBounds)) continue;
         const GpuMesh* g = gpuMesh(*item.cmd.mesh);
         if (!g) continue;
         const Submesh part = item.cmd.mesh->submesh(item.cmd.submesh);
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.cmd.model));
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t{part.indexStart} * sizeof(uint32_t)));
-        ++stats.drawCalls;
-        ++stats.shadowDrawCalls;
-        stats.triangles += part.indexCount / 3;
+        if (run && run->cmd.mesh == item.cmd.mesh && run->cmd.model == item.cmd.model &&
+            runRange.indexStart + runRange.indexCount == part.indexStart) {
+            runRange.indexCount += part.indexCount;
+            continue;
+        }
+        flush();
+        run = &item;
+        runMesh = g;
+        runRange = part;
     }
+    flush();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
@@ -379,6 +442,7 @@ void Renderer::Impl::drawUi() {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t{b.first} * 6 * sizeof(uint32_t)));
         ++stats.drawCalls;
+        ++stats.uiDrawCalls;
         stats.triangles += b.count * 2;
     }
     glBindVertexArray(0);
