@@ -26,6 +26,10 @@ int cellOf(float metres, float cellSize) {
     return static_cast<int>(std::floor(metres / cellSize));
 }
 
+int64_t cellKey(int cellX, int cellZ) {
+    return (static_cast<int64_t>(cellX) << 32) | static_cast<uint32_t>(cellZ);
+}
+
 // From `t`'s space into `anchor`'s, built from the local values alone so
 // that an unchanged chain gives the same bits however the anchor moved.
 // False when `anchor` is no longer above `t`.
@@ -72,15 +76,13 @@ bool StaticBatch::mayJoin(const MeshRenderer& r, const StaticBatchSettings& sett
     const MeshAsset* asset = r.mesh.get();
     if (!asset) return false;
     const Mesh& mesh = asset->mesh();
-    if (mesh.positions.empty() || mesh.positions.size() > settings.maxMemberVertices) return false;
+    if (mesh.positions.empty()) return false;
     for (uint32_t s = 0; s < mesh.submeshCount(); ++s) {
         const Material* m = r.materialFor(s);
         if (!m || m->blend != BlendMode::Opaque) return false;
     }
-    const Aabb box = r.worldBounds();
-    if (box.empty()) return false;
-    if (!anchorOf(r) && (box.size().x > settings.cellSize || box.size().z > settings.cellSize))
-        return false;
+    if (r.worldBounds().empty()) return false;
+    if (mesh.positions.size() > settings.maxMemberVertices && anchorOf(r)) return false;
     // A broken mesh stays on its own, where the renderer says what is wrong with it.
     return mesh.validate().empty();
 }
@@ -191,16 +193,43 @@ void StaticBatch::place(uint32_t index, Transform* anchor) {
         m.model = r.transform().localToWorld();
     }
     m.changeCount = r.transform().changeCount();
-    const glm::vec3 centre = r.worldBounds().center();
-    const int cx = cellOf(centre.x, settings_.cellSize);
-    const int cz = cellOf(centre.z, settings_.cellSize);
-    for (const MaterialAsset* material : m.materials) {
+    auto joinPart = [&](int cx, int cz, const MaterialAsset* material) {
         const uint32_t p = partFor(cx, cz, material, m);
-        if (std::find(m.parts.begin(), m.parts.end(), p) != m.parts.end()) continue;
+        if (std::find(m.parts.begin(), m.parts.end(), p) != m.parts.end()) return;
         m.parts.push_back(p);
         parts_[p]->members.push_back(index);
         parts_[p]->stale = true;
+    };
+    m.pieces.clear();
+    if (!anchor && cutUp(r)) {
+        const Mesh& src = m.mesh->mesh();
+        for (uint32_t s = 0; s < src.submeshCount(); ++s) {
+            const Submesh range = src.submesh(s);
+            for (uint32_t k = 0; k + 3 <= range.indexCount; k += 3) {
+                const uint32_t* tri = &src.indices[range.indexStart + k];
+                const glm::vec3 centre =
+                    (src.positions[tri[0]] + src.positions[tri[1]] + src.positions[tri[2]]) / 3.0f;
+                const glm::vec3 world(m.model * glm::vec4(centre, 1.0f));
+                const int cx = cellOf(world.x, settings_.cellSize);
+                const int cz = cellOf(world.z, settings_.cellSize);
+                m.pieces.push_back({cellKey(cx, cz), s, range.indexStart + k});
+                if (k == 0 || m.pieces[m.pieces.size() - 2].cell != m.pieces.back().cell)
+                    joinPart(cx, cz, m.materials[s]);
+            }
+        }
+        std::stable_sort(m.pieces.begin(), m.pieces.end());
+        return;
     }
+    const glm::vec3 centre = r.worldBounds().center();
+    for (const MaterialAsset* material : m.materials)
+        joinPart(cellOf(centre.x, settings_.cellSize), cellOf(centre.z, settings_.cellSize),
+                 material);
+}
+
+bool StaticBatch::cutUp(const MeshRenderer& r) const {
+    const Aabb box = r.worldBounds();
+    return r.mesh->mesh().positions.size() > settings_.maxMemberVertices ||
+           box.size().x > settings_.cellSize || box.size().z > settings_.cellSize;
 }
 
 void StaticBatch::rebuild(Part& part) {
@@ -219,12 +248,13 @@ void StaticBatch::rebuild(Part& part) {
         colors = colors || !members_[i].mesh->mesh().colors.empty();
         uvs = uvs || !members_[i].mesh->mesh().uvs.empty();
     }
+    std::vector<uint32_t> remap;
     for (uint32_t i : part.members) {
         const Member& m = members_[i];
         const Mesh& src = m.mesh->mesh();
         const auto base = static_cast<uint32_t>(out.positions.size());
         const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(m.model));
-        for (size_t v = 0; v < src.positions.size(); ++v) {
+        auto copyVertex = [&](size_t v) {
             out.positions.emplace_back(m.model * glm::vec4(src.positions[v], 1.0f));
             const glm::vec3 n = normalMatrix * src.normals[v];
             const float len = glm::length(n);
@@ -232,7 +262,26 @@ void StaticBatch::rebuild(Part& part) {
             // What the renderer uploads for a mesh without colours or uvs.
             if (colors) out.colors.push_back(src.colors.empty() ? Color::white() : src.colors[v]);
             if (uvs) out.uvs.push_back(src.uvs.empty() ? glm::vec2(0.0f) : src.uvs[v]);
+        };
+        if (!m.pieces.empty()) {
+            // Only this cell's triangles, with the vertices they use.
+            remap.assign(src.positions.size(), UINT32_MAX);
+            const Member::Piece key{cellKey(part.cellX, part.cellZ), 0, 0};
+            const auto [from, to] = std::equal_range(m.pieces.begin(), m.pieces.end(), key);
+            for (auto it = from; it != to; ++it) {
+                if (m.materials[it->submesh] != part.material) continue;
+                for (uint32_t k = 0; k < 3; ++k) {
+                    const uint32_t v = src.indices[it->firstIndex + k];
+                    if (remap[v] == UINT32_MAX) {
+                        remap[v] = static_cast<uint32_t>(out.positions.size());
+                        copyVertex(v);
+                    }
+                    out.indices.push_back(remap[v]);
+                }
+            }
+            continue;
         }
+        for (size_t v = 0; v < src.positions.size(); ++v) copyVertex(v);
         for (uint32_t s = 0; s < src.submeshCount(); ++s) {
             if (m.materials[s] != part.material) continue;
             const Submesh range = src.submesh(s);
@@ -267,13 +316,19 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
             // now, unless it no longer fits.
             const Mesh& mesh = asset->mesh();
             if (!mesh.validate().empty() || mesh.submeshCount() != m.materials.size() ||
-                mesh.positions.size() > settings_.maxMemberVertices) {
+                (m.anchored && mesh.positions.size() > settings_.maxMemberVertices)) {
                 leave(i);
                 continue;
             }
             m.mesh = asset;
             m.meshRevision = mesh.revision();
             for (uint32_t p : m.parts) parts_[p]->stale = true;
+            if (!m.anchored && (!m.pieces.empty() || cutUp(*m.renderer))) {
+                // Its triangles may lie in other cells now.
+                for (uint32_t p : m.parts) std::erase(parts_[p]->members, i);
+                m.parts.clear();
+                place(i, nullptr);
+            }
         }
     }
     // Everything left (a scene change): start over rather than keep the husks.

@@ -6,7 +6,10 @@
 //   1. At a drawn frame, every mesh renderer that may join (see mayJoin) and
 //      has not joined before is merged with its neighbours:
 //      - still level geometry is copied into world space; the ground is cut
-//        into square cells, and each cell keeps one mesh per material;
+//        into square cells, and each cell keeps one mesh per material; a
+//        mesh wider than a cell or with many vertices (the terrain, a
+//        scattered forest) is cut up, each triangle going to the cell its
+//        centre lies in, so that only the cells in view are drawn;
 //      - what rides on a moving object (a rigid body: a car's panels and
 //        lamps) is copied into that object's own space and merged per
 //        material there; it is drawn at the object's pose.
@@ -44,9 +47,10 @@ class MeshRenderer;
 class Transform;
 
 struct StaticBatchSettings {
-    float cellSize = 128.0f;  ///< m, side of a square cell on the ground (x, z)
-    uint32_t maxMemberVertices =
-        8192;                ///< a bigger mesh keeps its own draw: merging only copies it
+    float cellSize = 256.0f;  ///< m, side of a square cell on the ground (x, z)
+    /// A bigger still mesh is cut into the cells its triangles lie in; a
+    /// bigger rider keeps its own draw.
+    uint32_t maxMemberVertices = 8192;
     int maxAnchorMoves = 3;  ///< a rider that moved under this many anchors leaves
 };
 
@@ -84,10 +88,9 @@ public:
     StaticBatch(const StaticBatch&) = delete;
     StaticBatch& operator=(const StaticBatch&) = delete;
 
-    /// Whether `r` may be merged now: active and enabled; a valid mesh of at
-    /// most maxMemberVertices vertices (for level geometry also no wider
-    /// than a cell); a material on every part, all opaque; no colour
-    /// override; and not flagged `dynamic`.
+    /// Whether `r` may be merged now: active and enabled; a valid mesh (for
+    /// riders of at most maxMemberVertices vertices); a material on every
+    /// part, all opaque; no colour override; and not flagged `dynamic`.
     static bool mayJoin(const MeshRenderer& r, const StaticBatchSettings& settings);
     /// The nearest of `r`'s object and its ancestors with a component that
     /// moves it (a rigid body); null for still level geometry.
@@ -125,6 +128,15 @@ private:
         uint32_t changeCount = 0;
         std::vector<const MaterialAsset*> materials;  ///< by submesh
         std::vector<uint32_t> parts;                  ///< into parts_
+        /// A mesh cut into cells: its triangles by cell, as (cell, submesh,
+        /// first index), sorted; empty for a mesh kept whole.
+        struct Piece {
+            int64_t cell;
+            uint32_t submesh;
+            uint32_t firstIndex;
+            bool operator<(const Piece& o) const { return cell < o.cell; }
+        };
+        std::vector<Piece> pieces;
         uint32_t layer = 0;
         bool castShadows = true;
         bool receiveShadows = true;
@@ -140,6 +152,7 @@ private:
     void reanchor(uint32_t index, Transform* anchor);
     uint32_t partFor(int cellX, int cellZ, const MaterialAsset* material, const Member& m);
     void rebuild(Part& part);
+    bool cutUp(const MeshRenderer& r) const;
 
     StaticBatchSettings settings_;
     std::vector<Member> members_;

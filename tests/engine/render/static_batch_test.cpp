@@ -81,7 +81,7 @@ protected:
     std::unique_ptr<MeshAsset> box;
     std::unique_ptr<MaterialAsset> grey, red, glass;
     std::vector<Ref<MeshRenderer>> all;
-    StaticBatch batch;  // 128 m cells
+    StaticBatch batch{StaticBatchSettings{.cellSize = 128.0f}};
 };
 
 TEST_F(StaticBatchTest, TwoMaterialsInTwoCellsGiveOneDrawEach) {
@@ -133,10 +133,6 @@ TEST_F(StaticBatchTest, OnlyPlainOpaqueStillRenderersJoin) {
         {"switched off", [](MeshRenderer& r) { r.setEnabled(false); }},
         {"object hidden", [](MeshRenderer& r) { r.gameObject().setActive(false); }},
         {"no material", [](MeshRenderer& r) { r.materials.clear(); }},
-        {"wider than a cell",
-         [](MeshRenderer& r) {
-             r.transform().setLocalScale({200, 1, 1});
-         }},
     };
     std::vector<MeshRenderer*> made;
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -149,6 +145,36 @@ TEST_F(StaticBatchTest, OnlyPlainOpaqueStillRenderersJoin) {
         EXPECT_EQ(made[i]->batchState(), State::Own) << cases[i].what;
     EXPECT_TRUE(plain->inStaticBatch());
     EXPECT_EQ(drawnParts(), 1);
+}
+
+TEST_F(StaticBatchTest, AMeshWiderThanACellIsCutIntoTheCellsItsTrianglesLieIn) {
+    // A ground strip 512 m long in 16 m quads: four cells of eight quads.
+    Mesh strip;
+    constexpr int kQuads = 32;
+    for (int i = 0; i <= kQuads; ++i)
+        for (float z : {0.0f, 4.0f}) {
+            strip.positions.emplace_back(16.0f * static_cast<float>(i), 0.0f, z);
+            strip.normals.emplace_back(0.0f, 1.0f, 0.0f);
+        }
+    for (uint32_t i = 0; i < kQuads; ++i) {
+        const uint32_t a = 2 * i;
+        for (uint32_t v : {a, a + 1, a + 3, a, a + 3, a + 2}) strip.indices.push_back(v);
+    }
+    strip.markChanged();
+    MeshAsset ground(strip);
+    MeshRenderer* r = add({0, 0, 1}, grey.get());
+    r->mesh.reset(&ground);
+    update();
+    ASSERT_TRUE(r->inStaticBatch());
+    EXPECT_EQ(drawnParts(), 4);
+    for (const auto& p : batch.parts()) {
+        SCOPED_TRACE(p->cellX);
+        EXPECT_EQ(p->mesh.indices.size(), 8u * 6u);
+        EXPECT_EQ(p->mesh.positions.size(), 9u * 2u) << "the vertices its quads use";
+        EXPECT_GE(p->mesh.bounds().min.x, 128.0f * static_cast<float>(p->cellX) - 1e-3f);
+        EXPECT_LE(p->mesh.bounds().max.x, 128.0f * static_cast<float>(p->cellX + 1) + 1e-3f);
+        EXPECT_NEAR(p->mesh.bounds().min.z, 1.0f, 1e-5f) << "in world space";
+    }
 }
 
 TEST_F(StaticBatchTest, ARendererThatChangesLeavesAndItsCellIsRebuiltWithoutIt) {
