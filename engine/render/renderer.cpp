@@ -45,6 +45,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererConfig& config, std::st
     impl->particleBatches.reserve(32);
     impl->trailVertices.reserve(2048);
     impl->trailBatches.reserve(32);
+    impl->particleOrdered.reserve(4096 * 4);
+    impl->trailOrdered.reserve(2048);
+    impl->joinedDraws.reserve(32);
     impl->uiVertices.reserve(1024 * 4);
     impl->uiBatches.reserve(64);
     impl->globals.reserve(16);

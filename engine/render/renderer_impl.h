@@ -144,6 +144,10 @@ struct Renderer::Impl {
     std::vector<BatchRange> particleBatches;
     std::vector<TrailVertex> trailVertices;
     std::vector<BatchRange> trailBatches;
+    // The batches above in drawing order, those alike joined into one draw.
+    std::vector<ParticleVertex> particleOrdered;
+    std::vector<TrailVertex> trailOrdered;
+    std::vector<BatchRange> joinedDraws;
     std::vector<UiVertex> uiVertices;
     std::vector<BatchRange> uiBatches;
     RenderStats stats;

@@ -65,6 +65,12 @@ constexpr float kShadowSliceReach = 1.1f;
 // m, added round the receivers for the normal offset and the soft edge.
 constexpr float kShadowReceiverMargin = 1.0f;
 
+// Batches that draw alike can share one call once they lie side by side.
+bool drawsAlike(const BatchRange& a, const BatchRange& b) {
+    return a.blend == b.blend && a.texture == b.texture && a.fog == b.fog &&
+           a.softEdges == b.softEdges;
+}
+
 glm::vec3 towardsSun(const SunLight& sun) {
     const float len = glm::length(sun.direction);
     return len > 1e-6f ? -sun.direction / len : glm::vec3(0.0f, 1.0f, 0.0f);
@@ -349,9 +355,25 @@ void Renderer::Impl::drawParticles() {
     if (particleBatches.empty()) return;
     std::sort(particleBatches.begin(), particleBatches.end(),
               [](const BatchRange& a, const BatchRange& b) { return a.distance > b.distance; });
-    ensureQuadIndices(quadIbo, quadIboQuads, particleVertices.size() / 4);
-    stream(GL_ARRAY_BUFFER, particleVbo, particleVboBytes, particleVertices.data(),
-           particleVertices.size() * sizeof(ParticleVertex));
+    // Copied in drawing order, so neighbours that draw alike are one call;
+    // the quads still go far to near.
+    particleOrdered.clear();
+    joinedDraws.clear();
+    for (const BatchRange& b : particleBatches) {
+        const auto first = particleVertices.begin() + static_cast<ptrdiff_t>(b.first) * 4;
+        const auto at = static_cast<uint32_t>(particleOrdered.size() / 4);
+        particleOrdered.insert(particleOrdered.end(), first,
+                               first + static_cast<ptrdiff_t>(b.count) * 4);
+        if (!joinedDraws.empty() && drawsAlike(joinedDraws.back(), b)) {
+            joinedDraws.back().count += b.count;
+        } else {
+            joinedDraws.push_back(b);
+            joinedDraws.back().first = at;
+        }
+    }
+    ensureQuadIndices(quadIbo, quadIboQuads, particleOrdered.size() / 4);
+    stream(GL_ARRAY_BUFFER, particleVbo, particleVboBytes, particleOrdered.data(),
+           particleOrdered.size() * sizeof(ParticleVertex));
     particle.use();
     glUniformMatrix4fv(particle.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(particle.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
@@ -363,7 +385,7 @@ void Renderer::Impl::drawParticles() {
     const int fogOn = particle.uniform("uFogEnabled");
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao);
-    for (const BatchRange& b : particleBatches) {
+    for (const BatchRange& b : joinedDraws) {
         setBlend(b.blend, true);
         glUniform1f(useTexture, b.texture ? 1.0f : 0.0f);
         glUniform1f(additive, b.blend == BlendMode::Additive ? 1.0f : 0.0f);
@@ -380,8 +402,29 @@ void Renderer::Impl::drawTrails() {
     if (trailBatches.empty()) return;
     std::sort(trailBatches.begin(), trailBatches.end(),
               [](const BatchRange& a, const BatchRange& b) { return a.distance > b.distance; });
-    stream(GL_ARRAY_BUFFER, trailVbo, trailVboBytes, trailVertices.data(),
-           trailVertices.size() * sizeof(TrailVertex));
+    // Copied in drawing order; neighbours that draw alike become one strip,
+    // tied by two repeated vertices whose triangles cover nothing (faces
+    // are not culled here, so the turn of the winding does not matter).
+    trailOrdered.clear();
+    joinedDraws.clear();
+    int64_t triangles = 0;
+    for (const BatchRange& b : trailBatches) {
+        const auto first = trailVertices.begin() + static_cast<ptrdiff_t>(b.first);
+        triangles += b.count - 2;
+        if (!joinedDraws.empty() && drawsAlike(joinedDraws.back(), b)) {
+            trailOrdered.push_back(trailOrdered.back());
+            trailOrdered.push_back(*first);
+            joinedDraws.back().count += 2;
+        } else {
+            joinedDraws.push_back(b);
+            joinedDraws.back().first = static_cast<uint32_t>(trailOrdered.size());
+            joinedDraws.back().count = 0;
+        }
+        trailOrdered.insert(trailOrdered.end(), first, first + static_cast<ptrdiff_t>(b.count));
+        joinedDraws.back().count += b.count;
+    }
+    stream(GL_ARRAY_BUFFER, trailVbo, trailVboBytes, trailOrdered.data(),
+           trailOrdered.size() * sizeof(TrailVertex));
     trail.use();
     glUniformMatrix4fv(trail.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(trail.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
@@ -393,7 +436,7 @@ void Renderer::Impl::drawTrails() {
     const int fogOn = trail.uniform("uFogEnabled");
     glDisable(GL_CULL_FACE);
     glBindVertexArray(trailVao);
-    for (const BatchRange& b : trailBatches) {
+    for (const BatchRange& b : joinedDraws) {
         setBlend(b.blend, true);
         glUniform1f(additive, b.blend == BlendMode::Additive ? 1.0f : 0.0f);
         glUniform1f(soft, b.softEdges ? 1.0f : 0.0f);
@@ -401,8 +444,8 @@ void Renderer::Impl::drawTrails() {
         glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
         glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
-        stats.triangles += b.count - 2;
     }
+    stats.triangles += triangles;
 }
 
 void Renderer::Impl::finishToOutput() {

@@ -113,7 +113,7 @@ int StaticBatch::check(Member& m) const {
     }
     if (t.changeCount() != m.changeCount) {
         // Told it may have moved; only a real move counts.
-        if (t.localToWorld() != m.model) return kGone;
+        if (t.localToWorld() != m.model) return kMoved;
         m.changeCount = t.changeCount();
     }
     return kStill;
@@ -301,6 +301,17 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
         if (state == kGone) {
             leave(i);
             continue;
+        }
+        if (state == kMoved) {
+            // Still geometry that moves (a turning sign, a prop pushed by a
+            // script) leaves its cell and rides on its hierarchy's root; the
+            // next move finds the link that really moves.
+            if (m.mesh->mesh().positions.size() > settings_.maxMemberVertices) {
+                leave(i);
+                continue;
+            }
+            reanchor(i, &m.renderer->transform().root());
+            if (!m.merged) continue;
         }
         if (state >= 0) {
             // The link that moved carries the rider from now on.

@@ -17,14 +17,15 @@
 //   2. Each merged mesh is one draw, culled as a whole against the view and
 //      against the shadow map's volume.
 //   3. Before every drawn frame each merged renderer is checked. A new mesh
-//      revision (a dent) rebuilds the meshes it is part of. A rider whose
-//      place under its anchor changed (a body that leans on its springs, a
-//      wheel that turns) moves under the link that moved, with whatever else
-//      still rides on that link; after a few such moves it stops. Once a
-//      renderer has moved in the world (level geometry), is switched off,
-//      hidden or destroyed, or has another mesh, material, colour override,
-//      layer or shadow flag, it leaves for good and draws on its own again,
-//      and the meshes it was part of are rebuilt without it.
+//      revision (a dent) rebuilds the meshes it is part of. Still geometry
+//      that moved leaves its cell and becomes a rider of its hierarchy's
+//      root. A rider whose place under its anchor changed (a body that leans
+//      on its springs, a wheel or a turbine's hub that turns) moves under
+//      the link that moved, with whatever else still rides on that link;
+//      after a few such moves it leaves. Once a renderer is switched off,
+//      hidden or destroyed, or has a colour override, another material,
+//      layer or shadow flag, it leaves for good and draws on its own again.
+//      The meshes a renderer leaves are rebuilt without it.
 // Its object keeps its components and colliders; only the drawing moves.
 // Nothing is allocated in a frame where nobody joins, leaves or dents.
 
@@ -50,7 +51,7 @@ struct StaticBatchSettings {
     float cellSize = 256.0f;  ///< m, side of a square cell on the ground (x, z)
     /// A bigger still mesh is cut into the cells its triangles lie in; a
     /// bigger rider keeps its own draw.
-    uint32_t maxMemberVertices = 8192;
+    uint32_t maxMemberVertices = 16384;
     int maxAnchorMoves = 3;  ///< a rider that moved under this many anchors leaves
 };
 
@@ -119,7 +120,7 @@ private:
     struct Member {
         Ref<MeshRenderer> renderer;
         std::vector<Link> links;  ///< from the renderer's transform up to its anchor, without it
-        int anchorMoves = 0;
+        int anchorMoves = 0;      ///< times it moved to another anchor
         Ref<Transform> anchor;
         bool anchored = false;
         const MeshAsset* mesh = nullptr;
@@ -143,8 +144,9 @@ private:
         bool merged = true;
     };
 
-    static constexpr int kStill = -1, kGone = -2;
-    /// kStill, kGone, or for a rider the link nearest its anchor that moved.
+    static constexpr int kStill = -1, kGone = -2, kMoved = -3;
+    /// kStill, kGone, kMoved for still geometry that moved, or for a rider
+    /// the link nearest its anchor that moved.
     int check(Member& m) const;
     void leave(uint32_t index);
     void join(MeshRenderer& r, Transform* anchor);

@@ -103,7 +103,7 @@ TEST_F(StaticBatchRender, ACellOutOfViewIsCulledWholeAndThePictureIsUnchanged) {
     EXPECT_LT(batched.drawCalls, alone.drawCalls);
     EXPECT_LT(meanDifference(own, merged), 0.05) << "the same picture";
 
-    // Moved, the box leaves its cell and is drawn where it now stands.
+    // Moved, the box leaves its cell and is drawn on its own where it now stands.
     changing->transform().setPosition({5, 1, 8});
     render->setStaticBatching(false);
     const Image ownMoved = draw();
@@ -113,8 +113,8 @@ TEST_F(StaticBatchRender, ACellOutOfViewIsCulledWholeAndThePictureIsUnchanged) {
     draw();
     changing->transform().setPosition({5, 1, 8});
     const Image afterMove = draw();
-    EXPECT_EQ(changing->batchState(), MeshRenderer::BatchState::Left);
-    EXPECT_EQ(render->stats().submittedDraws, 3);
+    EXPECT_EQ(render->stats().submittedDraws, 3) << "both cells and the box";
+    EXPECT_EQ(render->staticBatch().stats().parts, 3);
     EXPECT_LT(meanDifference(ownMoved, afterMove), 0.05);
     EXPECT_GT(meanDifference(own, afterMove), 0.05) << "the move shows";
 }

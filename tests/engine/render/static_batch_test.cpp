@@ -177,24 +177,28 @@ TEST_F(StaticBatchTest, AMeshWiderThanACellIsCutIntoTheCellsItsTrianglesLieIn) {
     }
 }
 
-TEST_F(StaticBatchTest, ARendererThatChangesLeavesAndItsCellIsRebuiltWithoutIt) {
+TEST_F(StaticBatchTest, ARendererThatChangesLeavesItsCellWhichIsRebuiltWithoutIt) {
     struct Case {
         std::string what;
         std::function<void(MeshRenderer&)> change;
+        bool rides = false;  // moved: it leaves the cell to ride on its root, drawn where it is
     };
     const std::vector<Case> cases = {
         {"moved",
          [](MeshRenderer& r) {
              r.transform().setPosition({5, 0, 5});
-         }},
+         },
+         true},
         {"parent moved",
          [](MeshRenderer& r) {
              r.transform().parent()->setPosition({0, 1, 0});
-         }},
+         },
+         true},
         {"turned",
          [](MeshRenderer& r) {
              r.transform().setEulerAngles({0, 30, 0});
-         }},
+         },
+         true},
         {"switched off", [](MeshRenderer& r) { r.setEnabled(false); }},
         {"object hidden", [](MeshRenderer& r) { r.gameObject().setActive(false); }},
         {"destroyed",
@@ -226,13 +230,26 @@ TEST_F(StaticBatchTest, ARendererThatChangesLeavesAndItsCellIsRebuiltWithoutIt) 
         Ref<MeshRenderer> ref(changes);
         k.change(*changes);
         update(false);
-        if (ref) {
-            EXPECT_EQ(ref->batchState(), State::Left);
-        }
         EXPECT_TRUE(stays->inStaticBatch());
         const StaticBatch::Part* p = partOf(*stays);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->mesh.positions.size(), kBoxVertices) << "only the one that stayed";
+        if (k.rides) {
+            ASSERT_TRUE(ref->inStaticBatch());
+            const StaticBatch::Part* own = partOf(*ref);
+            ASSERT_NE(own, nullptr) << "drawn where it now is";
+            EXPECT_NE(own, p);
+            EXPECT_TRUE(own->anchored);
+            EXPECT_EQ(own->anchor.get(), &ref->transform().root());
+            EXPECT_EQ(batch.stats().rebuilds, rebuilds + 2) << "its old cell and its new part";
+            world.destroy(holder);
+            world.destroy(&stays->gameObject());
+            world.frame(1.0f / 60.0f);
+            continue;
+        }
+        if (ref) {
+            EXPECT_EQ(ref->batchState(), State::Left);
+        }
         EXPECT_EQ(batch.stats().rebuilds, rebuilds + 1);
         if (ref) {
             EXPECT_EQ(partOf(*ref), nullptr) << "no longer drawn through a part";
