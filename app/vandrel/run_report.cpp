@@ -88,6 +88,8 @@ engine::Json renderReport(const engine::RenderTotals& totals) {
         {"draw_calls_max", totals.drawCallsMax},
         {"triangles_max", totals.trianglesMax},
         {"frame_cpu_ms_mean", totals.frameCpuMsMean()},
+        {"shadow_draw_calls_max", totals.shadowDrawCallsMax},
+        {"ui_draw_calls_max", totals.uiDrawCallsMax},
     };
 }
 

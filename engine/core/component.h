@@ -62,6 +62,11 @@ public:
     /// Visits the authored fields; the same function loads, saves and clones.
     virtual void reflect(Reflector& /*r*/) {}
 
+    /// True for components that move their object at run time (a rigid
+    /// body): the renderer never merges such an object into the level's
+    /// static geometry.
+    virtual bool movesObject() const { return false; }
+
     // Routines belong to their component and end with it.
     RoutineId startRoutine(Routine routine);
     void stopRoutine(RoutineId id);

@@ -18,6 +18,9 @@ class RigidBody : public Component {
 public:
     ~RigidBody() override;
 
+    /// Kinematic or not, a body exists to be moved.
+    bool movesObject() const override { return true; }
+
     float mass() const { return mass_; }
     void setMass(float kg);
     float drag() const { return drag_; }

@@ -29,6 +29,10 @@ Frustum Frustum::fromMatrix(const glm::mat4& m) {
     return f;
 }
 
+void Frustum::widen(float metres) {
+    for (glm::vec4& p : planes_) p.w += metres;
+}
+
 bool Frustum::isVisible(const Aabb& b) const {
     if (b.empty()) return false;
     const glm::vec3 c = b.center();

@@ -28,6 +28,10 @@ public:
     bool isVisible(const Aabb& localBounds, const glm::mat4& model) const;
     bool isVisible(const glm::vec3& point) const;
 
+    // Moves every plane outwards by `metres`: a volume that also holds
+    // what lies that close outside.
+    void widen(float metres);
+
     // Plane i is (n, d) with n·p + d >= 0 inside; n is unit length.
     const std::array<glm::vec4, 6>& planes() const { return planes_; }
 

@@ -36,7 +36,7 @@ void MeshRenderer::onCreated() {
 
 void MeshRenderer::reflect(Reflector& r) {
     r("mesh", mesh)("materials", materials)("castShadows", castShadows);
-    r("receiveShadows", receiveShadows);
+    r("receiveShadows", receiveShadows)("dynamic", dynamic);
 }
 
 }  // namespace engine

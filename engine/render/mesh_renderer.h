@@ -9,6 +9,7 @@
 #include "engine/render/aabb.h"
 #include "engine/render/property_block.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -23,6 +24,9 @@ public:
     std::vector<Ref<MaterialAsset>> materials;  ///< by submesh; the last serves any extra
     bool castShadows = true;
     bool receiveShadows = true;
+    /// Never merged into the level's static geometry, even while it stands
+    /// still: for objects game code moves or hides without a rigid body.
+    bool dynamic = false;
 
     /// The material drawn for a submesh; null when none is set.
     const Material* materialFor(uint32_t submesh) const;
@@ -40,6 +44,12 @@ public:
     /// Seen by any enabled camera in the last culled frame.
     bool isVisible() const { return visible_; }
     void setVisibleFromCulling(bool visible) { visible_ = visible; }
+    /// Whether the renderer draws on its own, merged into the level's static
+    /// geometry (see StaticBatch), or on its own again after it left for good.
+    enum class BatchState : uint8_t { Own, Merged, Left };
+    BatchState batchState() const { return batchState_; }
+    void setBatchState(BatchState state) { batchState_ = state; }
+    bool inStaticBatch() const { return batchState_ == BatchState::Merged; }
 
     void onCreated() override;
     void reflect(Reflector& r) override;
@@ -47,6 +57,7 @@ public:
 private:
     PropertyBlock properties_;
     bool visible_ = false;
+    BatchState batchState_ = BatchState::Own;
 };
 
 }  // namespace engine

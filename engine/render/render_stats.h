@@ -9,6 +9,7 @@ struct RenderStats {
     int drawCalls = 0;
     int64_t triangles = 0;
     int shadowDrawCalls = 0;  ///< part of drawCalls
+    int uiDrawCalls = 0;      ///< part of drawCalls: the UI batch, one per texture run
     int submittedDraws = 0;
     int culledDraws = 0;  ///< submitted but outside the camera's view or mask
     int particles = 0;

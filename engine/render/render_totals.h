@@ -15,6 +15,8 @@ struct RenderTotals {
     int64_t drawCalls = 0;
     int drawCallsMax = 0;
     int64_t trianglesMax = 0;
+    int shadowDrawCallsMax = 0;  ///< of the shadow map, in the frame that drew the most
+    int uiDrawCallsMax = 0;      ///< of the UI batch, in the frame that drew the most
     double frameCpuSeconds = 0;  ///< s, summed over the drawn frames
 
     /// One drawn frame: its renderer's statistics and the CPU time it took.
@@ -23,6 +25,8 @@ struct RenderTotals {
         drawCalls += frame.drawCalls;
         drawCallsMax = std::max(drawCallsMax, frame.drawCalls);
         trianglesMax = std::max(trianglesMax, frame.triangles);
+        shadowDrawCallsMax = std::max(shadowDrawCallsMax, frame.shadowDrawCalls);
+        uiDrawCallsMax = std::max(uiDrawCallsMax, frame.uiDrawCalls);
         frameCpuSeconds += cpuSeconds;
     }
     double drawCallsMean() const {

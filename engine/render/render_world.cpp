@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "engine/render/material_asset.h"
 #include "engine/render/mesh_asset.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_emitter.h"
@@ -60,6 +61,7 @@ RenderWorld& RenderWorld::of(World& world) {
 void RenderWorld::add(MeshRenderer& r) {
     renderers_.emplace_back(&r);
     allHidden_ = false;
+    renderersAdded_ = true;
 }
 void RenderWorld::add(Camera& c) {
     cameras_.emplace_back(&c);
@@ -75,6 +77,12 @@ void RenderWorld::add(ParticleEmitter& e) {
 }
 void RenderWorld::add(TrailRenderer& t) {
     trails_.emplace_back(&t);
+}
+
+void RenderWorld::setStaticBatching(bool on) {
+    staticBatching_ = on;
+    renderersAdded_ = true;
+    if (!on) batch_.clear();
 }
 
 void RenderWorld::setViewSize(int width, int height) {
@@ -179,10 +187,24 @@ void RenderWorld::draw() {
     for (const Global& g : currentGlobals()) out.setGlobalFloat(g.name, g.value);
 
     out.beginFrame(camera ? camera->settings() : kNoCamera, environment());
+    if (staticBatching_) {
+        batch_.update(renderers_, renderersAdded_);
+        renderersAdded_ = false;
+        for (const std::unique_ptr<StaticBatch::Part>& p : batch_.parts()) {
+            DrawCommand d;
+            if (p->mesh.indices.empty() || !p->pose(d.model)) continue;
+            d.mesh = &p->mesh;
+            d.material = &p->material->material();
+            d.layer = p->layer;
+            d.castShadows = p->castShadows;
+            d.receiveShadows = p->receiveShadows;
+            out.submit(d);
+        }
+    }
     for (const Ref<MeshRenderer>& ref : renderers_) {
         const MeshRenderer& r = *ref;
         const MeshAsset* asset = r.mesh.get();
-        if (!asset || !r.isActiveAndEnabled()) continue;
+        if (!asset || !r.isActiveAndEnabled() || r.inStaticBatch()) continue;
         DrawCommand d;
         d.mesh = &asset->mesh();
         d.model = r.transform().localToWorld();

@@ -5,14 +5,17 @@
 //      only, so this also runs headless and MeshRenderer::isVisible works
 //      in tests)
 //   3. with a Renderer attached: begin a frame through the main camera,
-//      submit every renderer's submeshes, the lights, one particle batch per
-//      emitter and one ribbon per trail, then the overlay, and end the frame
+//      bring the merged still geometry up to date (StaticBatch) and submit
+//      its parts, then every other renderer's submeshes, the lights, one
+//      particle batch per emitter and one ribbon per trail, then the
+//      overlay, and end the frame
 // The lists keep their capacity, so a running scene allocates nothing here.
 
 #include "engine/core/object.h"
 #include "engine/core/world_system.h"
 #include "engine/render/frustum.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/static_batch.h"
 
 #include <functional>
 #include <string>
@@ -65,6 +68,12 @@ public:
     /// The first enabled scene environment's, or the defaults without one.
     const Environment& environment() const;
 
+    /// Merging the level's still geometry into cells (on by default). Off,
+    /// every renderer draws on its own again.
+    void setStaticBatching(bool on);
+    bool staticBatching() const { return staticBatching_; }
+    const StaticBatch& staticBatch() const { return batch_; }
+
     /// Culls now, without drawing (the frame does this by itself).
     void cull();
     uint64_t culledFrames() const { return culledFrames_; }
@@ -100,6 +109,9 @@ private:
     uint64_t culledFrames_ = 0;
     int visibleCount_ = 0;
     bool allHidden_ = false;  ///< every renderer was last culled as unseen, with no camera
+    StaticBatch batch_;
+    bool staticBatching_ = true;
+    bool renderersAdded_ = true;  ///< since the batch last looked for newcomers
 };
 
 }  // namespace engine

@@ -45,6 +45,9 @@ std::unique_ptr<Renderer> Renderer::create(const RendererConfig& config, std::st
     impl->particleBatches.reserve(32);
     impl->trailVertices.reserve(2048);
     impl->trailBatches.reserve(32);
+    impl->particleOrdered.reserve(4096 * 4);
+    impl->trailOrdered.reserve(2048);
+    impl->joinedDraws.reserve(32);
     impl->uiVertices.reserve(1024 * 4);
     impl->uiBatches.reserve(64);
     impl->globals.reserve(16);
@@ -168,7 +171,10 @@ void Renderer::beginFrame(const CameraSettings& camera, const Environment& envir
     m.viewProjection = m.projection * m.view;
     m.frustum = Frustum::fromMatrix(m.viewProjection);
     m.shadowsThisFrame = quality().shadows && environment.sun.shadows;
-    if (m.shadowsThisFrame) m.computeShadowMatrix();
+    if (m.shadowsThisFrame) {
+        m.computeShadowMatrix();
+        m.computeShadowReceivers();
+    }
 }
 
 void Renderer::submit(const DrawCommand& draw) {

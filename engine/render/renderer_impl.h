@@ -133,6 +133,8 @@ struct Renderer::Impl {
     float aspect = 1.0f;
     glm::mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
     glm::mat4 lightViewProjection{1.0f};
+    Frustum shadowReceivers;   ///< the camera's view volume as far as shadows reach
+    float shadowFloor = 0.0f;  ///< m, the lowest height in that volume
     float shadowTexelWorld = 0.05f;
     bool shadowsThisFrame = false;
     Frustum frustum;
@@ -143,6 +145,10 @@ struct Renderer::Impl {
     std::vector<BatchRange> particleBatches;
     std::vector<TrailVertex> trailVertices;
     std::vector<BatchRange> trailBatches;
+    // The batches above in drawing order, those alike joined into one draw.
+    std::vector<ParticleVertex> particleOrdered;
+    std::vector<TrailVertex> trailOrdered;
+    std::vector<BatchRange> joinedDraws;
     std::vector<UiVertex> uiVertices;
     std::vector<BatchRange> uiBatches;
     RenderStats stats;
@@ -160,6 +166,8 @@ struct Renderer::Impl {
     void ensureShadowMap(int size);
     void ensureOwnedOutput(int width, int height);
     void computeShadowMatrix();
+    void computeShadowReceivers();
+    bool castsIntoView(const Aabb& worldBounds) const;
     void shadowPass();
     void scenePass();
     void drawLitList(const std::vector<DrawItem>& items, bool transparentPass);

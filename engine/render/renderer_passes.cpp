@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -57,6 +58,19 @@ void setBlend(BlendMode mode, bool premultiplied) {
     }
 }
 
+// How far along the view the camera's volume is taken for shadow
+// receivers, as a share of the shadow distance: the shadow square's far
+// corners lie about 0.94 of it away.
+constexpr float kShadowSliceReach = 1.1f;
+// m, added round the receivers for the normal offset and the soft edge.
+constexpr float kShadowReceiverMargin = 1.0f;
+
+// Batches that draw alike can share one call once they lie side by side.
+bool drawsAlike(const BatchRange& a, const BatchRange& b) {
+    return a.blend == b.blend && a.texture == b.texture && a.fog == b.fog &&
+           a.softEdges == b.softEdges;
+}
+
 glm::vec3 towardsSun(const SunLight& sun) {
     const float len = glm::length(sun.direction);
     return len > 1e-6f ? -sun.direction / len : glm::vec3(0.0f, 1.0f, 0.0f);
@@ -87,6 +101,41 @@ void Renderer::Impl::computeShadowMatrix() {
     shadowTexelWorld = 2.0f * half / static_cast<float>(size);
 }
 
+void Renderer::Impl::computeShadowReceivers() {
+    // What the camera sees of the shadowed area: its view volume up to the
+    // shadow's reach, widened for the curved world, which draws far things
+    // away from where they are lit.
+    CameraSettings slice = camera;
+    slice.farClip = std::max(std::min(camera.farClip, shadowDistance * kShadowSliceReach),
+                             camera.nearClip * 1.01f);
+    const float bend = glm::length(glm::vec2(curvature)) *
+                       std::pow(std::max(slice.farClip - curvature.z, 0.0f), 2.0f);
+    const glm::mat4 sliceProjection = cameraProjectionMatrix(slice, aspect);
+    shadowReceivers = Frustum::fromMatrix(sliceProjection * view);
+    shadowReceivers.widen(bend + kShadowReceiverMargin);
+    const glm::mat4 toWorld = glm::inverse(sliceProjection * view);
+    shadowFloor = std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 corner((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                               (i & 4) ? 1.0f : -1.0f, 1.0f);
+        const glm::vec4 world = toWorld * corner;
+        shadowFloor = std::min(shadowFloor, world.y / world.w);
+    }
+    shadowFloor -= bend + kShadowReceiverMargin;
+}
+
+bool Renderer::Impl::castsIntoView(const Aabb& worldBounds) const {
+    // The caster's box swept away from the sun down to the lowest point the
+    // camera sees: its shadow can only fall inside that.
+    const glm::vec3 along = -towardsSun(environment.sun);
+    if (along.y > -1e-3f) return true;  // a sun at the horizon throws endless shadows
+    const float drop = std::max(worldBounds.max.y - shadowFloor, 0.0f);
+    Aabb swept = worldBounds;
+    swept.grow(worldBounds.min + along * (drop / -along.y));
+    swept.grow(worldBounds.max + along * (drop / -along.y));
+    return shadowReceivers.isVisible(swept);
+}
+
 void Renderer::Impl::shadowPass() {
     const Frustum lightFrustum = Frustum::fromMatrix(lightViewProjection);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -106,19 +155,39 @@ void Renderer::Impl::shadowPass() {
     glUniformMatrix4fv(shadow.uniform("uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
     const int modelLoc = shadow.uniform("uModel");
+    // Depth needs no material, so the parts of one mesh that follow each
+    // other in its index list go in one call.
+    const DrawItem* run = nullptr;
+    const GpuMesh* runMesh = nullptr;
+    Submesh runRange;
+    auto flush = [&] {
+        if (!run) return;
+        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(run->cmd.model));
+        glBindVertexArray(runMesh->vao);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(runRange.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(size_t{runRange.indexStart} * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        ++stats.shadowDrawCalls;
+        stats.triangles += runRange.indexCount / 3;
+        run = nullptr;
+    };
     for (const DrawItem& item : casters) {
-        if (!lightFrustum.isVisible(item.worldBounds)) continue;
+        if (!lightFrustum.isVisible(item.worldBounds) || !castsIntoView(item.worldBounds)) continue;
         const GpuMesh* g = gpuMesh(*item.cmd.mesh);
         if (!g) continue;
         const Submesh part = item.cmd.mesh->submesh(item.cmd.submesh);
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.cmd.model));
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t{part.indexStart} * sizeof(uint32_t)));
-        ++stats.drawCalls;
-        ++stats.shadowDrawCalls;
-        stats.triangles += part.indexCount / 3;
+        if (run && run->cmd.mesh == item.cmd.mesh && run->cmd.model == item.cmd.model &&
+            runRange.indexStart + runRange.indexCount == part.indexStart) {
+            runRange.indexCount += part.indexCount;
+            continue;
+        }
+        flush();
+        run = &item;
+        runMesh = g;
+        runRange = part;
     }
+    flush();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
@@ -286,9 +355,25 @@ void Renderer::Impl::drawParticles() {
     if (particleBatches.empty()) return;
     std::sort(particleBatches.begin(), particleBatches.end(),
               [](const BatchRange& a, const BatchRange& b) { return a.distance > b.distance; });
-    ensureQuadIndices(quadIbo, quadIboQuads, particleVertices.size() / 4);
-    stream(GL_ARRAY_BUFFER, particleVbo, particleVboBytes, particleVertices.data(),
-           particleVertices.size() * sizeof(ParticleVertex));
+    // Copied in drawing order, so neighbours that draw alike are one call;
+    // the quads still go far to near.
+    particleOrdered.clear();
+    joinedDraws.clear();
+    for (const BatchRange& b : particleBatches) {
+        const auto first = particleVertices.begin() + static_cast<ptrdiff_t>(b.first) * 4;
+        const auto at = static_cast<uint32_t>(particleOrdered.size() / 4);
+        particleOrdered.insert(particleOrdered.end(), first,
+                               first + static_cast<ptrdiff_t>(b.count) * 4);
+        if (!joinedDraws.empty() && drawsAlike(joinedDraws.back(), b)) {
+            joinedDraws.back().count += b.count;
+        } else {
+            joinedDraws.push_back(b);
+            joinedDraws.back().first = at;
+        }
+    }
+    ensureQuadIndices(quadIbo, quadIboQuads, particleOrdered.size() / 4);
+    stream(GL_ARRAY_BUFFER, particleVbo, particleVboBytes, particleOrdered.data(),
+           particleOrdered.size() * sizeof(ParticleVertex));
     particle.use();
     glUniformMatrix4fv(particle.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(particle.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
@@ -300,7 +385,7 @@ void Renderer::Impl::drawParticles() {
     const int fogOn = particle.uniform("uFogEnabled");
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleVao);
-    for (const BatchRange& b : particleBatches) {
+    for (const BatchRange& b : joinedDraws) {
         setBlend(b.blend, true);
         glUniform1f(useTexture, b.texture ? 1.0f : 0.0f);
         glUniform1f(additive, b.blend == BlendMode::Additive ? 1.0f : 0.0f);
@@ -317,8 +402,29 @@ void Renderer::Impl::drawTrails() {
     if (trailBatches.empty()) return;
     std::sort(trailBatches.begin(), trailBatches.end(),
               [](const BatchRange& a, const BatchRange& b) { return a.distance > b.distance; });
-    stream(GL_ARRAY_BUFFER, trailVbo, trailVboBytes, trailVertices.data(),
-           trailVertices.size() * sizeof(TrailVertex));
+    // Copied in drawing order; neighbours that draw alike become one strip,
+    // tied by two repeated vertices whose triangles cover nothing (faces
+    // are not culled here, so the turn of the winding does not matter).
+    trailOrdered.clear();
+    joinedDraws.clear();
+    int64_t triangles = 0;
+    for (const BatchRange& b : trailBatches) {
+        const auto first = trailVertices.begin() + static_cast<ptrdiff_t>(b.first);
+        triangles += b.count - 2;
+        if (!joinedDraws.empty() && drawsAlike(joinedDraws.back(), b)) {
+            trailOrdered.push_back(trailOrdered.back());
+            trailOrdered.push_back(*first);
+            joinedDraws.back().count += 2;
+        } else {
+            joinedDraws.push_back(b);
+            joinedDraws.back().first = static_cast<uint32_t>(trailOrdered.size());
+            joinedDraws.back().count = 0;
+        }
+        trailOrdered.insert(trailOrdered.end(), first, first + static_cast<ptrdiff_t>(b.count));
+        joinedDraws.back().count += b.count;
+    }
+    stream(GL_ARRAY_BUFFER, trailVbo, trailVboBytes, trailOrdered.data(),
+           trailOrdered.size() * sizeof(TrailVertex));
     trail.use();
     glUniformMatrix4fv(trail.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
     glUniformMatrix4fv(trail.uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
@@ -330,7 +436,7 @@ void Renderer::Impl::drawTrails() {
     const int fogOn = trail.uniform("uFogEnabled");
     glDisable(GL_CULL_FACE);
     glBindVertexArray(trailVao);
-    for (const BatchRange& b : trailBatches) {
+    for (const BatchRange& b : joinedDraws) {
         setBlend(b.blend, true);
         glUniform1f(additive, b.blend == BlendMode::Additive ? 1.0f : 0.0f);
         glUniform1f(soft, b.softEdges ? 1.0f : 0.0f);
@@ -338,8 +444,8 @@ void Renderer::Impl::drawTrails() {
         glBindTexture(GL_TEXTURE_2D, gpuTexture(b.texture));
         glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
-        stats.triangles += b.count - 2;
     }
+    stats.triangles += triangles;
 }
 
 void Renderer::Impl::finishToOutput() {
@@ -379,6 +485,7 @@ void Renderer::Impl::drawUi() {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(size_t{b.first} * 6 * sizeof(uint32_t)));
         ++stats.drawCalls;
+        ++stats.uiDrawCalls;
         stats.triangles += b.count * 2;
     }
     glBindVertexArray(0);

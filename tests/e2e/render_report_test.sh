@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The report's render block and the race bench's step split: null when
 # nothing was drawn, the renderer's own figures when frames were drawn
-# (windowed, or the headless screenshot frame), and the bench's fixed plus
-# per-car cost adding up to its mean step.
+# (windowed, or the headless screenshot frame), with the shadow map's and the
+# UI's share of the draw calls, level 1's grid within its draw-call budget,
+# and the bench's fixed plus per-car cost adding up to its mean step.
 set -uo pipefail
 build=$1
 game=$build/app/vandrel/vandrel
@@ -19,11 +20,15 @@ drawn() {
 import json, sys
 r = json.load(open(sys.argv[2]))["render"]
 print(r)
-keys = {"draw_calls_mean", "draw_calls_max", "triangles_max", "frame_cpu_ms_mean"}
+keys = {"draw_calls_mean", "draw_calls_max", "triangles_max", "frame_cpu_ms_mean",
+        "shadow_draw_calls_max", "ui_draw_calls_max"}
 ok = (isinstance(r, dict) and set(r) == keys
-      and isinstance(r["draw_calls_max"], int) and isinstance(r["triangles_max"], int)
+      and all(isinstance(r[k], int) for k in
+              ("draw_calls_max", "triangles_max", "shadow_draw_calls_max", "ui_draw_calls_max"))
       and 0 < r["draw_calls_mean"] <= r["draw_calls_max"]
       and r["triangles_max"] > r["draw_calls_max"]
+      and 0 < r["shadow_draw_calls_max"] < r["draw_calls_max"]
+      and 0 < r["ui_draw_calls_max"] < r["draw_calls_max"]
       and r["frame_cpu_ms_mean"] > 0)
 # One drawn frame: its mean is its figure.
 if sys.argv[1] == "1": ok = ok and r["draw_calls_mean"] == r["draw_calls_max"]
@@ -40,6 +45,18 @@ check "headless without drawing: render is null" \
   --data-dir "$tmp/b" --report "$tmp/shot.json" 2>"$tmp/shot.err"
 check "headless screenshot: exits 0" test $? -eq 0
 check "headless screenshot: the one drawn frame's figures" drawn shot 1 "$tmp/shot.json"
+
+# Level 1 at the grid, two seconds in, with the race HUD up: the whole
+# frame, shadows and UI included, stays within 150 draw calls.
+"$game" --headless --scene 1 --frames 121 --screenshot "$tmp/grid.png" --at-frame 120 \
+  --data-dir "$tmp/g" --report "$tmp/grid.json" 2>"$tmp/grid.err"
+check "level 1 grid: exits 0" test $? -eq 0
+check "level 1 grid: the one drawn frame's figures" drawn grid 1 "$tmp/grid.json"
+check "level 1 grid: at most 150 draw calls, shadows and UI included" python3 - "$tmp/grid.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["render"]
+sys.exit(not (r["draw_calls_max"] <= 150 and r["ui_draw_calls_max"] >= 5))
+PY
 
 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --scene 1 --frames 20 --data-dir "$tmp/c" \
   --report "$tmp/window.json" 2>"$tmp/window.err"

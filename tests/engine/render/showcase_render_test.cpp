@@ -8,6 +8,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 #include "engine/render/image.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_world.h"
@@ -78,7 +79,8 @@ TEST(ShowcaseRender, OneFrameIsAFinishedPictureWithinTheDrawBudget) {
     EXPECT_GT(stats.drawCalls, 20);
     EXPECT_LE(stats.drawCalls, 150);
     EXPECT_GT(render.visibleRenderers(), 10);
-    EXPECT_LT(render.visibleRenderers(), static_cast<int>(stats.submittedDraws))
+    EXPECT_LT(render.visibleRenderers(),
+              static_cast<int>(world.findObjectsOfType<MeshRenderer>().size()))
         << "something lies behind the camera";
 }
 

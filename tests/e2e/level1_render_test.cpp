@@ -1,0 +1,90 @@
+// Level 1 at the grid drawn offscreen twice from the same moment: once with
+// every renderer on its own, once with the still geometry merged into cells
+// and the cars' parts merged on their bodies. The picture must not change
+// (the 3D scene: the HUD is laid out by the frame, so it is left out here),
+// and the next frame, HUD included, must stay within 150 draw calls.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "common/game_setup.h"
+#include "engine/core/prefs.h"
+#include "engine/core/prefs_store.h"
+#include "engine/core/world.h"
+#include "engine/platform/ui_render_bridge.h"
+#include "engine/render/image.h"
+#include "engine/render/offscreen_renderer.h"
+#include "engine/render/render_world.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrameDt = 1.0f / 60.0f;
+constexpr int kGridFrames = 120;  // two seconds in, the count-down showing
+constexpr int kDrawBudget = 150;
+
+double meanDifference(const Image& a, const Image& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int shift = 8; shift < 32; shift += 8)
+                sum += std::abs(static_cast<int>((p >> shift) & 0xff) -
+                                static_cast<int>((q >> shift) & 0xff));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+TEST(Level1Render, MergingKeepsThePictureAndTheGridWithinTheDrawBudget) {
+    PrefsStore prefs;
+    Prefs::setStore(&prefs);
+    app::registerAll();
+    auto world = std::make_unique<World>();
+    app::setUpAudio(*world, /*silent=*/true);
+    std::string error;
+    ASSERT_TRUE(app::setUpScenes(*world, app::defaultContentDir(), error)) << error;
+    ASSERT_TRUE(world->scenes().loadNow(1, &error)) << error;
+    world->runFrames(kGridFrames, kFrameDt);
+
+    auto off = OffscreenRenderer::create(640, 360, RendererConfig{}, error);
+    ASSERT_NE(off, nullptr) << error;
+    RenderWorld& render = RenderWorld::of(*world);
+    render.attachRenderer(&off->renderer());
+
+    render.setStaticBatching(false);
+    render.render(*world);
+    const RenderStats alone = render.stats();
+    Image own;
+    ASSERT_EQ(off->readPixels(own), "");
+
+    render.setStaticBatching(true);
+    render.render(*world);
+    const RenderStats merged = render.stats();
+    Image batched;
+    ASSERT_EQ(off->readPixels(batched), "");
+
+    // The next frame as the game draws it, HUD and all.
+    UiRenderBridge::install(*world);
+    world->frame(kFrameDt);
+    const RenderStats withHud = render.stats();
+    render.attachRenderer(nullptr);
+    if (HasFailure() || std::getenv("LEVEL1_RENDER_KEEP")) {
+        own.savePng("level1_render_own.png");
+        batched.savePng("level1_render_merged.png");
+    }
+
+    EXPECT_LT(meanDifference(own, batched), 0.1) << "the same picture";
+    EXPECT_EQ(merged.uiDrawCalls, 0);
+    EXPECT_GT(withHud.uiDrawCalls, 0) << "the HUD is drawn and counted";
+    EXPECT_LE(withHud.drawCalls, kDrawBudget);
+    EXPECT_LT(merged.drawCalls * 3, alone.drawCalls);
+    EXPECT_LT(merged.shadowDrawCalls * 3, alone.shadowDrawCalls);
+    EXPECT_GT(render.staticBatch().stats().members, 500);
+    Prefs::setStore(nullptr);
+}
+
+}  // namespace
