@@ -68,7 +68,8 @@ bool RaceField::build(engine::World& world, const std::string& scene, int cars,
         const std::string& name = Templates()[kind];
         engine::GameObject* root = engine::Resources::loadTemplate(name, why);
         if (!root) {
-            error = name + ": " + why;
+            error = name;
+            error.append(": ").append(why);
             return false;
         }
         engine::GameObject* car =
