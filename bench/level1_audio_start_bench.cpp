@@ -1,7 +1,7 @@
 // Level 1's first frame with a sound device: the frame that starts the
 // level's sources and uploads their clips. The generated clips are made on
-// first use, on a worker from the moment a source is given one during the
-// load, so this frame should find them made. OpenAL's wave writer stands in
+// a worker from the moment the audio is installed, while the level loads, so
+// this frame should find them made. OpenAL's wave writer stands in
 // for a sound card (writing to /dev/null).
 //
 // The clips stay made for the rest of the process, so each case runs once

@@ -64,6 +64,10 @@ void AudioSystem::finishMakingClips() {
     if (clipMaker_) clipMaker_->waitIdle();
 }
 
+void AudioSystem::prepareClip(const std::shared_ptr<const AudioClip>& clip) {
+    if (clipMaker_) clipMaker_->request(clip);
+}
+
 AudioSystem::Slot* AudioSystem::find(SourceId id) {
     if (id.index >= slots_.size()) return nullptr;
     Slot& slot = slots_[id.index];
@@ -117,7 +121,7 @@ void AudioSystem::setClip(SourceId id, const std::shared_ptr<const AudioClip>& c
     slot->state.playing = false;
     slot->state.time = 0.0f;
     slot->state.clip = clip;
-    if (clipMaker_) clipMaker_->request(clip);
+    prepareClip(clip);
 }
 
 void AudioSystem::setVolume(SourceId id, float volume) {

@@ -35,6 +35,9 @@ public:
     /// straight away, ready for its first play. This waits for those (a
     /// loading screen may). Silent, nothing is ever made, and this returns.
     void finishMakingClips();
+    /// Makes a clip on the worker ahead of its first play (a one-shot, or a
+    /// clip a source only gets later). Silent, this does nothing.
+    void prepareClip(const std::shared_ptr<const AudioClip>& clip);
 
     // An invalid id when the pool is full (logged once per overflow run).
     SourceId createSource();

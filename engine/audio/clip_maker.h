@@ -1,8 +1,8 @@
 #pragma once
 // Makes deferred clips' samples on a worker thread. A sound device reads a
-// clip's samples on the frame that first plays it; asked for early (when a
-// source is given the clip, at load), the clip is ready by then and that
-// frame does not stall making it.
+// clip's samples on the frame that first plays it; asked for early (when the
+// audio is installed, or a source is given the clip), the clip is ready by
+// then and that frame does not stall making it.
 
 #include <condition_variable>
 #include <deque>

@@ -1,8 +1,7 @@
 // A headless run of level 1 (silent audio, as `vandrel --headless` has it)
 // plays its sounds, but makes none of the generated clips: their samples are
-// made only when a sound device first needs them. With a device, every clip
-// the level's sources name is made on a worker during the load, before the
-// first frame plays them.
+// made only when a sound device first needs them. With a device, they are
+// made on a worker while the level loads, before the first frame plays them.
 
 #include <gtest/gtest.h>
 
@@ -93,15 +92,19 @@ int loadWithDevice(const std::filesystem::path& conf) {
         if (!s->clip()->clip()->samplesMade()) return 6;
     }
     if (named == 0) return 7;
-    // One-shots are named by no source, so they wait for their first play.
-    const auto* blowOff = engine::Resources::load<engine::AudioClipAsset>("sounds/blowoff");
-    if (!blowOff || !blowOff->clip() || blowOff->clip()->samplesMade()) return 8;
+    // The clips no source names yet (one-shots, the surfaces' skids) were
+    // made too, ready for their first play mid-race.
+    for (const engine::DefaultClipInfo& info : engine::defaultClipInfos()) {
+        const auto* asset =
+            engine::Resources::load<engine::AudioClipAsset>(std::string("sounds/") + info.name);
+        if (!asset || !asset->clip() || !asset->clip()->samplesMade()) return 8;
+    }
     world.reset();
     engine::Prefs::setStore(nullptr);
     return 0;
 }
 
-TEST(Level1SilentClips, WithADeviceTheSourcesClipsAreMadeDuringTheLoad) {
+TEST(Level1SilentClips, WithADeviceEveryClipIsMadeDuringTheLoad) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     namespace fs = std::filesystem;
     const fs::path dir =
