@@ -1,6 +1,7 @@
-// Cost of generating the game's clip set at start-up, and of one audio
-// frame with 64 playing sources on the null back-end, with heap
-// allocations per frame counted (expected: zero).
+// Cost of registering the game's clip set at start-up (the clips are made
+// on first use), of making all their samples, of making each one (what the
+// first play of a clip costs), and of one audio frame with 64 playing sources on the null back-end,
+// with heap allocations per frame counted (expected: zero).
 //
 //   build-release/bench/audio_synth_bench
 
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -29,6 +31,30 @@ void BM_MakeDefaultClips(benchmark::State& state) {
                                             static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MakeDefaultClips)->Unit(benchmark::kMillisecond);
+
+void BM_MakeAllDefaultClipSamples(benchmark::State& state) {
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        auto clips = engine::makeDefaultClips(seed++, engine::ClipMaking::Now);
+        benchmark::DoNotOptimize(clips);
+    }
+}
+BENCHMARK(BM_MakeAllDefaultClipSamples)->Unit(benchmark::kMillisecond);
+
+void BM_MakeClip(benchmark::State& state, const std::string& name) {
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        const auto clips = engine::makeDefaultClips(seed++);
+        benchmark::DoNotOptimize(clips.at(name)->samples().data());
+    }
+}
+
+void registerClipBenchmarks() {
+    for (const engine::DefaultClipInfo& info : engine::defaultClipInfos())
+        benchmark::RegisterBenchmark((std::string("BM_MakeClip/") + info.name).c_str(), BM_MakeClip,
+                                     std::string(info.name))
+            ->Unit(benchmark::kMillisecond);
+}
 
 void BM_UpdateNullBackend64Sources(benchmark::State& state) {
     engine::Log::setStderr(false);
@@ -68,4 +94,11 @@ BENCHMARK(BM_UpdateNullBackend64Sources)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerClipBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,7 +4,8 @@
 // every mesh recipe built; the warm loads after it find the content in
 // memory. Also the two parts that used to dominate: the terrain recipe (the
 // heights, by the road index and by measuring every leg) and making the
-// music clip, which a silent load no longer does. Target: cold <= 0.15 s.
+// music clip, which a silent load no longer does (nor any other generated
+// clip). Target: cold <= 0.15 s.
 // Run: build/bench/level1_load_bench (the cold load happens once per process:
 // run the program a few times for its spread, not with repetitions)
 
@@ -12,6 +13,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_clip_asset.h"
+#include "engine/audio/default_clips.h"
 #include "engine/audio/sound_synth.h"
 #include "engine/core/prefs.h"
 #include "engine/core/prefs_store.h"
@@ -35,7 +37,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // Seconds from the start of the load to the end of the first frame.
 double loadLevel1(std::string& error) {
-    app::registerAll();  // the process's start, before any load (makes the short clips)
+    app::registerAll();  // the process's start, before any load (registers the clips)
     auto world = std::make_unique<World>();
     app::setUpAudio(*world, /*silent=*/true);
     if (!app::setUpScenes(*world, app::defaultContentDir(), error)) return -1;
@@ -62,9 +64,11 @@ void BM_Level1LoadCold(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(s);
-        const auto* music = Resources::load<AudioClipAsset>("sounds/music");
-        if (music && music->clip() && music->clip()->samplesMade())
-            state.SkipWithError("the silent load made the music it never plays");
+        for (const DefaultClipInfo& info : defaultClipInfos()) {
+            const auto* clip = Resources::load<AudioClipAsset>(std::string("sounds/") + info.name);
+            if (clip && clip->clip() && clip->clip()->samplesMade())
+                state.SkipWithError("the silent load made a clip it never plays");
+        }
     }
     Prefs::setStore(nullptr);
 }
@@ -124,7 +128,7 @@ BENCHMARK_CAPTURE(BM_Level1TerrainHeights, heights_only_every_leg, false)
 
 void BM_MusicClip(benchmark::State& state) {
     for (auto _ : state) {
-        auto clip = synth::musicLoop(1);
+        auto clip = synth::musicLoop(1).deferred();
         benchmark::DoNotOptimize(clip->samples().data());
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_maker.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/openal_audio_backend.h"
 #include "engine/core/log.h"
@@ -43,6 +44,7 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
         freeSlots_.push_back(static_cast<std::uint32_t>(i));
     oneShots_.resize(static_cast<std::size_t>(settings_.maxOneShotVoices));
     backend_->setListener(listener_);
+    if (!backend_->silent()) clipMaker_ = std::make_unique<ClipMaker>();
 }
 
 AudioSystem::~AudioSystem() {
@@ -56,6 +58,14 @@ const char* AudioSystem::backendName() const {
 }
 bool AudioSystem::silent() const {
     return backend_->silent();
+}
+
+void AudioSystem::finishMakingClips() {
+    if (clipMaker_) clipMaker_->waitIdle();
+}
+
+void AudioSystem::prepareClip(const std::shared_ptr<const AudioClip>& clip) {
+    if (clipMaker_) clipMaker_->request(clip);
 }
 
 AudioSystem::Slot* AudioSystem::find(SourceId id) {
@@ -111,6 +121,7 @@ void AudioSystem::setClip(SourceId id, const std::shared_ptr<const AudioClip>& c
     slot->state.playing = false;
     slot->state.time = 0.0f;
     slot->state.clip = clip;
+    prepareClip(clip);
 }
 
 void AudioSystem::setVolume(SourceId id, float volume) {

@@ -20,6 +20,7 @@ namespace engine {
 
 class AudioBackend;
 class AudioClip;
+class ClipMaker;
 
 class AudioSystem {
 public:
@@ -30,6 +31,13 @@ public:
 
     const char* backendName() const;
     bool silent() const;  ///< true with the null back-end
+    /// With a sound device, a clip given to a source is made on a worker
+    /// straight away, ready for its first play. This waits for those (a
+    /// loading screen may). Silent, nothing is ever made, and this returns.
+    void finishMakingClips();
+    /// Makes a clip on the worker ahead of its first play (a one-shot, or a
+    /// clip a source only gets later). Silent, this does nothing.
+    void prepareClip(const std::shared_ptr<const AudioClip>& clip);
 
     // An invalid id when the pool is full (logged once per overflow run).
     SourceId createSource();
@@ -112,6 +120,7 @@ private:
 
     AudioSettings settings_;
     std::unique_ptr<AudioBackend> backend_;
+    std::unique_ptr<ClipMaker> clipMaker_;  ///< only with a sound device
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<OneShotVoice> oneShots_;

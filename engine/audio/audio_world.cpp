@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_clip_asset.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/default_clips.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -62,7 +65,23 @@ AudioWorld& AudioWorld::install(World& world, AudioSettings settings) {
                    audio->system().backendName());
         return *audio;
     }
-    return world.addSystem<AudioWorld>(settings);
+    AudioWorld& audio = world.addSystem<AudioWorld>(settings);
+    prepareDefaultClips(audio.system());
+    return audio;
+}
+
+void AudioWorld::prepareDefaultClips(AudioSystem& system) {
+    // With a sound device every generated clip is made on the worker from
+    // here on, while the first scene loads: a clip a source gets mid-race
+    // (a surface's skid, the wind) or a one-shot then plays without its
+    // frame stopping to make it. Silent, none is made.
+    if (system.silent()) return;
+    for (const DefaultClipInfo& info : defaultClipInfos()) {
+        std::string why;
+        const auto* asset = dynamic_cast<const AudioClipAsset*>(
+            Resources::loadAsset(std::string("sounds/") + info.name, why));
+        if (asset) system.prepareClip(asset->clip());
+    }
 }
 
 AudioWorld& AudioWorld::install(World& world, AudioSystem& borrowed) {

@@ -43,7 +43,7 @@ public:
     static AudioWorld& of(World& world);
     /// Chooses the back-end; call before anything plays. A world that
     /// already has its audio keeps it (logged): its sources hold ids into
-    /// that system.
+    /// that system. With a sound device, starts making the generated clips.
     static AudioWorld& install(World& world, AudioSettings settings);
     static AudioWorld& install(World& world, AudioSystem& borrowed);
 
@@ -69,6 +69,7 @@ public:
     void listenerActivated(AudioListener& listener);
 
 private:
+    static void prepareDefaultClips(AudioSystem& system);
     void followActivity();
     void placeSources();
     void placeListener();

@@ -24,10 +24,10 @@ std::span<const DefaultClipInfo> defaultClipInfos() {
     return kClips;
 }
 
-ClipMap makeDefaultClips(std::uint32_t seed) {
+ClipMap makeDefaultClips(std::uint32_t seed, ClipMaking making) {
     // Each generator gets its own seed so adding one does not change the rest.
     const auto s = [seed](std::uint32_t k) { return seed * 1000003u + k; };
-    const synth::Clip clips[] = {
+    const synth::Recipe recipes[] = {
         synth::engineNote(s(1)),     synth::tyreRoll(s(2)),      synth::tyreSkid(s(3)),
         synth::impact(false, s(4)),  synth::impact(true, s(5)),  synth::scrape(s(6)),
         synth::wind(s(7)),           synth::turboWhistle(s(8)),  synth::turboBlowOff(s(9)),
@@ -37,7 +37,8 @@ ClipMap makeDefaultClips(std::uint32_t seed) {
         synth::tyreDirtSlide(s(17)), synth::tyreSnowRoll(s(18)), synth::tyreIceSlide(s(19)),
     };
     ClipMap map;
-    for (const auto& clip : clips) map.emplace(clip->name(), clip);
+    for (const auto& recipe : recipes)
+        map.emplace(recipe.name, making == ClipMaking::Now ? recipe.now() : recipe.deferred());
     return map;
 }
 

@@ -21,7 +21,13 @@ std::span<const DefaultClipInfo> defaultClipInfos();
 
 using ClipMap = std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>;
 
-// Generates every clip; the same seed gives the same samples.
-ClipMap makeDefaultClips(std::uint32_t seed = 1);
+enum class ClipMaking {
+    OnFirstUse,  ///< each clip makes its samples when first asked for them
+    Now,         ///< every clip's samples made before this returns
+};
+
+// Every clip; the same seed gives the same samples either way. Registering
+// them costs next to nothing: a run that plays nothing makes nothing.
+ClipMap makeDefaultClips(std::uint32_t seed = 1, ClipMaking making = ClipMaking::OnFirstUse);
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_synth.h"
 #include "engine/audio/synth_tools.h"
 
@@ -75,6 +74,7 @@ void addDrum(std::vector<float>& ring, float start, bool kick, Rng& rng) {
 // Four bars at 120 beats a minute: C, G, A minor, F.
 constexpr float kBeat = 0.5f;
 constexpr float kBar = 4.0f * kBeat;
+constexpr float kMusicLength = 4.0f * kBar;  ///< s
 
 std::vector<float> musicSamples(std::uint32_t seed) {
     constexpr std::array<std::array<int, 3>, 4> kChords = {
@@ -84,7 +84,7 @@ std::vector<float> musicSamples(std::uint32_t seed) {
     constexpr std::array<int, 8> kPattern = {0, 1, 2, 1, 0, 2, 1, 2};
 
     Rng rng(seed);
-    std::vector<float> ring(samplesFor(4.0f * kBar), 0.0f);
+    std::vector<float> ring(samplesFor(kMusicLength), 0.0f);
     for (int bar = 0; bar < 4; ++bar) {
         const float barStart = bar * kBar;
         for (int note : kChords[bar])
@@ -107,52 +107,51 @@ std::vector<float> musicSamples(std::uint32_t seed) {
 
 }  // namespace
 
-// The longest clip and the slowest to make: made when first played, so a
-// silent run never pays for it.
-Clip musicLoop(std::uint32_t seed) {
-    return AudioClip::deferred("music", kSampleRate, samplesFor(4.0f * kBar),
-                               [seed] { return musicSamples(seed); });
+Recipe musicLoop(std::uint32_t seed) {
+    return {"music", samplesFor(kMusicLength), [seed] { return musicSamples(seed); }};
 }
 
-Clip ambience(std::uint32_t seed) {
+Recipe ambience(std::uint32_t seed) {
     constexpr float kLength = 6.0f;
-    const std::size_t n = samplesFor(kLength);
-    const std::size_t fade = samplesFor(0.3f);
-    Rng rng(seed);
-    Biquad bed = Biquad::lowPass(400.0f, 0.7f);
-    Biquad leaves = Biquad::bandPass(3500.0f, 0.9f);
-    Biquad rustle = Biquad::lowPass(1.5f, 0.7f);
-    std::vector<float> extended(n + fade);
-    for (std::size_t i = 0; i < extended.size(); ++i) {
-        const float x = rng.signedUnit();
-        const float stir = 0.3f + 6.0f * std::abs(rustle.process(x));
-        extended[i] = 0.5f * bed.process(x) + 0.06f * stir * leaves.process(x);
-    }
-    std::vector<float> ring = loopByCrossfade(std::move(extended), n, fade);
-    normalise(ring, 0.3f);
+    return {"ambience", samplesFor(kLength), [=] {
+                const std::size_t n = samplesFor(kLength);
+                const std::size_t fade = samplesFor(0.3f);
+                Rng rng(seed);
+                Biquad bed = Biquad::lowPass(400.0f, 0.7f);
+                Biquad leaves = Biquad::bandPass(3500.0f, 0.9f);
+                Biquad rustle = Biquad::lowPass(1.5f, 0.7f);
+                std::vector<float> extended(n + fade);
+                for (std::size_t i = 0; i < extended.size(); ++i) {
+                    const float x = rng.signedUnit();
+                    const float stir = 0.3f + 6.0f * std::abs(rustle.process(x));
+                    extended[i] = 0.5f * bed.process(x) + 0.06f * stir * leaves.process(x);
+                }
+                std::vector<float> ring = loopByCrossfade(std::move(extended), n, fade);
+                normalise(ring, 0.3f);
 
-    // A few birds: short upward chirps in small groups.
-    const int groups = 4;
-    for (int g = 0; g < groups; ++g) {
-        float at = rng.range(0.0f, kLength);
-        const float base = rng.range(2600.0f, 3800.0f);
-        const int chirps = 2 + static_cast<int>(rng.unit() * 3.0f);
-        for (int c = 0; c < chirps; ++c) {
-            const float length = rng.range(0.05f, 0.11f);
-            const std::size_t first = samplesFor(at);
-            const std::size_t count = samplesFor(length);
-            float phase = 0.0f;
-            for (std::size_t i = 0; i < count; ++i) {
-                const float u = static_cast<float>(i) / static_cast<float>(count);
-                phase += kTwoPi * base * (1.0f + 0.35f * u) / kSampleRate;
-                const float env = std::sin(kPi * u);
-                ring[(first + i) % n] += 0.12f * env * env * std::sin(phase);
-            }
-            at += length + rng.range(0.03f, 0.08f);
-        }
-    }
-    normalise(ring, 0.5f);
-    return AudioClip::fromSamples("ambience", kSampleRate, std::move(ring));
+                // A few birds: short upward chirps in small groups.
+                const int groups = 4;
+                for (int g = 0; g < groups; ++g) {
+                    float at = rng.range(0.0f, kLength);
+                    const float base = rng.range(2600.0f, 3800.0f);
+                    const int chirps = 2 + static_cast<int>(rng.unit() * 3.0f);
+                    for (int c = 0; c < chirps; ++c) {
+                        const float length = rng.range(0.05f, 0.11f);
+                        const std::size_t first = samplesFor(at);
+                        const std::size_t count = samplesFor(length);
+                        float phase = 0.0f;
+                        for (std::size_t i = 0; i < count; ++i) {
+                            const float u = static_cast<float>(i) / static_cast<float>(count);
+                            phase += kTwoPi * base * (1.0f + 0.35f * u) / kSampleRate;
+                            const float env = std::sin(kPi * u);
+                            ring[(first + i) % n] += 0.12f * env * env * std::sin(phase);
+                        }
+                        at += length + rng.range(0.03f, 0.08f);
+                    }
+                }
+                normalise(ring, 0.5f);
+                return ring;
+            }};
 }
 
 }  // namespace engine::synth

@@ -50,8 +50,8 @@ TEST(DeferredClip, MakesItsSamplesOnceOnFirstUseCutOrPaddedToItsLength) {
 }
 
 TEST(DeferredClip, TheMusicIsMadeOnlyWhenAskedAndTheSameEachTime) {
-    auto a = synth::musicLoop(1);
-    auto b = synth::musicLoop(1);
+    auto a = synth::musicLoop(1).deferred();
+    auto b = synth::musicLoop(1).deferred();
     EXPECT_FALSE(a->samplesMade());
     EXPECT_NEAR(a->lengthSeconds(), 8.0f, 1e-4f);  // four bars at 120 beats a minute
     ASSERT_EQ(a->samples().size(), a->sampleCount());

@@ -90,7 +90,7 @@ int capture(const fs::path& conf, const fs::path& wav, const Take& take) {
         }
         audio.setListenerOrientation(take.listenerForward, {0.0f, 1.0f, 0.0f});
         const SourceId engine = audio.createSource();
-        audio.setClip(engine, synth::engineNote(1));
+        audio.setClip(engine, synth::engineNote(1).deferred());
         audio.setLoop(engine, true);
         audio.setPitch(engine, take.pitch);
         audio.setSpatialBlend(engine, take.spatialBlend);

@@ -88,7 +88,7 @@ TEST(DefaultClips, SameSeedSameSamplesOtherSeedOtherNoise) {
         const auto b = again.at(name)->samples();
         EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << name;
     }
-    const auto other = synth::tyreSkid(99);
+    const auto other = synth::tyreSkid(99).deferred();
     const auto a = clips().at("skid")->samples();
     const auto b = other->samples();
     EXPECT_FALSE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
