@@ -2,7 +2,9 @@
 
 #include "kit/core/extensions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Torvek {
 
@@ -37,6 +39,12 @@ float AIDriving::BlockedAheadAim(float target, float aheadSpeed, float distance,
     const float room = std::max(distance - kGap, 0.0f);
     const float u = std::max(aheadSpeed, 0.0f);
     return std::min(target, std::sqrt(u * u + 2 * std::max(brake, 0.0f) * room));
+}
+
+float AIDriving::StopSightDistance(float speed, float brake, float lookInterval, float margin) {
+    const float v = std::max(speed, 0.0f);
+    if (brake <= 0) return std::numeric_limits<float>::infinity();
+    return v * v / (2 * brake) + v * std::max(lookInterval, 0.0f) + std::max(margin, 0.0f);
 }
 
 float AIDriving::DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance) {

@@ -26,6 +26,10 @@ struct AIDriving {
     /// sideways): the speed from which braking at `brake` m/s² matches the
     /// other car's speed 2 m behind it, never above `target`.
     static float BlockedAheadAim(float target, float aheadSpeed, float distance, float brake);
+    /// How far ahead the race driver must see a stopped car to stop for it
+    /// from `speed`: the braking distance at `brake` m/s², plus the way run
+    /// before the next look (`lookInterval` s) and `margin` m.
+    static float StopSightDistance(float speed, float brake, float lookInterval, float margin);
     /// The drift driver's aim behind a car ahead.
     static float DriftAheadAim(float target, float aheadSpeed, float distance, float hitDistance);
 

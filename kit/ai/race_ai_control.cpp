@@ -25,6 +25,16 @@ constexpr float kPassingMargin = 0.4f;
 constexpr float kFollowBrake = 5.0f;
 // Below this speed a car held up behind another waits without pedals, m/s.
 constexpr float kWaitSpeed = 1.0f;
+// Deceleration the driver counts on to stop for a car standing in its way,
+// m/s²: under the ≈ 9 m/s² the cars make from 100 km/h, for some in hand.
+constexpr float kStopBrake = 7.0f;
+// Room left beyond that braking distance, m.
+constexpr float kStopMargin = 8.0f;
+// A car seen that far ahead counts when slower than this share of the own
+// speed: standing, crawling or crashed.
+constexpr float kSlowShare = 0.5f;
+// Longest the stopping sight gets, m, however fast the car.
+constexpr float kMaxStopSight = 200.0f;
 
 }  // namespace
 
@@ -78,6 +88,16 @@ void RaceAIControl::ForwardMove() {
             if (v < kWaitSpeed) target = std::max(target, v);
         }
     }
+    // A slow car seen further along the line than the front rays reach:
+    // slow in time to stop behind it. Traffic moving at a good share of the
+    // own speed is left to the front rays and the passing rules.
+    engine::RigidBody* seen = stopSightRb_.get();
+    const float u = seen ? engine::vec::magnitude(seen->velocity()) : 0.0f;
+    if (seen && u < kSlowShare * v) {
+        const float since = GameTime() - lastMainHitsTime_;
+        const float d = stopSightDistance_ - std::max(v - u, 0.0f) * since;
+        target = AIDriving::BlockedAheadAim(target, u, d, kStopBrake);
+    }
     SetVertical(AIDriving::RacePedal(std::min(speedLimit_, target), v));
 
     AIDriving::Rays rays;
@@ -111,6 +131,7 @@ void RaceAIControl::UpdateMainHits() {
     const float now = GameTime();
     if (!ObstacleCheckDue(now, lastMainHitsTime_, MainHitDellayTime(), distanceToAheadCollider_))
         return;
+    UpdateStopSight(Car()->CurrentSpeed());
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
     const engine::Transform& t = transform();
     for (int i = 0; i < 3; ++i) {
@@ -129,6 +150,30 @@ void RaceAIControl::UpdateMainHits() {
             aheadRb_.reset(hit.rigidBody);
         }
     }
+}
+
+void RaceAIControl::UpdateStopSight(float speed) {
+    stopSightRb_.reset();
+    const float reach =
+        std::min(AIDriving::StopSightDistance(speed, kStopBrake, MainHitDellayTime(), kStopMargin),
+                 kMaxStopSight);
+    // Nearer than that the front rays see it.
+    if (reach <= ObstacleHitDistance()) return;
+    // Along the line the car is about to drive (the route ahead, shifted
+    // as it is), kept level with the car like the other rays.
+    const engine::Transform& t = transform();
+    Vec3 local = t.inverseTransformPoint(turnPredictionPoint_.Position + horizontalOffset_);
+    local.y = 0;
+    const Vec3 direction =
+        local.z > 1 ? t.transformDirection(engine::vec::normalized(local)) : t.forward();
+    engine::RaycastHit hit;
+    if (!engine::PhysicsWorld::of(*world()).raycast(t.transformPoint(mainHitPoints_[2]), direction,
+                                                    reach, hit, ObstacleHitMask()))
+        return;
+    // Only cars count: a barrier ahead in a bend is the route's business.
+    if (!hit.rigidBody) return;
+    stopSightRb_.reset(hit.rigidBody);
+    stopSightDistance_ = hit.distance;
 }
 
 void RaceAIControl::UpdateAdditionalHits() {

@@ -10,7 +10,9 @@
 //      it can brake to fall in behind one it cannot pass yet); a pedal that
 //      holds that speed; then the stuck test;
 //   5. refresh the three front rays and the two flank rays at their own
-//      intervals, for the next steps' decisions.
+//      intervals, for the next steps' decisions; with the front rays, one
+//      more ray along the line ahead, as long as the car needs to stop for
+//      a standing car when that is beyond the front rays' reach.
 
 #include "engine/core/math.h"
 #include "engine/physics/physics_types.h"
@@ -38,6 +40,9 @@ protected:
     void ForwardMove();
     void UpdateMainHits();
     void UpdateAdditionalHits();
+    /// One ray along the line ahead, as long as the car needs to stop from
+    /// `speed`, for a car too far for the front rays.
+    void UpdateStopSight(float speed);
 
     float Aggressiveness() const { return raceAiConfig_.Aggressiveness; }
     float ObstacleHitDistance() const { return raceAiConfig_.ObstacleHitDistance; }
@@ -60,6 +65,8 @@ protected:
     std::array<engine::Vec3, 3> mainHitPoints_{};         ///< m, car's local space
     std::array<engine::Vec3, 2> additionalHitPoints_{};   ///< m, car's local space
     float lastMainHitsTime_ = 0;                          ///< s of game time
+    engine::Ref<engine::RigidBody> stopSightRb_;          ///< car the stopping sight last saw
+    float stopSightDistance_ = 0;                         ///< m, to it at that look
     float lastAdditionalHitsTime_ = 0;                    ///< s of game time
     bool setUp_ = false;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace aitest {
 namespace {
@@ -39,7 +40,47 @@ TEST(RaceFollow, BlockedAimNeverOutrunsTheBrakes) {
             << c.what;
 }
 
-class RaceFollowScenario : public CircuitTest {};
+TEST(RaceFollow, StopSightCoversTheBrakingDistance) {
+    struct Case {
+        const char* what;
+        float speed, brake, interval, margin, expected;
+    };
+    // v² / (2 × brake) + v × interval + margin.
+    const Case cases[] = {
+        {"standing: the margin", 0, 7, 0.1f, 8, 8},
+        {"reversing counts as standing", -5, 7, 0.1f, 8, 8},
+        {"20 m/s", 20, 7, 0.1f, 8, 400 / 14.0f + 2 + 8},
+        {"35 m/s", 35, 7, 0.1f, 8, 1225 / 14.0f + 3.5f + 8},
+        {"softer brakes see further", 35, 5, 0.1f, 8, 1225 / 10.0f + 3.5f + 8},
+        {"looking every step", 30, 7, 0, 8, 900 / 14.0f + 8},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Torvek::AIDriving::StopSightDistance(c.speed, c.brake, c.interval, c.margin),
+                    c.expected, 1e-3f)
+            << c.what;
+    EXPECT_TRUE(std::isinf(Torvek::AIDriving::StopSightDistance(10, 0, 0.1f, 8)))
+        << "no brakes: nothing is far enough";
+}
+
+class RaceFollowScenario : public CircuitTest {
+protected:
+    /// The driver's speed as it passes z = `passZ` on the main straight,
+    /// from a standing start at z = −60.
+    float speedPassing(const char* config, float passZ) {
+        auto* ai = spawn<Torvek::RaceAIControl>("cars/SportsCar", {0, 0.6f, -60}, 0, config);
+        EXPECT_NE(ai, nullptr);
+        if (!ai) return 0;
+        ai->AIPath.reset(circuit);
+        float speed = 0;
+        for (int i = 0; i < 30 * 50 && ai->transform().position().z < passZ; ++i) {
+            step();
+            speed = ai->Car()->CurrentSpeed();
+        }
+        world.destroy(&ai->gameObject());
+        step();
+        return speed;
+    }
+};
 
 TEST_F(RaceFollowScenario, StoppedCarOnTheLineIsNotRammed) {
     // A car parked on the route line of the main straight, nobody driving it.
@@ -72,6 +113,23 @@ TEST_F(RaceFollowScenario, StoppedCarOnTheLineIsNotRammed) {
         step();
     }
     parkedCar->CollisionAction.unsubscribe(sub);
+}
+
+TEST_F(RaceFollowScenario, CarStandingBesideTheLineCostsNoSpeed) {
+    // The same drive with and without a car parked in the lane beside the
+    // line: the driver sees it is not in its way and keeps its speed.
+    const char* configs[] = {"ai/RaceAI_Balanced", "ai/RaceAI_Aggressive"};
+    float clear[2];
+    for (int i = 0; i < 2; ++i) clear[i] = speedPassing(configs[i], 120);
+    std::string why;
+    engine::GameObject* proto = engine::Resources::loadTemplate("cars/Hatchback", why);
+    ASSERT_NE(proto, nullptr) << why;
+    world.instantiate(*proto, {4.5f, 0.6f, 120}, engine::rot::identity);
+    step();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(clear[i], 28) << configs[i] << ": fast enough to need a long sight";
+        EXPECT_NEAR(speedPassing(configs[i], 120), clear[i], 1.0f) << configs[i];
+    }
 }
 
 }  // namespace
