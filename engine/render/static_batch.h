@@ -48,7 +48,11 @@ class MeshRenderer;
 class Transform;
 
 struct StaticBatchSettings {
-    float cellSize = 256.0f;  ///< m, side of a square cell on the ground (x, z)
+    /// A draw call costs a phone more than the triangles a bigger cell
+    /// sends outside the view: at 256 m a level's sea or forest came to
+    /// dozens of cells in view, at 512 m about a third as many for 1-11 %
+    /// more triangles.
+    float cellSize = 512.0f;  ///< m, side of a square cell on the ground (x, z)
     /// A bigger still mesh is cut into the cells its triangles lie in; a
     /// bigger rider keeps its own draw.
     uint32_t maxMemberVertices = 16384;
