@@ -5,12 +5,15 @@
 # renderer) and over a drawn frame (the offscreen renderer's, with the
 # software GL driver of a machine without a GPU counted in), the
 # autopilot's finish time against the level's limit, and the draw calls and
-# triangles of the busiest view among chase-camera frames taken every 10 s
+# triangles of the busiest view among chase-camera frames taken every 5 s
 # of that run (each drawn offscreen at 1920 × 1080).
-#   docs/levels/figures.sh [BUILD_DIR]
+#   docs/levels/figures.sh [BUILD_DIR] [LEVEL...]
+# STEP=frames between the sampled views (default 300, 5 s).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
+shift || true
+step=${STEP:-300}
 game=$build/app/vandrel/vandrel
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -18,7 +21,10 @@ cars=$(python3 -c "import sys; sys.path.insert(0, '$root/content/tools'); import
 field() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); v=eval('d'+sys.argv[2]); print('-' if v is None else v)" "$1" "$2"; }
 
 printf "| level | load s | peak RSS MB headless / drawing | finish s (limit) | busiest view: draw calls | triangles |\n|---|---|---|---|---|---|\n"
-for recipe in "$root"/content/levels/Level*.json; do
+recipes=()
+if [ $# -gt 0 ]; then for n in "$@"; do recipes+=("$root/content/levels/Level$n.json"); done
+else recipes=("$root"/content/levels/Level*.json); fi
+for recipe in "${recipes[@]}"; do
   n=$(basename "$recipe" .json); n=${n#Level}
   car=$(( (n - 1) % cars ))
   d=$tmp/$n; mkdir -p "$d"
@@ -35,7 +41,7 @@ for recipe in "$root"/content/levels/Level*.json; do
   rss=$(field "$d/run.json" "['memory']['peak_rss_mb']")
   end=$(python3 -c "f='$finish'; print(int(float(f) * 60) if f != '-' else int($limit * 60))")
   calls=0; tris=0; drawn=0
-  for frame in $(seq 600 600 "$end"); do
+  for frame in $(seq "$step" "$step" "$end"); do
     "$game" --headless --autopilot --scene "$n" --seed 1 --data-dir "$d" --screenshot "$d/f.png" \
         --at-frame "$frame" --seconds $(( frame / 60 + 1 )) --report "$d/f.json" >/dev/null 2>&1
     c=$(field "$d/f.json" "['render']['draw_calls_max']"); t=$(field "$d/f.json" "['render']['triangles_max']")

@@ -55,7 +55,8 @@ Mesh::Mesh(Mesh&& other) noexcept
       id_(other.id_),
       revision_(other.revision_),
       bounds_(other.bounds_),
-      gpuResident_(other.gpuResident_.load(std::memory_order_relaxed)) {
+      gpuResident_(other.gpuResident_.load(std::memory_order_relaxed)),
+      cpuReleased_(other.cpuReleased_) {
     other.id_ = nextMeshId();
     other.gpuResident_.store(false, std::memory_order_relaxed);
     other.clear();
@@ -77,6 +78,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     bounds_ = other.bounds_;
     gpuResident_.store(other.gpuResident_.load(std::memory_order_relaxed),
                        std::memory_order_relaxed);
+    cpuReleased_ = other.cpuReleased_;
     other.id_ = nextMeshId();
     other.gpuResident_.store(false, std::memory_order_relaxed);
     other.clear();
@@ -84,6 +86,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
 }
 
 void Mesh::markChanged() {
+    cpuReleased_ = false;
     recalculateBounds();
     ++revision_;
 }
@@ -105,6 +108,7 @@ Submesh Mesh::submesh(uint32_t index) const {
 }
 
 std::string Mesh::validate() const {
+    if (cpuReleased_) return "its vertices were let go after upload";
     const size_t n = positions.size();
     if (normals.size() != n) {
         return fmt::format("{0} normals for {1} positions", normals.size(), n);
@@ -129,6 +133,17 @@ std::string Mesh::validate() const {
         }
     }
     return {};
+}
+
+void Mesh::releaseCpuCopy() {
+    if (submeshes.empty()) submeshes.push_back({0, static_cast<uint32_t>(indices.size())});
+    // Swapped with empty vectors so the memory really goes back.
+    std::vector<glm::vec3>().swap(positions);
+    std::vector<glm::vec3>().swap(normals);
+    std::vector<Color>().swap(colors);
+    std::vector<glm::vec2>().swap(uvs);
+    std::vector<uint32_t>().swap(indices);
+    cpuReleased_ = true;
 }
 
 void Mesh::clear() {

@@ -57,6 +57,14 @@ public:
 
     void clear();
 
+    // Lets go of the arrays once a renderer holds the GPU copy: the parts,
+    // bounds and revision stay, so that renderer draws it as before. The
+    // owner must fill it again (and markChanged) before anything else reads
+    // it or a new GL context needs it; merged level geometry is rebuilt
+    // from its sources.
+    void releaseCpuCopy();
+    bool cpuReleased() const { return cpuReleased_; }
+
     uint64_t id() const { return id_; }
     uint64_t revision() const { return revision_; }
 
@@ -69,6 +77,7 @@ private:
     uint64_t revision_ = 1;
     Aabb bounds_;
     mutable std::atomic<bool> gpuResident_{false};
+    bool cpuReleased_ = false;
 };
 
 }  // namespace engine

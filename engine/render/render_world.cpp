@@ -188,11 +188,24 @@ void RenderWorld::draw() {
 
     out.beginFrame(camera ? camera->settings() : kNoCamera, environment());
     if (staticBatching_) {
+        if (&out != batchRenderer_ || out.contextGeneration() != batchContext_) {
+            // Another renderer or a new GL context: the vertices let go
+            // after upload are needed again.
+            batch_.rebuildAll();
+            batchRenderer_ = &out;
+            batchContext_ = out.contextGeneration();
+        }
         batch_.update(renderers_, renderersAdded_);
         renderersAdded_ = false;
         for (const std::unique_ptr<StaticBatch::Part>& p : batch_.parts()) {
+            // The GPU holds a merged mesh from now on; its CPU copy is tens
+            // of megabytes for a level and can be rebuilt from the members.
+            if (keepMergedCopies_ || p->indexCount == 0) continue;
+            if (!p->mesh.cpuReleased() && out.upload(p->mesh)) p->mesh.releaseCpuCopy();
+        }
+        for (const std::unique_ptr<StaticBatch::Part>& p : batch_.parts()) {
             DrawCommand d;
-            if (p->mesh.indices.empty() || !p->pose(d.model)) continue;
+            if (p->indexCount == 0 || !p->pose(d.model)) continue;
             d.mesh = &p->mesh;
             d.material = &p->material->material();
             d.layer = p->layer;

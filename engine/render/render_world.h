@@ -73,6 +73,9 @@ public:
     void setStaticBatching(bool on);
     bool staticBatching() const { return staticBatching_; }
     const StaticBatch& staticBatch() const { return batch_; }
+    /// Keeps the merged meshes' vertices on the CPU after upload (by
+    /// default they are let go and rebuilt when a new context needs them).
+    void setKeepMergedCopies(bool keep) { keepMergedCopies_ = keep; }
 
     /// Culls now, without drawing (the frame does this by itself).
     void cull();
@@ -112,6 +115,9 @@ private:
     StaticBatch batch_;
     bool staticBatching_ = true;
     bool renderersAdded_ = true;  ///< since the batch last looked for newcomers
+    bool keepMergedCopies_ = false;
+    const Renderer* batchRenderer_ = nullptr;  ///< the merged meshes were uploaded for
+    uint64_t batchContext_ = 0;                ///< its context generation then
 };
 
 }  // namespace engine

@@ -77,6 +77,7 @@ void Renderer::setOffscreenOutput(int width, int height) {
 }
 
 void Renderer::contextLost() {
+    ++impl_->contextGeneration;
     impl_->inFrame = false;
     impl_->forgetGl();
     // Whatever was queued for deletion belonged to the old context too.
@@ -87,6 +88,7 @@ void Renderer::contextLost() {
 bool Renderer::contextRestored(std::string& error) {
     Impl& m = *impl_;
     m.forgetGl();  // in case the loss was not reported first
+    ++m.contextGeneration;
     error = m.initGl();
     if (!error.empty()) {
         Log::error("Renderer: the new GL context cannot be used: {0}", error);
@@ -98,6 +100,14 @@ bool Renderer::contextRestored(std::string& error) {
     }
     Log::info("Renderer: GL objects rebuilt in the new context");
     return true;
+}
+
+uint64_t Renderer::contextGeneration() const {
+    return impl_->contextGeneration;
+}
+
+bool Renderer::upload(const Mesh& mesh) {
+    return impl_->gpuMesh(mesh) != nullptr;
 }
 
 int Renderer::outputWidth() const {

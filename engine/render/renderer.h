@@ -33,6 +33,7 @@
 namespace engine {
 
 class Image;
+class Mesh;
 
 struct RendererConfig {
     int qualityIndex = kDefaultQualityIndex;
@@ -95,6 +96,13 @@ public:
     // False and the reason in `error` when the new context cannot serve.
     void contextLost();
     bool contextRestored(std::string& error);
+    /// Moves on with every context loss, so that owners of meshes whose CPU
+    /// copy was let go know to fill them again.
+    uint64_t contextGeneration() const;
+
+    /// Makes the GPU copy of `mesh` now (GL must be current, as between
+    /// beginFrame and endFrame); false when the mesh cannot be drawn.
+    bool upload(const Mesh& mesh);
 
     struct Impl;
 

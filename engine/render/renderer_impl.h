@@ -96,6 +96,7 @@ struct Renderer::Impl {
     // Settings.
     RendererConfig config;
     int qualityIndex = kDefaultQualityIndex;
+    uint64_t contextGeneration = 0;  ///< bumped by every context loss or restore
     int msaaOverride = -1;
     float shadowDistance = 70.0f;
     std::vector<std::pair<std::string, float>> globals;

@@ -78,8 +78,10 @@ bool StaticBatch::mayJoin(const MeshRenderer& r, const StaticBatchSettings& sett
     const Mesh& mesh = asset->mesh();
     if (mesh.positions.empty()) return false;
     for (uint32_t s = 0; s < mesh.submeshCount(); ++s) {
+        // Additive glows (light pools, lamp halos) add up the same in any
+        // order, so they merge too; alpha blending must stay sorted.
         const Material* m = r.materialFor(s);
-        if (!m || m->blend != BlendMode::Opaque) return false;
+        if (!m || m->blend == BlendMode::Alpha) return false;
     }
     if (r.worldBounds().empty()) return false;
     if (mesh.positions.size() > settings.maxMemberVertices && anchorOf(r)) return false;
@@ -290,6 +292,8 @@ void StaticBatch::rebuild(Part& part) {
         }
     }
     out.markChanged();
+    part.vertexCount = static_cast<uint32_t>(out.positions.size());
+    part.indexCount = static_cast<uint32_t>(out.indices.size());
 }
 
 void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew) {
@@ -361,6 +365,10 @@ void StaticBatch::clear() {
     parts_.clear();
 }
 
+void StaticBatch::rebuildAll() {
+    for (const std::unique_ptr<Part>& p : parts_) p->stale = true;
+}
+
 StaticBatch::Stats StaticBatch::stats() const {
     Stats s;
     std::unordered_set<const MeshAsset*> sources;
@@ -374,9 +382,9 @@ StaticBatch::Stats StaticBatch::stats() const {
             s.sourceVertexBytes += m.mesh->mesh().positions.size() * kGpuVertexBytes;
     }
     for (const std::unique_ptr<Part>& p : parts_) {
-        if (p->mesh.indices.empty()) continue;
+        if (p->indexCount == 0) continue;
         ++s.parts;
-        s.mergedVertexBytes += p->mesh.positions.size() * kGpuVertexBytes;
+        s.mergedVertexBytes += p->vertexCount * kGpuVertexBytes;
     }
     s.rebuilds = rebuilds_;
     return s;

@@ -48,7 +48,11 @@ class MeshRenderer;
 class Transform;
 
 struct StaticBatchSettings {
-    float cellSize = 256.0f;  ///< m, side of a square cell on the ground (x, z)
+    /// A draw call costs a phone more than the triangles a bigger cell
+    /// sends outside the view: at 256 m a level's sea or forest came to
+    /// dozens of cells in view, at 512 m about a third as many for 1-11 %
+    /// more triangles.
+    float cellSize = 512.0f;  ///< m, side of a square cell on the ground (x, z)
     /// A bigger still mesh is cut into the cells its triangles lie in; a
     /// bigger rider keeps its own draw.
     uint32_t maxMemberVertices = 16384;
@@ -60,7 +64,11 @@ public:
     /// One draw: the merged geometry of one cell, or of one moving object,
     /// for one material.
     struct Part {
-        Mesh mesh;              ///< world space, or the anchor's space
+        Mesh mesh;  ///< world space, or the anchor's space
+        /// Of the mesh as last built; its arrays may have been let go
+        /// once uploaded (see RenderWorld::draw).
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
         Ref<Transform> anchor;  ///< the moving object it rides on; empty for level geometry
         bool anchored = false;
         const MaterialAsset* material = nullptr;
@@ -91,7 +99,8 @@ public:
 
     /// Whether `r` may be merged now: active and enabled; a valid mesh (for
     /// riders of at most maxMemberVertices vertices); a material on every
-    /// part, all opaque; no colour override; and not flagged `dynamic`.
+    /// part, opaque or additive (alpha blending stays sorted); no colour override; and not flagged
+    /// `dynamic`.
     static bool mayJoin(const MeshRenderer& r, const StaticBatchSettings& settings);
     /// The nearest of `r`'s object and its ancestors with a component that
     /// moves it (a rigid body); null for still level geometry.
@@ -103,6 +112,9 @@ public:
     void update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew);
     /// Lets every renderer go back to drawing on its own.
     void clear();
+    /// Has every part built again from its members at the next update (a
+    /// new GL context needs the vertices that were let go after upload).
+    void rebuildAll();
 
     const std::vector<std::unique_ptr<Part>>& parts() const { return parts_; }
     Stats stats() const;
