@@ -59,6 +59,40 @@ def strip_collider(L, name, centre, half, lift, surface):
         {"type": "ObjectGroundEntity", "GroundConfig": ground_config(L.content, surface)}]}
 
 
+ROAD_CLEARANCE = 0.03  # m the road's strip keeps over the ground at least
+CLEARANCE_STEP = 0.5   # m between the ground's samples under each strip piece
+
+
+def keep_above_ground(L, strip):
+    """Straight strip pieces 3 m long sag under the ground's 6 m triangles
+    on crests and in bends; raise each piece where the ground would come
+    through it, so the tyres always meet the road first."""
+    verts = strip["components"][0]["vertices"]
+    raise_by = [0.0] * len(verts)
+    for i in range(len(verts) // 2 - 1):
+        a, b, c, d = (verts[k] for k in (2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3))
+        along = max(math.dist(a, c), math.dist(b, d))
+        across = max(math.dist(a, b), math.dist(c, d))
+        n_t = max(1, math.ceil(along / CLEARANCE_STEP))
+        n_u = max(1, math.ceil(across / CLEARANCE_STEP))
+        need = 0.0
+        for st in range(n_t + 1):
+            for su in range(n_u + 1):
+                t, u = st / n_t, su / n_u
+                # The two triangles split along b-c, as the indices are.
+                if t + u <= 1:
+                    p = [a[k] + t * (c[k] - a[k]) + u * (b[k] - a[k]) for k in range(3)]
+                else:
+                    p = [d[k] + (1 - t) * (b[k] - d[k]) + (1 - u) * (c[k] - d[k]) for k in range(3)]
+                need = max(need, L.ground_y(p[0], p[2]) + ROAD_CLEARANCE - p[1])
+        for k in (2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3):
+            raise_by[k] = max(raise_by[k], need)
+    for v, up in zip(verts, raise_by):
+        if up > 0:
+            v[1] = r3(v[1] + up)
+    return strip
+
+
 def ribbon_collider(L, name, centre, inner, outer, lift, surface):
     """Two strips, left and right, from `inner` to `outer` m off the centre line."""
     verts, idx = [], []
@@ -80,7 +114,8 @@ def road_strips(L):
     road = L.R["road"]
     strips = resample(L.line, 3.0)
     half = road["width"] / 2 + road["kerb"]
-    surface = strip_collider(L, "RoadSurface", strips, half, road["lift"], road["surface"])
+    surface = keep_above_ground(L, strip_collider(L, "RoadSurface", strips, half, road["lift"],
+                                                  road["surface"]))
     if road.get("runOffAcross", False):
         # Level 1's: one strip under the road as well; where the ground rises
         # toward the barriers it can lie above the road's.
