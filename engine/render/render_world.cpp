@@ -207,6 +207,7 @@ void RenderWorld::draw() {
             DrawCommand d;
             if (p->indexCount == 0 || !p->pose(d.model)) continue;
             d.mesh = &p->mesh;
+            if (const Mesh* own = batch_.ownMeshOf(*p, d.model)) d.mesh = own;
             d.material = &p->material->material();
             d.layer = p->layer;
             d.castShadows = p->castShadows;

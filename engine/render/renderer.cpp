@@ -102,6 +102,10 @@ bool Renderer::contextRestored(std::string& error) {
     return true;
 }
 
+void Renderer::setInstancing(bool on) {
+    impl_->instancing = on;
+}
+
 uint64_t Renderer::contextGeneration() const {
     return impl_->contextGeneration;
 }

@@ -99,6 +99,9 @@ public:
     /// Moves on with every context loss, so that owners of meshes whose CPU
     /// copy was let go know to fill them again.
     uint64_t contextGeneration() const;
+    /// Copies of one part that differ only in pose share a call (on by
+    /// default); off draws each on its own, to measure other savings.
+    void setInstancing(bool on);
 
     /// Makes the GPU copy of `mesh` now (GL must be current, as between
     /// beginFrame and endFrame); false when the mesh cannot be drawn.

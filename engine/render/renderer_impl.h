@@ -24,6 +24,9 @@ class Mesh;
 class Texture;
 
 constexpr int kMaxLightsPerDraw = 8;
+// Copies of one part drawn in one call; the lit and shadow vertex shaders
+// size their matrix arrays to match.
+constexpr int kMaxInstancesPerDraw = 16;
 
 struct GpuMesh {
     uint32_t vao = 0, vbo = 0, ibo = 0;
@@ -138,6 +141,7 @@ struct Renderer::Impl {
     float shadowFloor = 0.0f;  ///< m, the lowest height in that volume
     float shadowTexelWorld = 0.05f;
     bool shadowsThisFrame = false;
+    bool instancing = true;
     Frustum frustum;
     std::vector<DrawItem> opaque, transparent, casters;
     std::vector<uint32_t> order;
@@ -154,6 +158,8 @@ struct Renderer::Impl {
     std::vector<BatchRange> uiBatches;
     RenderStats stats;
     std::array<int, kMaxLightsPerDraw> chosenLights{};
+    std::array<glm::mat4, kMaxInstancesPerDraw> instanceModels{};
+    std::array<glm::mat3, kMaxInstancesPerDraw> instanceNormals{};
 
     // renderer_gl.cpp
     std::string initGl();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -74,6 +75,29 @@ bool drawsAlike(const BatchRange& a, const BatchRange& b) {
 glm::vec3 towardsSun(const SunLight& sun) {
     const float len = glm::length(sun.direction);
     return len > 1e-6f ? -sun.direction / len : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+Color effectiveBase(const DrawCommand& c) {
+    const PropertyBlock* pb = c.properties;
+    return pb && pb->overrideColor ? pb->color : c.material->baseColor;
+}
+
+Color effectiveEmission(const DrawCommand& c) {
+    const PropertyBlock* pb = c.properties;
+    return pb && pb->overrideEmission ? pb->emission : c.material->emission;
+}
+
+// Two draws of one part that differ only in pose can share a call.
+bool drawnAlike(const DrawCommand& a, const DrawCommand& b) {
+    if (a.mesh != b.mesh || a.submesh != b.submesh || a.material != b.material ||
+        a.receiveShadows != b.receiveShadows) {
+        return false;
+    }
+    if (a.properties == b.properties) return true;
+    const Color ba = effectiveBase(a), bb = effectiveBase(b);
+    const Color ea = effectiveEmission(a), eb = effectiveEmission(b);
+    return ba.r == bb.r && ba.g == bb.g && ba.b == bb.b && ba.a == bb.a && ea.r == eb.r &&
+           ea.g == eb.g && ea.b == eb.b;
 }
 
 }  // namespace
@@ -155,21 +179,46 @@ void Renderer::Impl::shadowPass() {
     glUniformMatrix4fv(shadow.uniform("uLightViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(lightViewProjection));
     const int modelLoc = shadow.uniform("uModel");
-    // Depth needs no material, so the parts of one mesh that follow each
-    // other in its index list go in one call.
+    // Depth does not depend on drawing order, so casters are grouped by
+    // mesh and pose: the parts of one mesh that follow each other in its
+    // index list go in one call, and the same range of the same mesh at
+    // other poses (a car's wheels) goes in that call as further copies.
+    std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.cmd.mesh->id() != b.cmd.mesh->id()) return a.cmd.mesh->id() < b.cmd.mesh->id();
+        const int pose = std::memcmp(&a.cmd.model, &b.cmd.model, sizeof(glm::mat4));
+        if (pose != 0) return pose < 0;
+        return a.cmd.submesh < b.cmd.submesh;
+    });
     const DrawItem* run = nullptr;
     const GpuMesh* runMesh = nullptr;
     Submesh runRange;
-    auto flush = [&] {
-        if (!run) return;
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(run->cmd.model));
-        glBindVertexArray(runMesh->vao);
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(runRange.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(size_t{runRange.indexStart} * sizeof(uint32_t)));
+    const GpuMesh* batchMesh = nullptr;
+    Submesh batchRange;
+    int copies = 0;
+    auto drawBatch = [&] {
+        if (copies == 0) return;
+        glUniformMatrix4fv(modelLoc, copies, GL_FALSE, glm::value_ptr(instanceModels[0]));
+        glBindVertexArray(batchMesh->vao);
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(batchRange.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(size_t{batchRange.indexStart} * sizeof(uint32_t)),
+            copies);
         ++stats.drawCalls;
         ++stats.shadowDrawCalls;
-        stats.triangles += runRange.indexCount / 3;
+        stats.triangles += int64_t{batchRange.indexCount / 3} * copies;
+        copies = 0;
+    };
+    auto flush = [&] {
+        if (!run) return;
+        const bool joins = instancing && copies > 0 && copies < kMaxInstancesPerDraw &&
+                           batchMesh == runMesh && batchRange.indexStart == runRange.indexStart &&
+                           batchRange.indexCount == runRange.indexCount;
+        if (!joins) {
+            drawBatch();
+            batchMesh = runMesh;
+            batchRange = runRange;
+        }
+        instanceModels[static_cast<size_t>(copies++)] = run->cmd.model;
         run = nullptr;
     };
     for (const DrawItem& item : casters) {
@@ -188,6 +237,7 @@ void Renderer::Impl::shadowPass() {
         runRange = part;
     }
     flush();
+    drawBatch();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
 }
@@ -244,7 +294,10 @@ void Renderer::Impl::scenePass() {
     glDisable(GL_BLEND);
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.cmd.material != b.cmd.material) return a.cmd.material < b.cmd.material;
-        return a.cmd.mesh->id() < b.cmd.mesh->id();
+        if (a.cmd.mesh->id() != b.cmd.mesh->id()) return a.cmd.mesh->id() < b.cmd.mesh->id();
+        // Near to far: copies close together (one car's tyres) are lit
+        // alike, so they follow each other and share a call.
+        return a.distance < b.distance;
     });
     drawLitList(opaque, false);
 
@@ -291,7 +344,8 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
     glm::vec4 posRange[kMaxLightsPerDraw];
     glm::vec4 color[kMaxLightsPerDraw];
     glm::vec4 dir[kMaxLightsPerDraw];
-    for (const DrawItem& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         const DrawCommand& cmd = item.cmd;
         const GpuMesh* g = gpuMesh(*cmd.mesh);
         if (!g) continue;
@@ -319,23 +373,42 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
             }
             if (transparentPass) setBlend(mat.blend, false);
         }
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(cmd.model));
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(cmd.model));
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform1f(u.shadowsOn, shadowsThisFrame && cmd.receiveShadows ? 1.0f : 0.0f);
         const int count = mat.unlit ? 0 : chooseLights(item.worldBounds);
-        for (int i = 0; i < count; ++i) {
-            const LocalLight& l = lights[static_cast<size_t>(chosenLights[i])];
-            posRange[i] = glm::vec4(l.position, l.range);
+        for (int k = 0; k < count; ++k) {
+            const LocalLight& l = lights[static_cast<size_t>(chosenLights[k])];
+            posRange[k] = glm::vec4(l.position, l.range);
             const bool spot = l.type == LightType::Spot;
             const float halfAngle = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
             // The cone's soft edge spans its outer fifth.
-            color[i] =
+            color[k] =
                 glm::vec4(rgbOf(l.color) * l.intensity, spot ? std::cos(halfAngle * 0.8f) : 2.0f);
             const float len = glm::length(l.direction);
-            dir[i] = glm::vec4(len > 1e-6f ? l.direction / len : glm::vec3(0, 0, 1),
+            dir[k] = glm::vec4(len > 1e-6f ? l.direction / len : glm::vec3(0, 0, 1),
                                std::cos(halfAngle));
         }
+        // The same part drawn alike further on (a car's wheels, its lamps)
+        // goes in this call as more copies, each with its own pose.
+        const std::array<int, kMaxLightsPerDraw> litBy = chosenLights;
+        int copies = 0;
+        for (;;) {
+            const DrawCommand& c = items[i].cmd;
+            instanceModels[static_cast<size_t>(copies)] = c.model;
+            instanceNormals[static_cast<size_t>(copies)] =
+                glm::inverseTranspose(glm::mat3(c.model));
+            ++copies;
+            if (copies == kMaxInstancesPerDraw || i + 1 == items.size()) break;
+            const DrawItem& next = items[i + 1];
+            if (!instancing || !drawnAlike(cmd, next.cmd)) break;
+            if (!mat.unlit &&
+                (chooseLights(next.worldBounds) != count ||
+                 !std::equal(litBy.begin(), litBy.begin() + count, chosenLights.begin()))) {
+                break;
+            }
+            ++i;
+        }
+        glUniformMatrix4fv(u.model, copies, GL_FALSE, glm::value_ptr(instanceModels[0]));
+        glUniformMatrix3fv(u.normalMatrix, copies, GL_FALSE, glm::value_ptr(instanceNormals[0]));
         glUniform1i(u.lightCount, count);
         if (count > 0) {
             glUniform4fv(u.lightPosRange, count, glm::value_ptr(posRange[0]));
@@ -344,10 +417,11 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
         }
         const Submesh part = cmd.mesh->submesh(cmd.submesh);
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t{part.indexStart} * sizeof(uint32_t)));
+        glDrawElementsInstanced(
+            GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(size_t{part.indexStart} * sizeof(uint32_t)), copies);
         ++stats.drawCalls;
-        stats.triangles += part.indexCount / 3;
+        stats.triangles += int64_t{part.indexCount / 3} * copies;
     }
 }
 

@@ -55,6 +55,16 @@ bool StaticBatch::Part::pose(glm::mat4& model) const {
     return true;
 }
 
+const Mesh* StaticBatch::ownMeshOf(const Part& part, glm::mat4& model) const {
+    if (!part.anchored || part.members.size() != 1) return nullptr;
+    const Member& m = members_[part.members.front()];
+    if (!m.mesh || m.mesh->mesh().submeshCount() != 1) return nullptr;
+    glm::mat4 anchorPose;
+    if (!part.pose(anchorPose)) return nullptr;
+    model = anchorPose * m.model;
+    return &m.mesh->mesh();
+}
+
 StaticBatch::StaticBatch(const StaticBatchSettings& settings) : settings_(settings) {
     settings_.cellSize = std::max(settings_.cellSize, 1.0f);
 }

@@ -117,6 +117,11 @@ public:
     void rebuildAll();
 
     const std::vector<std::unique_ptr<Part>>& parts() const { return parts_; }
+    /// A rider part made of one renderer with a single-part mesh (a
+    /// spinning tyre) can draw that renderer's own mesh instead of its
+    /// copy: like tyres then share one mesh and the renderer draws them in
+    /// one call. Gives the mesh and its pose, or null.
+    const Mesh* ownMeshOf(const Part& part, glm::mat4& model) const;
     Stats stats() const;
     const StaticBatchSettings& settings() const { return settings_; }
 

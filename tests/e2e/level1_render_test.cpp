@@ -54,6 +54,8 @@ TEST(Level1Render, MergingKeepsThePictureAndTheGridWithinTheDrawBudget) {
     ASSERT_NE(off, nullptr) << error;
     RenderWorld& render = RenderWorld::of(*world);
     render.attachRenderer(&off->renderer());
+    // Merging is measured against one call per renderer.
+    off->renderer().setInstancing(false);
 
     render.setStaticBatching(false);
     render.render(*world);

@@ -3,8 +3,9 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// One entry per copy drawn in this call (kMaxInstancesPerDraw).
+uniform mat4 uModel[16];
+uniform mat3 uNormalMatrix[16];
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat4 uShadowMatrix;
@@ -20,8 +21,8 @@ out vec4 vShadowPos;
 out float vDistance;
 
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 normal = normalize(uNormalMatrix * aNormal);
+    vec4 world = uModel[gl_InstanceID] * vec4(aPosition, 1.0);
+    vec3 normal = normalize(uNormalMatrix[gl_InstanceID] * aNormal);
     vec4 eye = curveEye(uView * world, uCurvature);
     gl_Position = uProjection * eye;
     vWorldPos = world.xyz;

@@ -46,6 +46,8 @@ protected:
         ASSERT_NE(off, nullptr) << error;
         render = &RenderWorld::of(world);
         render->attachRenderer(&off->renderer());
+        // Merging is measured against one call per renderer.
+        off->renderer().setInstancing(false);
         box = std::make_unique<MeshAsset>(makeBox({1, 2, 1}, {0.8f, 0.3f, 0.2f, 1}));
         ground = std::make_unique<MeshAsset>(makeBox({60, 0.2f, 60}, {0.4f, 0.6f, 0.3f, 1}));
         paint = std::make_unique<MaterialAsset>();
