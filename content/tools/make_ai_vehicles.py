@@ -97,25 +97,25 @@ def comp(node, kind):
     return next(c for c in node["components"] if c["type"] == kind)
 
 
-def chassis(name, spec):
-    with open(os.path.join(CONTENT, "cars", spec["base"] + ".template.json")) as f:
+def chassis(name, tuning):
+    with open(os.path.join(CONTENT, "cars", tuning["base"] + ".template.json")) as f:
         t = json.load(f)
     t = copy.deepcopy(t)
     t["name"] = name
     t["children"] = [c for c in t["children"] if c["name"] not in DRESSING]
-    comp(t, "RigidBody")["mass"] = spec["mass"]
+    comp(t, "RigidBody")["mass"] = tuning["mass"]
     box = comp(t, "BoxCollider")
-    box["size"], box["center"] = spec["size"], spec["centre"]
+    box["size"], box["center"] = tuning["size"], tuning["centre"]
     drag = comp(t, "AirDrag")
-    drag["dragCoefficient"], drag["frontalArea"] = spec["drag"]
+    drag["dragCoefficient"], drag["frontalArea"] = tuning["drag"]
     car = comp(t, "CarController")
     car["VehicleName"] = name
-    car["Engine"].update(spec["engine"])
-    car["Gearbox"].update(spec["gearbox"])
-    child(t, "COM")["position"] = spec["com"]
-    child(t, "Engine")["position"] = spec["engineAt"]
-    child(t, "TowHitch")["position"] = [0, 0.2, spec["hitch"]]
-    w = spec["wheels"]
+    car["Engine"].update(tuning["engine"])
+    car["Gearbox"].update(tuning["gearbox"])
+    child(t, "COM")["position"] = tuning["com"]
+    child(t, "Engine")["position"] = tuning["engineAt"]
+    child(t, "TowHitch")["position"] = [0, 0.2, tuning["hitch"]]
+    w = tuning["wheels"]
     dist, spring, damper = w["suspension"]
     front_r = w["radius"]
     rear_r = w.get("rearRadius", front_r)
@@ -140,10 +140,10 @@ def chassis(name, spec):
     return t
 
 
-def ride_height(spec):
+def ride_height(tuning):
     """Root above flat ground at rest: the front tyre's radius plus the half
     of its travel it hangs out at rest."""
-    w = spec["wheels"]
+    w = tuning["wheels"]
     return round(w["radius"] + 0.5 * w["suspension"][0], 3)
 
 
@@ -154,9 +154,9 @@ def renderer(mesh, materials=("materials/showcase/World",)):
             "materials": [{"asset": m} for m in materials], "castShadows": True}
 
 
-def dress_tractor(t, spec):
-    ride = ride_height(spec)
-    w = spec["wheels"]
+def dress_tractor(t, tuning):
+    ride = ride_height(tuning)
+    w = tuning["wheels"]
     look = {"head": {"x": 0.42, "y": 1.25, "z": 1.92}, "tail": {"x": 0.55, "y": 1.1, "z": -1.62}}
     origins = {"BumperF": [0, 1.0, 1.9], "BumperR": [0, 1.0, -1.6]}
     on_panel = {"BumperF": [], "BumperR": []}
@@ -207,8 +207,8 @@ BEACON_MESH = {"generator": "roundedBox", "size": [0.24, 0.1, 0.22], "bevel": 0.
                "color": [1, 1, 1, 1]}
 
 
-def light_bar(spec):
-    roof = 1.5 - ride_height(spec)  # the bar's base top, in the car root's frame
+def light_bar(tuning):
+    roof = 1.5 - ride_height(tuning)  # the bar's base top, in the car root's frame
     lamps = []
     for side, sx in (("L", -1), ("R", 1)):
         for k, x in enumerate((0.16, 0.42)):
@@ -240,13 +240,13 @@ def write_beacon_assets():
 
 def main():
     write_beacon_assets()
-    for name, spec in CHASSIS.items():
-        t = chassis(name, spec)
+    for name, tuning in CHASSIS.items():
+        t = chassis(name, tuning)
         if name == "Tractor":
-            dress_tractor(t, spec)
+            dress_tractor(t, tuning)
         if name == "PoliceCar":
             t["children"] = [c for c in t["children"] if c["name"] != "LightBar"]
-            t["children"].append(light_bar(spec))
+            t["children"].append(light_bar(tuning))
         write(os.path.join(CONTENT, "cars", name + ".template.json"), t)
     print("chassis for " + ", ".join(CHASSIS))
 

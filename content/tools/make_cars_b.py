@@ -111,13 +111,13 @@ def curve(points):
     return [[k, v] for k, v in points]
 
 
-def wheel(name, x, axle, spec, old):
+def wheel(name, x, axle, tuning, old):
     z, _, radius, spring, damper, brake, driven = axle
     front = name.startswith("WheelF")
-    fwd, side, crr = spec["tyres"]
+    fwd, side, crr = tuning["tyres"]
     collider = {
-        "type": "WheelCollider", "radius": radius, "mass": spec["wheel_mass"],
-        "wheelDampingRate": 0.05, "suspensionDistance": spec["suspension"],
+        "type": "WheelCollider", "radius": radius, "mass": tuning["wheel_mass"],
+        "wheelDampingRate": 0.05, "suspensionDistance": tuning["suspension"],
         "forceAppPointDistance": 0.3,
         "suspensionSpring": {"spring": spring, "damper": damper, "targetPosition": 0.5},
         "forwardFriction": {"extremumSlip": FORWARD_PEAK_SLIP, "extremumValue": fwd, "asymptoteSlip": 0.6,
@@ -135,7 +135,7 @@ def wheel(name, x, axle, spec, old):
             "children": [view]}
 
 
-def build(name, spec, base):
+def build(name, tuning, base):
     old = load(name) or {"children": []}
     kept = {c["name"]: c for c in old["children"] if c["name"] not in PHYSICS_CHILDREN}
     old_wheels = {c["name"]: c for c in old["children"] if c["name"].startswith("Wheel")}
@@ -143,22 +143,22 @@ def build(name, spec, base):
     old_comps = {c["type"]: c for c in old.get("components", [])}
 
     car = copy.deepcopy(old_comps.get("CarController") or base_comps["CarController"])
-    e = spec["engine"]
+    e = tuning["engine"]
     car["VehicleName"] = name
     car["Engine"] = {k: v for k, v in e.items() if k != "curve"}
     car["Engine"]["MotorTorqueFromRpmCurve"] = curve(e["curve"])
-    up, down = spec["shift"]
-    car["Gearbox"] = {"GearsRatio": spec["gears"], "MainRatio": spec["main"],
-                      "ReversGearRatio": spec["reverse"], "ChangeUpGearTime": up,
+    up, down = tuning["shift"]
+    car["Gearbox"] = {"GearsRatio": tuning["gears"], "MainRatio": tuning["main"],
+                      "ReversGearRatio": tuning["reverse"], "ChangeUpGearTime": up,
                       "ChangeDownGearTime": down}
     car["Steer"] = copy.deepcopy(base_comps["CarController"]["Steer"])
-    car["Steer"]["MaxSteerAngle"] = spec["steer"]
+    car["Steer"]["MaxSteerAngle"] = tuning["steer"]
     car["Wheels"] = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
     car.setdefault("BaseViews", ["Body"])
 
-    size, center = spec["box"]
-    cd, area = spec["drag"]
-    comps = [{"type": "RigidBody", "mass": spec["mass"], "drag": 0.0, "angularDrag": 0.05},
+    size, center = tuning["box"]
+    cd, area = tuning["drag"]
+    comps = [{"type": "RigidBody", "mass": tuning["mass"], "drag": 0.0, "angularDrag": 0.05},
              {"type": "AirDrag", "dragCoefficient": cd, "frontalArea": area},
              {"type": "BoxCollider", "size": size, "center": center},
              car,
@@ -170,24 +170,24 @@ def build(name, spec, base):
     if not any(c["type"] == "CarLighting" for c in comps):
         comps.append({"type": "CarLighting"})
 
-    front, rear = spec["axles"]
-    wheels = [wheel(n, sx * a[1], a, spec, old_wheels.get(n))
+    front, rear = tuning["axles"]
+    wheels = [wheel(n, sx * a[1], a, tuning, old_wheels.get(n))
               for n, sx, a in (("WheelFL", -1, front), ("WheelFR", 1, front),
                                ("WheelRL", -1, rear), ("WheelRR", 1, rear))]
-    engine_part = {"name": "Engine", "position": spec["engine_at"], "components": [
+    engine_part = {"name": "Engine", "position": tuning["engine_at"], "components": [
         {"type": "DamageableObject", "Health": 100, "MaxDamage": 60}]}
-    children = [{"name": "COM", "position": spec["com"]}, engine_part]
+    children = [{"name": "COM", "position": tuning["com"]}, engine_part]
     children += [kept.pop(n) for n in ("Sound", "Effects") if n in kept]
     children += wheels + list(kept.values())
-    return {"name": name, "notes": spec["notes"], "layer": 8, "components": comps,
+    return {"name": name, "notes": tuning["notes"], "layer": 8, "components": comps,
             "children": children}
 
 
 def main():
     base = load(BASE)
-    for name, spec in CARS.items():
+    for name, tuning in CARS.items():
         path = os.path.join(CONTENT, "cars", name + ".template.json")
-        template = build(name, spec, base)
+        template = build(name, tuning, base)
         with open(path, "w") as f:
             json.dump(template, f, indent=1)
             f.write("\n")
