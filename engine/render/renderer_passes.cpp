@@ -13,7 +13,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -185,8 +187,14 @@ void Renderer::Impl::shadowPass() {
     // other poses (a car's wheels) goes in that call as further copies.
     std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.cmd.mesh->id() != b.cmd.mesh->id()) return a.cmd.mesh->id() < b.cmd.mesh->id();
-        const int pose = std::memcmp(&a.cmd.model, &b.cmd.model, sizeof(glm::mat4));
-        if (pose != 0) return pose < 0;
+        // Poses by their bit patterns: a strict order whatever the floats
+        // hold, with equal poses side by side.
+        const auto bits = [](const glm::mat4& m) {
+            std::array<std::uint32_t, 16> b;
+            std::memcpy(b.data(), glm::value_ptr(m), sizeof b);
+            return b;
+        };
+        if (const auto pa = bits(a.cmd.model), pb = bits(b.cmd.model); pa != pb) return pa < pb;
         return a.cmd.submesh < b.cmd.submesh;
     });
     const DrawItem* run = nullptr;
