@@ -444,7 +444,10 @@ TEST(PrefsStore, SurvivesBeingKilledMidWrite) {
         char byte = 0;
         const bool started = ::read(pipeFds[0], &byte, 1) == 1;
         ::close(pipeFds[0]);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs(rng)));
+        // Where saves are slow (an emulated CPU), kills that come too soon
+        // find nothing new: past the asked-for rounds the delays grow.
+        const long stretch = 1 + std::max(0, round - kills) / 200;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs(rng) * stretch));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
