@@ -4,6 +4,8 @@
 // (the 3D scene: the HUD is laid out by the frame, so it is left out here),
 // and the next frame, HUD included, must stay within 150 draw calls.
 
+#include "support/picture_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,17 +29,7 @@ constexpr float kFrameDt = 1.0f / 60.0f;
 constexpr int kGridFrames = 120;  // two seconds in, the count-down showing
 constexpr int kDrawBudget = 150;
 
-double meanDifference(const Image& a, const Image& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int shift = 8; shift < 32; shift += 8)
-                sum += std::abs(static_cast<int>((p >> shift) & 0xff) -
-                                static_cast<int>((q >> shift) & 0xff));
-        }
-    return sum / (3.0 * a.width() * a.height());
-}
+using test_support::meanDifference;
 
 TEST(Level1Render, MergingKeepsThePictureAndTheGridWithinTheDrawBudget) {
     PrefsStore prefs;

@@ -16,6 +16,8 @@
 #include "engine/render/render_world.h"
 #include "engine/render/scene_environment.h"
 
+#include "support/picture_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,17 +27,7 @@
 namespace engine {
 namespace {
 
-double meanDifference(const Image& a, const Image& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int shift = 8; shift < 32; shift += 8)
-                sum += std::abs(static_cast<int>((p >> shift) & 0xff) -
-                                static_cast<int>((q >> shift) & 0xff));
-        }
-    return sum / (3.0 * a.width() * a.height());
-}
+using test_support::meanDifference;
 
 class MergedCopy : public ::testing::Test {
 protected:
