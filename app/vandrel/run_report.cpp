@@ -93,10 +93,17 @@ engine::Json renderReport(const engine::RenderTotals& totals) {
     };
 }
 
+engine::Json gpuMemoryReport(const engine::RenderTotals& totals) {
+    if (totals.drawnFrames == 0) return nullptr;
+    return static_cast<double>(totals.gpuBytesMax) / (1024.0 * 1024.0);
+}
+
 engine::Json makeReport(const engine::World& world, const RunReport& run) {
     engine::World& w = const_cast<engine::World&>(world);
     engine::Json prefs = engine::Json::object();
     for (const auto& [key, value] : engine::Prefs::store().entries()) prefs[key] = value;
+    engine::Json memory = memoryReport();
+    if (memory.is_object()) memory["gpu_mb"] = gpuMemoryReport(run.render);
     return engine::Json{
         {"scene", {{"index", w.scenes().activeIndex()}, {"name", w.scenes().activeName()}}},
         {"frames", world.time().frameCount},
@@ -106,7 +113,7 @@ engine::Json makeReport(const engine::World& world, const RunReport& run) {
         {"player", playerReport(run.player)},
         {"render", renderReport(run.render)},
         {"load_s", run.loadSeconds >= 0 ? engine::Json(run.loadSeconds) : nullptr},
-        {"memory", memoryReport()},
+        {"memory", memory},
         {"prefs", prefs},
     };
 }

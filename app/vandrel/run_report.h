@@ -29,6 +29,10 @@ engine::Json memoryReport();
 /// The player's car as the report gives it: null without one.
 engine::Json playerReport(const PlayerTracker* tracker);
 
+/// MB held in GL (buffers, textures, targets) after the costliest drawn
+/// frame, what a phone's GPU would hold; null when none was drawn.
+engine::Json gpuMemoryReport(const engine::RenderTotals& totals);
+
 /// What the drawn frames cost; null when none was drawn (headless).
 engine::Json renderReport(const engine::RenderTotals& totals);
 

@@ -146,6 +146,15 @@ void Mesh::releaseCpuCopy() {
     cpuReleased_ = true;
 }
 
+void Mesh::shrinkToFit() {
+    positions.shrink_to_fit();
+    normals.shrink_to_fit();
+    colors.shrink_to_fit();
+    uvs.shrink_to_fit();
+    indices.shrink_to_fit();
+    submeshes.shrink_to_fit();
+}
+
 void Mesh::clear() {
     positions.clear();
     normals.clear();

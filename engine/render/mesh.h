@@ -56,6 +56,8 @@ public:
     std::string validate() const;
 
     void clear();
+    /// Gives back the room the arrays grew into while being built.
+    void shrinkToFit();
 
     // Lets go of the arrays once a renderer holds the GPU copy: the parts,
     // bounds and revision stay, so that renderer draws it as before. The

@@ -96,6 +96,7 @@ void MeshBuilder::endSubmesh() {
 }
 
 void MeshBuilder::finish() {
+    mesh_.shrinkToFit();
     mesh_.markChanged();
 }
 

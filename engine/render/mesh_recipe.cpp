@@ -326,6 +326,7 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         out.clear();
         return why;
     }
+    out.shrinkToFit();  // level meshes stay for the whole level
     return {};
 }
 

@@ -14,6 +14,9 @@ struct RenderStats {
     int culledDraws = 0;  ///< submitted but outside the camera's view or mask
     int particles = 0;
     int uiQuads = 0;
+    /// bytes held in GL after the frame: vertex and index buffers, textures,
+    /// render targets, shadow map (a software driver keeps as much in RAM)
+    int64_t gpuBytes = 0;
 };
 
 }  // namespace engine

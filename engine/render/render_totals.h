@@ -18,6 +18,7 @@ struct RenderTotals {
     int shadowDrawCallsMax = 0;  ///< of the shadow map, in the frame that drew the most
     int uiDrawCallsMax = 0;      ///< of the UI batch, in the frame that drew the most
     double frameCpuSeconds = 0;  ///< s, summed over the drawn frames
+    int64_t gpuBytesMax = 0;     ///< bytes, the most held in GL after a frame
 
     /// One drawn frame: its renderer's statistics and the CPU time it took.
     void add(const RenderStats& frame, double cpuSeconds) {
@@ -28,6 +29,7 @@ struct RenderTotals {
         shadowDrawCallsMax = std::max(shadowDrawCallsMax, frame.shadowDrawCalls);
         uiDrawCallsMax = std::max(uiDrawCallsMax, frame.uiDrawCalls);
         frameCpuSeconds += cpuSeconds;
+        gpuBytesMax = std::max(gpuBytesMax, frame.gpuBytes);
     }
     double drawCallsMean() const {
         return drawnFrames ? static_cast<double>(drawCalls) / drawnFrames : 0.0;

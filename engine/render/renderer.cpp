@@ -325,6 +325,7 @@ void Renderer::endFrame() {
     m.scenePass();
     m.finishToOutput();
     m.drawUi();
+    m.stats.gpuBytes = m.gpuBytes();
 }
 
 const RenderStats& Renderer::stats() const {

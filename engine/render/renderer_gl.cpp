@@ -18,6 +18,11 @@
 namespace engine {
 namespace {
 
+// Vertices and indices packed per slice of an upload.
+constexpr size_t kStagingVertices = 4096;
+constexpr size_t kStagingIndices = 3 * 4096;
+constexpr int64_t kShadowTexelBytes = 4;  // 24-bit depth is kept in four bytes
+
 void attrib(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
             size_t offset) {
     glEnableVertexAttribArray(index);
@@ -60,7 +65,36 @@ std::string makeTarget(RenderTarget& t, int w, int h, int samples, bool depth) {
     return {};
 }
 
+// RGBA8, with the mip chain when asked for.
+size_t textureBytes(int width, int height, bool mipmaps) {
+    size_t bytes = 0;
+    for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        if (!mipmaps || (w == 1 && h == 1)) break;
+    }
+    return bytes;
+}
+
+int64_t targetBytes(const RenderTarget& t, bool depth) {
+    if (!t.fbo) return 0;
+    const int64_t pixels = int64_t{t.width} * t.height * std::max(1, t.samples);
+    // RGBA8 colour; 24-bit depth takes four bytes a sample.
+    return pixels * 4 * (t.depth || depth ? 2 : 1);
+}
+
 }  // namespace
+
+int64_t Renderer::Impl::gpuBytes() const {
+    int64_t bytes = 0;
+    for (const auto& [id, m] : meshes) bytes += static_cast<int64_t>(m.vertexBytes + m.indexBytes);
+    for (const auto& [id, t] : textures) bytes += static_cast<int64_t>(t.bytes);
+    bytes +=
+        targetBytes(scene, false) + targetBytes(resolve, false) + targetBytes(ownedOutput, false);
+    bytes += int64_t{shadowSize} * shadowSize * kShadowTexelBytes;
+    bytes += static_cast<int64_t>(particleVboBytes + trailVboBytes + uiVboBytes +
+                                  quadIboQuads * 6 * sizeof(uint32_t));
+    return bytes;
+}
 
 std::string Renderer::Impl::initGl() {
     const bool desktop = epoxy_is_desktop_gl();
@@ -230,53 +264,76 @@ const GpuMesh* Renderer::Impl::gpuMesh(const Mesh& mesh) {
         g.valid = false;
         return nullptr;
     }
+    const GpuVertexLayout layout = gpuVertexLayout(mesh);
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        attrib(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, position));
-        attrib(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, normal));
-        attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), offsetof(MeshVertex, color));
-        attrib(3, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, uv));
-    } else {
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     }
-    // Interleave into the reused staging buffer.
-    std::vector<MeshVertex>& packed = staging;
-    packed.resize(mesh.positions.size());
-    for (size_t i = 0; i < packed.size(); ++i) {
-        MeshVertex& v = packed[i];
-        const glm::vec3& p = mesh.positions[i];
-        const glm::vec3& n = mesh.normals[i];
-        v = {{p.x, p.y, p.z},
-             {n.x, n.y, n.z},
-             mesh.colors.empty() ? 0xffffffffu : packColor(mesh.colors[i]),
-             {mesh.uvs.empty() ? 0.0f : mesh.uvs[i].x, mesh.uvs.empty() ? 0.0f : mesh.uvs[i].y}};
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    if (layout != g.layout) {
+        // A dent can move a uv out of the halves' range: the layout follows.
+        const auto stride = static_cast<GLsizei>(layout.vertexStride);
+        constexpr size_t kNormalAt = 3 * sizeof(float);
+        constexpr size_t kColorAt = kNormalAt + sizeof(uint32_t);
+        constexpr size_t kUvAt = kColorAt + sizeof(uint32_t);
+        attrib(0, 3, GL_FLOAT, GL_FALSE, stride, 0);
+        attrib(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, kNormalAt);
+        attrib(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, kColorAt);
+        attrib(3, 2, layout.halfUv ? GL_HALF_FLOAT : GL_FLOAT, GL_FALSE, stride, kUvAt);
+        g.layout = layout;
     }
-    const size_t vbytes = packed.size() * sizeof(MeshVertex);
-    const size_t ibytes = mesh.indices.size() * sizeof(uint32_t);
-    if (vbytes == g.vertexBytes) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), packed.data());
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), packed.data(),
-                     GL_DYNAMIC_DRAW);
-    }
-    if (ibytes == g.indexBytes) {
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes),
-                        mesh.indices.data());
-    } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), mesh.indices.data(),
-                     GL_DYNAMIC_DRAW);
-    }
-    g.vertexBytes = vbytes;
-    g.indexBytes = ibytes;
+    g.indexType = layout.shortIndex ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    uploadVertices(mesh, g);
+    uploadIndices(mesh, g);
     glBindVertexArray(0);
     g.valid = true;
     return &g;
+}
+
+void Renderer::Impl::uploadVertices(const Mesh& mesh, GpuMesh& g) {
+    const GpuVertexLayout& l = g.layout;
+    const size_t count = mesh.positions.size();
+    const size_t bytes = count * l.vertexStride;
+    if (bytes != g.vertexBytes) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
+        g.vertexBytes = bytes;
+    }
+    stagingVertices.resize(kStagingVertices * kMaxGpuVertexStride);
+    for (size_t first = 0; first < count; first += kStagingVertices) {
+        const size_t n = std::min(kStagingVertices, count - first);
+        packVertices(mesh, l, first, n, stagingVertices);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * l.vertexStride),
+                        static_cast<GLsizeiptr>(n * l.vertexStride), stagingVertices.data());
+    }
+}
+
+void Renderer::Impl::uploadIndices(const Mesh& mesh, GpuMesh& g) {
+    const size_t count = mesh.indices.size();
+    const size_t bytes = count * g.layout.indexSize;
+    const auto size = static_cast<GLsizeiptr>(bytes);
+    if (!g.layout.shortIndex) {
+        if (bytes == g.indexBytes) {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, size, mesh.indices.data());
+        } else {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, mesh.indices.data(), GL_DYNAMIC_DRAW);
+        }
+        g.indexBytes = bytes;
+        return;
+    }
+    if (bytes != g.indexBytes) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
+        g.indexBytes = bytes;
+    }
+    stagingIndices.resize(kStagingIndices);
+    for (size_t first = 0; first < count; first += kStagingIndices) {
+        const size_t n = std::min(kStagingIndices, count - first);
+        packShortIndices(mesh, first, n, stagingIndices);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(uint16_t)),
+                        static_cast<GLsizeiptr>(n * sizeof(uint16_t)), stagingIndices.data());
+    }
 }
 
 uint32_t Renderer::Impl::gpuTexture(const Texture* texture) {
@@ -293,6 +350,7 @@ uint32_t Renderer::Impl::gpuTexture(const Texture* texture) {
                  GL_UNSIGNED_BYTE, texture->image().pixels().data());
     const bool linear = texture->filter == TextureFilter::Linear;
     if (texture->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    g.bytes = textureBytes(texture->width(), texture->height(), texture->mipmaps);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     texture->mipmaps
                         ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)

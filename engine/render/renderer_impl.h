@@ -7,12 +7,14 @@
 #include "engine/render/aabb.h"
 #include "engine/render/frustum.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/gpu_vertex.h"
 #include "engine/render/renderer.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,24 +35,25 @@ struct GpuMesh {
     uint64_t revision = 0;
     size_t vertexBytes = 0, indexBytes = 0;
     bool valid = false;
+    GpuVertexLayout layout;  ///< as the VAO reads the buffers
+    uint32_t indexType = 0;  ///< GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
+
+    /// Byte offset of index `first` in the index buffer.
+    const void* indexOffset(uint32_t first) const {
+        return reinterpret_cast<const void*>(size_t{first} * layout.indexSize);
+    }
 };
 
 struct GpuTexture {
     uint32_t id = 0;
     uint64_t revision = 0;
+    size_t bytes = 0;  ///< all mip levels
 };
 
 struct DrawItem {
     DrawCommand cmd;
     Aabb worldBounds;
     float distance = 0.0f;  // m, camera to bounds centre
-};
-
-struct MeshVertex {
-    float position[3];
-    float normal[3];
-    uint32_t color;
-    float uv[2];
 };
 
 struct ParticleVertex {
@@ -113,7 +116,10 @@ struct Renderer::Impl {
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     std::vector<uint64_t> releasedMeshes, releasedTextures;
-    std::vector<MeshVertex> staging;  // mesh upload, reused so denting a body costs no allocation
+    // Mesh upload goes through these a slice at a time: a fixed size, so
+    // neither a big level part nor denting a body allocates.
+    std::vector<std::byte> stagingVertices;
+    std::vector<uint16_t> stagingIndices;
     uint32_t whiteTexture = 0;
     uint32_t emptyVao = 0;
     uint32_t particleVao = 0, particleVbo = 0;
@@ -168,6 +174,10 @@ struct Renderer::Impl {
     void forgetGl();
     void releaseDead();
     const GpuMesh* gpuMesh(const Mesh& mesh);
+    void uploadVertices(const Mesh& mesh, GpuMesh& g);
+    void uploadIndices(const Mesh& mesh, GpuMesh& g);
+    /// Bytes of every buffer, texture and target held in GL now.
+    int64_t gpuBytes() const;
     uint32_t gpuTexture(const Texture* texture);
     void ensureTargets(int sceneW, int sceneH, int samples);
     void ensureShadowMap(int size);

@@ -207,10 +207,9 @@ void Renderer::Impl::shadowPass() {
         if (copies == 0) return;
         glUniformMatrix4fv(modelLoc, copies, GL_FALSE, glm::value_ptr(instanceModels[0]));
         glBindVertexArray(batchMesh->vao);
-        glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(batchRange.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(size_t{batchRange.indexStart} * sizeof(uint32_t)),
-            copies);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batchRange.indexCount),
+                                batchMesh->indexType, batchMesh->indexOffset(batchRange.indexStart),
+                                copies);
         ++stats.drawCalls;
         ++stats.shadowDrawCalls;
         stats.triangles += int64_t{batchRange.indexCount / 3} * copies;
@@ -425,9 +424,8 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
         }
         const Submesh part = cmd.mesh->submesh(cmd.submesh);
         glBindVertexArray(g->vao);
-        glDrawElementsInstanced(
-            GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(size_t{part.indexStart} * sizeof(uint32_t)), copies);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), g->indexType,
+                                g->indexOffset(part.indexStart), copies);
         ++stats.drawCalls;
         stats.triangles += int64_t{part.indexCount / 3} * copies;
     }

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "engine/render/gpu_vertex.h"
 #include "engine/render/material.h"
 #include "engine/render/material_asset.h"
 #include "engine/render/mesh_asset.h"
@@ -18,9 +19,6 @@
 
 namespace engine {
 namespace {
-
-// Position, normal, packed colour and uv: a vertex as the renderer uploads it.
-constexpr size_t kGpuVertexBytes = 8 * sizeof(float) + sizeof(uint32_t);
 
 int cellOf(float metres, float cellSize) {
     return static_cast<int>(std::floor(metres / cellSize));
@@ -304,6 +302,9 @@ void StaticBatch::rebuild(Part& part) {
     out.markChanged();
     part.vertexCount = static_cast<uint32_t>(out.positions.size());
     part.indexCount = static_cast<uint32_t>(out.indices.size());
+    const GpuVertexLayout layout = gpuVertexLayout(out);
+    part.vertexBytes = out.positions.size() * layout.vertexStride;
+    part.indexBytes = out.indices.size() * layout.indexSize;
 }
 
 void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew) {
@@ -388,13 +389,16 @@ StaticBatch::Stats StaticBatch::stats() const {
             continue;
         }
         ++s.members;
-        if (sources.insert(m.mesh).second)
-            s.sourceVertexBytes += m.mesh->mesh().positions.size() * kGpuVertexBytes;
+        if (sources.insert(m.mesh).second) {
+            const Mesh& mesh = m.mesh->mesh();
+            s.sourceVertexBytes += mesh.positions.size() * gpuVertexLayout(mesh).vertexStride;
+        }
     }
     for (const std::unique_ptr<Part>& p : parts_) {
         if (p->indexCount == 0) continue;
         ++s.parts;
-        s.mergedVertexBytes += p->vertexCount * kGpuVertexBytes;
+        s.mergedVertexBytes += p->vertexBytes;
+        s.mergedIndexBytes += p->indexBytes;
     }
     s.rebuilds = rebuilds_;
     return s;

@@ -69,7 +69,9 @@ public:
         /// once uploaded (see RenderWorld::draw).
         uint32_t vertexCount = 0;
         uint32_t indexCount = 0;
-        Ref<Transform> anchor;  ///< the moving object it rides on; empty for level geometry
+        size_t vertexBytes = 0;  ///< bytes, its vertices as the GPU holds them
+        size_t indexBytes = 0;   ///< bytes, its indices as the GPU holds them
+        Ref<Transform> anchor;   ///< the moving object it rides on; empty for level geometry
         bool anchored = false;
         const MaterialAsset* material = nullptr;
         uint32_t layer = 0;
@@ -89,6 +91,7 @@ public:
         int parts = 0;                 ///< non-empty parts, one draw each
         int rebuilds = 0;              ///< part meshes built since the start
         size_t mergedVertexBytes = 0;  ///< bytes, of the parts' vertices as the GPU holds them
+        size_t mergedIndexBytes = 0;   ///< bytes, of the parts' indices as the GPU holds them
         size_t sourceVertexBytes = 0;  ///< bytes, of the distinct meshes the members would upload
     };
 

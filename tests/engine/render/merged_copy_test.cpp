@@ -90,7 +90,8 @@ TEST_F(MergedCopy, TheVerticesGoAfterUploadAndTheSameFrameIsDrawn) {
     EXPECT_TRUE(part.mesh.positions.empty());
     EXPECT_TRUE(part.mesh.indices.empty());
     EXPECT_EQ(part.vertexCount, 6 * box->mesh().positions.size());
-    EXPECT_EQ(render->staticBatch().stats().mergedVertexBytes, part.vertexCount * 36u);
+    // Packed: position, normal, colour and half-float uvs, 24 bytes a vertex.
+    EXPECT_EQ(render->staticBatch().stats().mergedVertexBytes, part.vertexCount * 24u);
     EXPECT_LT(meanDifference(kept, released), 0.01);
     EXPECT_GT(meanDifference(kept, Image(kept.width(), kept.height())), 1.0) << "boxes in view";
 }

@@ -114,8 +114,10 @@ TEST_F(StaticBatchTest, TwoMaterialsInTwoCellsGiveOneDrawEach) {
     }
     const StaticBatch::Stats s = batch.stats();
     EXPECT_EQ(s.members, 6);
-    EXPECT_EQ(s.mergedVertexBytes, 6 * kBoxVertices * 36);
-    EXPECT_EQ(s.sourceVertexBytes, kBoxVertices * 36) << "one shared box mesh";
+    // A box's uvs fit half floats: 24 bytes a vertex, 2 an index.
+    EXPECT_EQ(s.mergedVertexBytes, 6 * kBoxVertices * 24);
+    EXPECT_EQ(s.mergedIndexBytes, 6 * box->mesh().indices.size() * 2);
+    EXPECT_EQ(s.sourceVertexBytes, kBoxVertices * 24) << "one shared box mesh";
 }
 
 TEST_F(StaticBatchTest, OnlyPlainOpaqueStillRenderersJoin) {
