@@ -17,6 +17,7 @@
 #include "engine/core/prefs_store.h"
 #include "engine/core/world.h"
 #include "engine/platform/ui_render_bridge.h"
+#include "engine/render/gpu_vertex.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh_asset.h"
 #include "engine/render/mesh_renderer.h"
@@ -36,7 +37,6 @@ using namespace engine;
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kGridFrames = 120;
-constexpr size_t kGpuVertexBytes = 36;  // position, normal, packed colour, uv
 
 struct Level {
     PrefsStore prefs;
@@ -63,7 +63,7 @@ size_t ownVertexBytes(World& world) {
     for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
         if (const MeshAsset* m = r->mesh.get(); m && r->isActiveAndEnabled() && !r->inStaticBatch())
             if (meshes.insert(&m->mesh()).second)
-                bytes += m->mesh().positions.size() * kGpuVertexBytes;
+                bytes += m->mesh().positions.size() * gpuVertexLayout(m->mesh()).vertexStride;
     return bytes;
 }
 

@@ -44,8 +44,6 @@ class OpenAlAudioBackend final : public AudioBackend {
 public:
     OpenAlAudioBackend(ALCdevice* device, ALCcontext* context, int voiceCount)
         : device_(device), context_(context), voices_(static_cast<std::size_t>(voiceCount)) {
-        if (alIsExtensionPresent("AL_EXT_float32") == AL_TRUE)
-            floatFormat_ = alGetEnumValue("AL_FORMAT_MONO_FLOAT32");
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
         alGetError();
         if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device") == ALC_TRUE) {
@@ -222,18 +220,15 @@ private:
         ALuint buffer = 0;
         alGetError();
         alGenBuffers(1, &buffer);
+        // 16-bit: OpenAL keeps a buffer in the format it is given, and
+        // float would double it for nothing an ear can tell.
         const auto samples = clip.samples();
-        if (floatFormat_ != 0) {
-            alBufferData(buffer, floatFormat_, samples.data(),
-                         static_cast<ALsizei>(samples.size() * sizeof(float)), clip.sampleRate());
-        } else {
-            scratch_.resize(samples.size());
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                scratch_[i] = static_cast<std::int16_t>(std::lround(samples[i] * 32767.0f));
-            alBufferData(buffer, AL_FORMAT_MONO16, scratch_.data(),
-                         static_cast<ALsizei>(scratch_.size() * sizeof(std::int16_t)),
-                         clip.sampleRate());
-        }
+        scratch_.resize(samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            scratch_[i] = static_cast<std::int16_t>(std::lround(samples[i] * 32767.0f));
+        alBufferData(buffer, AL_FORMAT_MONO16, scratch_.data(),
+                     static_cast<ALsizei>(scratch_.size() * sizeof(std::int16_t)),
+                     clip.sampleRate());
         if (alGetError() != AL_NO_ERROR) {
             Log::error("Audio: could not upload clip {0}", clip.name());
             if (buffer != 0) alDeleteBuffers(1, &buffer);
@@ -262,7 +257,6 @@ private:
     std::unordered_map<std::uint64_t, Buffer> buffers_;
     std::vector<std::int16_t> scratch_;
     ListenerState listener_;
-    ALenum floatFormat_ = 0;
     int framesSincePurge_ = 0;
     bool sourceFailureReported_ = false;
 };

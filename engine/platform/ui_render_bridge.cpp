@@ -26,7 +26,9 @@ UiRenderBridge::UiRenderBridge(World& world)
     : world_(world),
       ui_(UISystem::of(world)),
       font_(std::make_unique<Texture>(Image(FontAtlas::kWidth, FontAtlas::kHeight),
-                                      TextureFilter::Linear, TextureWrap::Clamp, false)) {}
+                                      TextureFilter::Linear, TextureWrap::Clamp, false)) {
+    font_->alphaOnly = true;  // see refreshFont: white with the glyphs' coverage
+}
 
 UiRenderBridge::~UiRenderBridge() = default;
 

@@ -6,7 +6,9 @@ namespace engine {
 
 GlyphAtlas::GlyphAtlas(int width, int height)
     : texture_(Image(std::max(width, 1), std::max(height, 1)), TextureFilter::Linear,
-               TextureWrap::Clamp, false) {}
+               TextureWrap::Clamp, false) {
+    texture_.alphaOnly = true;  // glyphs are white coverage
+}
 
 std::optional<glm::vec4> GlyphAtlas::add(int width, int height, const uint8_t* alpha, int stride) {
     if (width <= 0 || height <= 0 || !alpha || stride < width) return std::nullopt;

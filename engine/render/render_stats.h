@@ -17,6 +17,9 @@ struct RenderStats {
     /// bytes held in GL after the frame: vertex and index buffers, textures,
     /// render targets, shadow map (a software driver keeps as much in RAM)
     int64_t gpuBytes = 0;
+    int64_t gpuBufferBytes = 0;   ///< part of gpuBytes: meshes' and stream buffers
+    int64_t gpuTextureBytes = 0;  ///< part of gpuBytes: textures with their mips
+    int64_t gpuTargetBytes = 0;   ///< part of gpuBytes: render targets and shadow map
 };
 
 }  // namespace engine

@@ -325,7 +325,7 @@ void Renderer::endFrame() {
     m.scenePass();
     m.finishToOutput();
     m.drawUi();
-    m.stats.gpuBytes = m.gpuBytes();
+    m.countGpuBytes(m.stats);
 }
 
 const RenderStats& Renderer::stats() const {

@@ -65,7 +65,7 @@ std::string makeTarget(RenderTarget& t, int w, int h, int samples, bool depth) {
     return {};
 }
 
-// RGBA8, with the mip chain when asked for.
+// RGBA8 (a quarter of it for alpha only), with the mip chain when asked for.
 size_t textureBytes(int width, int height, bool mipmaps) {
     size_t bytes = 0;
     for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
@@ -75,25 +75,28 @@ size_t textureBytes(int width, int height, bool mipmaps) {
     return bytes;
 }
 
-int64_t targetBytes(const RenderTarget& t, bool depth) {
+int64_t targetBytes(const RenderTarget& t) {
     if (!t.fbo) return 0;
     const int64_t pixels = int64_t{t.width} * t.height * std::max(1, t.samples);
     // RGBA8 colour; 24-bit depth takes four bytes a sample.
-    return pixels * 4 * (t.depth || depth ? 2 : 1);
+    return pixels * 4 * (t.depth ? 2 : 1);
 }
 
 }  // namespace
 
-int64_t Renderer::Impl::gpuBytes() const {
-    int64_t bytes = 0;
-    for (const auto& [id, m] : meshes) bytes += static_cast<int64_t>(m.vertexBytes + m.indexBytes);
-    for (const auto& [id, t] : textures) bytes += static_cast<int64_t>(t.bytes);
-    bytes +=
-        targetBytes(scene, false) + targetBytes(resolve, false) + targetBytes(ownedOutput, false);
-    bytes += int64_t{shadowSize} * shadowSize * kShadowTexelBytes;
-    bytes += static_cast<int64_t>(particleVboBytes + trailVboBytes + uiVboBytes +
-                                  quadIboQuads * 6 * sizeof(uint32_t));
-    return bytes;
+void Renderer::Impl::countGpuBytes(RenderStats& out) const {
+    int64_t buffers = 0, texels = 0;
+    for (const auto& [id, m] : meshes)
+        buffers += static_cast<int64_t>(m.vertexBytes + m.indexBytes);
+    buffers += static_cast<int64_t>(particleVboBytes + trailVboBytes + uiVboBytes +
+                                    quadIboQuads * 6 * sizeof(uint32_t));
+    for (const auto& [id, t] : textures) texels += static_cast<int64_t>(t.bytes);
+    const int64_t targets = targetBytes(scene) + targetBytes(resolve) + targetBytes(ownedOutput) +
+                            int64_t{shadowSize} * shadowSize * kShadowTexelBytes;
+    out.gpuBufferBytes = buffers;
+    out.gpuTextureBytes = texels;
+    out.gpuTargetBytes = targets;
+    out.gpuBytes = buffers + texels + targets;
 }
 
 std::string Renderer::Impl::initGl() {
@@ -346,11 +349,26 @@ uint32_t Renderer::Impl::gpuTexture(const Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Image rows run top first; GL's v runs bottom up, so v = 0 is the top row.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->image().pixels().data());
+    if (texture->alphaOnly) {
+        const std::vector<uint8_t>& rgba = texture->image().pixels();
+        stagingAlpha.resize(rgba.size() / 4);
+        for (size_t i = 0; i < stagingAlpha.size(); ++i) stagingAlpha[i] = rgba[i * 4 + 3];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width(), texture->height(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, stagingAlpha.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->image().pixels().data());
+    }
+    // An alpha-only texture reads as white with its one channel for alpha.
+    const bool a = texture->alphaOnly;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, a ? GL_ONE : GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, a ? GL_ONE : GL_GREEN);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, a ? GL_ONE : GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, a ? GL_RED : GL_ALPHA);
     const bool linear = texture->filter == TextureFilter::Linear;
     if (texture->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    g.bytes = textureBytes(texture->width(), texture->height(), texture->mipmaps);
+    g.bytes = textureBytes(texture->width(), texture->height(), texture->mipmaps) /
+              (texture->alphaOnly ? 4 : 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     texture->mipmaps
                         ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)

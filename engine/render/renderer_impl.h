@@ -120,6 +120,7 @@ struct Renderer::Impl {
     // neither a big level part nor denting a body allocates.
     std::vector<std::byte> stagingVertices;
     std::vector<uint16_t> stagingIndices;
+    std::vector<uint8_t> stagingAlpha;  ///< an alpha-only texture's texels, reused
     uint32_t whiteTexture = 0;
     uint32_t emptyVao = 0;
     uint32_t particleVao = 0, particleVbo = 0;
@@ -176,8 +177,8 @@ struct Renderer::Impl {
     const GpuMesh* gpuMesh(const Mesh& mesh);
     void uploadVertices(const Mesh& mesh, GpuMesh& g);
     void uploadIndices(const Mesh& mesh, GpuMesh& g);
-    /// Bytes of every buffer, texture and target held in GL now.
-    int64_t gpuBytes() const;
+    /// Bytes of every buffer, texture and target held in GL now, into `out`.
+    void countGpuBytes(RenderStats& out) const;
     uint32_t gpuTexture(const Texture* texture);
     void ensureTargets(int sceneW, int sceneH, int samples);
     void ensureShadowMap(int size);

@@ -36,6 +36,10 @@ public:
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
+    /// Only the alpha carries anything and the colour is white (glyphs):
+    /// the GPU keeps one byte a texel instead of four and reads it back as
+    /// white with that alpha.
+    bool alphaOnly = false;
 
     void markChanged() { ++revision_; }
     uint64_t id() const { return id_; }
