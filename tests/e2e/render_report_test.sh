@@ -45,6 +45,14 @@ check "headless without drawing: render is null" \
   --data-dir "$tmp/b" --report "$tmp/shot.json" 2>"$tmp/shot.err"
 check "headless screenshot: exits 0" test $? -eq 0
 check "headless screenshot: the one drawn frame's figures" drawn shot 1 "$tmp/shot.json"
+# What GL held: at least the frame's own colour target, and null without drawing.
+check "headless screenshot: gpu_mb holds at least the 1920x1080 output" python3 - "$tmp/shot.json" "$tmp/none.json" <<'PY'
+import json, sys
+shot, none = (json.load(open(f))["memory"] for f in sys.argv[1:])
+print(shot, none)
+sys.exit(not (isinstance(shot["gpu_mb"], float) and shot["gpu_mb"] > 1920 * 1080 * 4 / 2**20
+              and none["gpu_mb"] is None))
+PY
 
 # Level 1 at the grid, two seconds in, with the race HUD up: the whole
 # frame, shadows and UI included, stays within 150 draw calls.
