@@ -10,6 +10,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/polyhedron_cache.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -284,6 +285,7 @@ private:
     std::vector<OwnObject> bodyTriggers_;
     std::vector<OwnObject> groupedObjects_;  ///< colliders inside static groups, in id order
     std::vector<std::unique_ptr<StaticGroup>> groups_;
+    PolyhedronCache polyhedra_;
     bool mergeStatics_ = true;
     bool groupsDirty_ = false;
     uint32_t nextId_ = 1;
