@@ -199,6 +199,8 @@ public:
     void setMergeStatics(bool merge);
     bool mergeStatics() const { return mergeStatics_; }
     int staticGroupCount() const { return static_cast<int>(groups_.size()); }
+    PolyhedronCache& polyhedra() { return polyhedra_; }
+    const PolyhedronCache& polyhedra() const { return polyhedra_; }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
 

@@ -12,7 +12,16 @@ void PolyhedronCache::Deleter::operator()(btConvexPolyhedron* p) const {
     btAlignedFree(p);
 }
 
+void PolyhedronCache::setSharing(bool share) {
+    sharing_ = share;
+    if (!share) faces_.clear();
+}
+
 void PolyhedronCache::initialize(btPolyhedralConvexShape& shape) {
+    if (!sharing_) {
+        shape.initializePolyhedralFeatures();
+        return;
+    }
     // Bullet finds the faces from these points alone (no margin shift), so
     // equal points give equal faces.
     const int n = shape.getNumVertices();

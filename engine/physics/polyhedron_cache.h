@@ -20,8 +20,11 @@ public:
     void initialize(btPolyhedralConvexShape& shape);
 
     size_t size() const { return faces_.size(); }
+    /// Shapes given a copy of faces found before.
     size_t hits() const { return hits_; }
     void clear() { faces_.clear(); }
+    /// Off, every shape finds its own faces (and the cache is emptied).
+    void setSharing(bool share);
 
     /// Distinct shapes kept; past it the cache starts over (dented hulls
     /// would otherwise add one each).
@@ -34,6 +37,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<btConvexPolyhedron, Deleter>> faces_;
     std::string key_;  ///< scratch: the shape's points as bytes
     size_t hits_ = 0;
+    bool sharing_ = true;
 };
 
 }  // namespace engine::detail
