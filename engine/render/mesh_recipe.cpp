@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -28,6 +30,10 @@ constexpr float kIndexMargin = 1.0f;     // m past the distance that still matte
 // every few path points, weighted 1 / (d² + kSlopeSoftening)²: smooth, and
 // led by the nearest stretches.
 constexpr size_t kSlopeStride = 5;
+// A level's ground has tens of thousands of samples; a thread for fewer
+// than this many costs more than it saves.
+constexpr size_t kSamplesPerThread = 8192;
+constexpr size_t kMaxHeightThreads = 4;
 constexpr float kSlopeSoftening = 25.0f;  // m²
 
 // Appends `part` to `out`, moved by `model`, as one more piece of a single part.
@@ -224,10 +230,35 @@ void MeshRecipe::buildHeights(Heightmap& heightmap) const {
     // Past the reach the leveling is done, so nearer legs are all the index
     // need find (the extra metre keeps rounding at the edge from mattering).
     const PathDistanceIndex road(path, closed, terrainReach() + kIndexMargin);
-    heightmap = Heightmap::fromFunction(cx, cz, cellSize, origin, [&](float x, float z) {
-        if (!pathHeights && shoreSide == 0) return terrainHeight(x, z, road.distance(x, z));
-        return terrainHeight(x, z, road);
-    });
+    // The grid of Heightmap::fromFunction, its rows shared out among a few
+    // threads: every sample is its own pure sum, so the heights are the same
+    // bits however the rows fall.
+    heightmap = Heightmap::fromFunction(cx, cz, cellSize, origin, nullptr);
+    const int columns = heightmap.cellsX + 1, rows = heightmap.cellsZ + 1;
+    const auto fillRows = [&](int first, int last) {
+        for (int z = first; z < last; ++z) {
+            for (int x = 0; x < columns; ++x) {
+                const float wx = origin.x + static_cast<float>(x) * cellSize;
+                const float wz = origin.z + static_cast<float>(z) * cellSize;
+                heightmap.heights[static_cast<size_t>(z) * columns + x] =
+                    !pathHeights && shoreSide == 0 ? terrainHeight(wx, wz, road.distance(wx, wz))
+                                                   : terrainHeight(wx, wz, road);
+            }
+        }
+    };
+    const size_t samples = static_cast<size_t>(columns) * rows;
+    const int threads = samples < kSamplesPerThread
+                            ? 1
+                            : static_cast<int>(std::min<size_t>(
+                                  {samples / kSamplesPerThread, kMaxHeightThreads,
+                                   std::max(1u, std::thread::hardware_concurrency())}));
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(threads - 1));
+    const int band = (rows + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(fillRows, std::min(rows, t * band), std::min(rows, (t + 1) * band));
+    fillRows(0, std::min(rows, band));
+    for (std::thread& h : helpers) h.join();
 }
 
 std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kGround = R"({ "type": "Mesh", "fields": {
-    "generator": "terrain", "cells": [24, 20], "cellSize": 3, "origin": [-36, 0, -30],
+    "generator": "terrain", "cells": [160, 120], "cellSize": 0.5, "origin": [-40, 0, -30],
     "hillHeight": 4, "hillSize": 20, "seed": 5, "flatWidth": 8,
     "path": [[-30, 0, -20], [0, 0, 0], [30, 0, 25]] } })";
 constexpr const char* kRoad = R"({ "type": "Mesh", "fields": {
@@ -130,6 +130,13 @@ TEST_F(MeshAssetTest, TheMeshMadeOnFirstReadIsTheOneALoadUsedToMake) {
             EXPECT_FALSE(asset->meshMade());
             ASSERT_TRUE(asset->heightmap().valid());
             EXPECT_EQ(asset->heightmap().heights, heights.heights);
+            // Sample by sample, measuring every leg of the path: the same bits
+            // as the indexed heights made on several threads.
+            const MeshRecipe& r = asset->recipe;
+            const Heightmap one = Heightmap::fromFunction(
+                static_cast<int>(r.cells.x), static_cast<int>(r.cells.y), r.cellSize, r.origin,
+                [&r](float x, float z) { return r.terrainHeight(x, z); });
+            EXPECT_EQ(asset->heightmap().heights, one.heights);
         }
         expectSameMesh(asset->mesh(), eager);
         EXPECT_TRUE(asset->meshMade());
