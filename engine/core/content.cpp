@@ -1,6 +1,7 @@
 #include "engine/core/content.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/core/json_parts.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 
@@ -509,7 +510,7 @@ bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& err
         return false;
     }
     try {
-        out = Json::parse(text);
+        out = parseJsonInParts(text);
     } catch (const Json::parse_error& e) {
         error = file.string() + ": " + lineAndColumn(text, e.byte) + ": not valid JSON (" +
                 std::string(e.what()).substr(std::string(e.what()).find(':') + 2) + ")";
