@@ -5,7 +5,8 @@
 // memory. Also the two parts that used to dominate: the terrain recipe (the
 // heights, by the road index and by measuring every leg) and making the
 // music clip, which a silent load no longer does (nor any other generated
-// clip). Target: cold <= 0.15 s.
+// clip, nor any mesh only drawing reads, such as the forest). Target:
+// cold <= 0.15 s.
 // Run: build/bench/level1_load_bench (the cold load happens once per process:
 // run the program a few times for its spread, not with repetitions)
 
@@ -69,6 +70,9 @@ void BM_Level1LoadCold(benchmark::State& state) {
             if (clip && clip->clip() && clip->clip()->samplesMade())
                 state.SkipWithError("the silent load made a clip it never plays");
         }
+        const auto* forest = Resources::load<MeshAsset>("meshes/level1/Forest");
+        if (!forest || forest->meshMade())
+            state.SkipWithError("the headless load made the forest, which only drawing reads");
     }
     Prefs::setStore(nullptr);
 }

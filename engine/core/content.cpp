@@ -1,14 +1,15 @@
 #include "engine/core/content.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/core/json_parts.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine::content {
@@ -488,16 +489,28 @@ bool readJsonFile(const std::filesystem::path& file, Json& out, std::string& err
         error = file.string() + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    // Read straight into one string of the file's size: a stream copy
+    // between buffers cost a scene of a megabyte twice over.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        // Not a plain file (a pipe): read what comes.
+        in.clear();
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (const size_t at = tooDeepAt(text); at != std::string::npos) {
         error = file.string() + ": " + lineAndColumn(text, at) + ": nested deeper than " +
                 std::to_string(kMaxJsonDepth) + " levels";
         return false;
     }
     try {
-        out = Json::parse(text);
+        out = parseJsonInParts(text);
     } catch (const Json::parse_error& e) {
         error = file.string() + ": " + lineAndColumn(text, e.byte) + ": not valid JSON (" +
                 std::string(e.what()).substr(std::string(e.what()).find(':') + 2) + ")";

@@ -211,8 +211,15 @@ void Reflector::readList(const Json& j, const Field& f, const std::string& ptr) 
         expected(ptr, "a list of " + std::to_string(f.count));
         return;
     }
-    for (size_t i = 0; i < j.size(); ++i)
-        read(j[i], ops.element(f.value, i), ptr + "/" + std::to_string(i));
+    // One path string for every element: a level's lists run to many
+    // thousands of numbers, and a new string each was a large part of its load.
+    std::string at = ptr + "/";
+    const size_t base = at.size();
+    for (size_t i = 0; i < j.size(); ++i) {
+        at.resize(base);
+        at += std::to_string(i);
+        read(j[i], ops.element(f.value, i), at);
+    }
 }
 
 Json Reflector::write(const Field& f) {
@@ -346,6 +353,14 @@ bool Reflector::readFloats(const Json& j, float* out, size_t n, const std::strin
     static constexpr const char* kAxes[] = {"x", "y", "z", "w"};
     if (j.is_array() && j.size() == n) {
         for (size_t i = 0; i < n; ++i) {
+            // A plain finite number needs no path; only a message would.
+            if (j[i].is_number()) {
+                const double d = j[i].get<double>();
+                if (std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max()) {
+                    out[i] = static_cast<float>(d);
+                    continue;
+                }
+            }
             double d;
             if (!readFloat(j[i], d, ptr + "/" + std::to_string(i)) ||
                 !finiteFloat(d, ptr + "/" + std::to_string(i)))

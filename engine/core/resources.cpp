@@ -26,6 +26,8 @@ struct Store {
     // A bare "stem" + extension → file, when only one file in a folder has that stem.
     std::map<std::string, std::filesystem::path, std::less<>> stems;
     std::map<std::string, int, std::less<>> stemCount;
+    // Each indexed file's full resource name, by its path.
+    std::unordered_map<std::string, std::string> names;
     std::unordered_map<std::string, Resources::AssetFactory> factories;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> loaded;
     // Names whose load failed, with the reason: content does not change while
@@ -57,6 +59,16 @@ bool splitName(const std::filesystem::path& rel, std::string& name, std::string&
     return false;
 }
 
+// The walk gives paths that start with the root as written, so the name
+// is read off the path; resolving links on every file (relative()) made the
+// first scene's load wait on thousands of file-system calls.
+std::filesystem::path relativeToRoot(const std::filesystem::path& file,
+                                     const std::filesystem::path& root) {
+    std::filesystem::path rel = file.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") rel = std::filesystem::relative(file, root);
+    return rel;
+}
+
 void index() {
     Store& s = store();
     if (s.indexed) return;
@@ -64,6 +76,7 @@ void index() {
     s.files.clear();
     s.stems.clear();
     s.stemCount.clear();
+    s.names.clear();
     std::error_code ec;
     if (s.root.empty() || !std::filesystem::is_directory(s.root, ec)) return;
     for (auto it = std::filesystem::recursive_directory_iterator(s.root, ec);
@@ -71,8 +84,9 @@ void index() {
         if (ec) break;
         if (!it->is_regular_file()) continue;
         std::string name, ext;
-        if (!splitName(std::filesystem::relative(it->path(), s.root), name, ext)) continue;
+        if (!splitName(relativeToRoot(it->path(), s.root), name, ext)) continue;
         s.files[name + ext] = it->path();
+        s.names[it->path().native()] = name;
         std::string stem = name.substr(name.find_last_of('/') + 1);
         if (stem != name) {
             s.stems[stem + ext] = it->path();
@@ -87,6 +101,7 @@ void index() {
 // without the extension. Loaded assets are kept under it, so every name that
 // reaches a file reaches the same asset.
 std::string fullName(const std::filesystem::path& file) {
+    if (auto it = store().names.find(file.native()); it != store().names.end()) return it->second;
     std::string name, ext;
     splitName(std::filesystem::relative(file, store().root), name, ext);
     return name;

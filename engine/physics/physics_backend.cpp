@@ -311,7 +311,7 @@ void PhysicsBackend::rebuildCollider(ColliderRecord& c) {
             Vec3 half = glm::max(d.size * s * 0.5f, Vec3(1e-3f));
             auto box = std::make_unique<btBoxShape>(toBt(half));
             box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
-            box->initializePolyhedralFeatures();
+            polyhedra_.initialize(*box);
             c.shape = std::move(box);
             break;
         }
@@ -341,7 +341,7 @@ void PhysicsBackend::rebuildCollider(ColliderRecord& c) {
             auto hull = std::make_unique<btConvexHullShape>();
             for (const Vec3& p : *d.points) hull->addPoint(toBt(p * t.lossyScale()), false);
             hull->recalcLocalAabb();
-            hull->initializePolyhedralFeatures();
+            polyhedra_.initialize(*hull);
             c.shape = std::move(hull);
             break;
         }

@@ -10,6 +10,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/polyhedron_cache.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -198,6 +199,8 @@ public:
     void setMergeStatics(bool merge);
     bool mergeStatics() const { return mergeStatics_; }
     int staticGroupCount() const { return static_cast<int>(groups_.size()); }
+    PolyhedronCache& polyhedra() { return polyhedra_; }
+    const PolyhedronCache& polyhedra() const { return polyhedra_; }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
 
@@ -284,6 +287,7 @@ private:
     std::vector<OwnObject> bodyTriggers_;
     std::vector<OwnObject> groupedObjects_;  ///< colliders inside static groups, in id order
     std::vector<std::unique_ptr<StaticGroup>> groups_;
+    PolyhedronCache polyhedra_;
     bool mergeStatics_ = true;
     bool groupsDirty_ = false;
     uint32_t nextId_ = 1;

@@ -52,6 +52,14 @@ int PhysicsWorld::staticGroupCount() const {
     return backend_->staticGroupCount();
 }
 
+void PhysicsWorld::setShareShapeFaces(bool share) {
+    backend_->polyhedra().setSharing(share);
+}
+
+size_t PhysicsWorld::sharedShapeFaces() const {
+    return backend_->polyhedra().hits();
+}
+
 PhysicsWorld::BroadphaseStats PhysicsWorld::broadphaseStats() const {
     const btDbvtBroadphase& bp = backend_->broadphase();
     BroadphaseStats s;

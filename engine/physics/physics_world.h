@@ -17,6 +17,7 @@
 #include "engine/core/world_system.h"
 #include "engine/physics/physics_types.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,13 @@ public:
     bool mergeStaticColliders() const;
     /// Shared objects the static colliders are merged into.
     int staticGroupCount() const;
+    /// Boxes and hulls with the same corner points share one finding of
+    /// their faces (Bullet's is slow: a level's hundreds of equal barriers
+    /// took a third of its load). The faces are the same either way. On by
+    /// default; shapes made from now on follow the setting.
+    void setShareShapeFaces(bool share);
+    /// Shapes that took their faces from an equal one made before.
+    size_t sharedShapeFaces() const;
 
     /// Steps taken so far.
     uint64_t stepCount() const;

@@ -2,11 +2,20 @@
 // A mesh resource: made by a named generator from parameters in a
 // ".asset.json" file (see mesh_recipe.h), or built in code and registered
 // with Resources::add(name, std::make_unique<MeshAsset>(mesh)).
+//
+// A loaded recipe makes its mesh on the first read of it, not at load: a
+// headless run never reads the meshes only drawing needs (a forest, the
+// terrain's triangles), and a drawn one reads every mesh it draws before its
+// first picture. What others need at load stays eager: the recipe's checks
+// (a bad one is still a load error) and a terrain's heights.
 
 #include "engine/core/asset.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_recipe.h"
 #include "engine/render/terrain_mesh.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace engine {
 
@@ -15,22 +24,30 @@ public:
     MeshAsset() = default;
     explicit MeshAsset(Mesh mesh) : mesh_(std::move(mesh)) {}
 
-    const Mesh& mesh() const { return mesh_; }
+    /// Makes a loaded recipe's mesh first if it is not made yet.
+    const Mesh& mesh() const;
     /// For meshes changed at run time (dents); call Mesh::markChanged() after.
-    Mesh& mutableMesh() { return mesh_; }
+    Mesh& mutableMesh();
     /// The ground grid of a terrain mesh; invalid for every other kind.
     const Heightmap& heightmap() const { return heightmap_; }
+    /// False while a loaded recipe's mesh waits for its first read.
+    bool meshMade() const { return !pending_.load(std::memory_order_acquire); }
 
-    /// Loading builds the mesh once every field is read; a bad recipe is a load error.
+    /// Loading checks the recipe once every field is read (a bad one is a
+    /// load error) and leaves the mesh to its first read.
     void reflect(Reflector& r) override;
-    /// Builds from `recipe` again; empty on success, otherwise the reason.
+    /// Builds from `recipe` again, now; empty on success, otherwise the reason.
     std::string rebuild();
 
     MeshRecipe recipe;
 
 private:
-    Mesh mesh_;
+    void makePending() const;
+
+    mutable Mesh mesh_;
     Heightmap heightmap_;
+    mutable std::atomic<bool> pending_{false};
+    mutable std::mutex making_;  ///< worlds on several threads may read it first together
 };
 
 }  // namespace engine

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -28,6 +30,10 @@ constexpr float kIndexMargin = 1.0f;     // m past the distance that still matte
 // every few path points, weighted 1 / (d² + kSlopeSoftening)²: smooth, and
 // led by the nearest stretches.
 constexpr size_t kSlopeStride = 5;
+// A level's ground has tens of thousands of samples; a thread for fewer
+// than this many costs more than it saves.
+constexpr size_t kSamplesPerThread = 8192;
+constexpr size_t kMaxHeightThreads = 4;
 constexpr float kSlopeSoftening = 25.0f;  // m²
 
 // Appends `part` to `out`, moved by `model`, as one more piece of a single part.
@@ -196,8 +202,75 @@ float MeshRecipe::terrainHeight(float x, float z, float d, float roadHeight,
     return terrainHeight(x, z, d) + roadHeight + (slopeHeight - roadHeight) * away;
 }
 
+std::string MeshRecipe::check() const {
+    if (generator == "terrain") {
+        const int cx = static_cast<int>(cells.x), cz = static_cast<int>(cells.y);
+        if (cx < 1 || cz < 1 || cx > 1024 || cz > 1024 || cellSize <= 0.0f)
+            return "terrain needs 1..1024 cells each way and a positive cell size";
+    } else if (generator == "road") {
+        if (path.size() < 2) return "a road needs at least two path points";
+    } else if (generator == "scatter") {
+        if (parts.empty()) return "scatter needs at least one part";
+        for (const auto& part : parts)
+            if (!part) return "a scatter part is missing";
+        if (count < 0 || count > 20000) return "scatter count must be 0..20000";
+    } else if (generator != "box" && generator != "roundedBox" && generator != "cylinder" &&
+               generator != "cone" && generator != "wheel" && generator != "tree" &&
+               generator != "rock" && generator != "carBody") {
+        return "unknown generator \"" + generator +
+               "\" (expected box, roundedBox, cylinder, cone, wheel, tree, rock, carBody, "
+               "terrain, road or scatter)";
+    }
+    return {};
+}
+
+void MeshRecipe::buildHeights(Heightmap& heightmap) const {
+    if (generator != "terrain") return;
+    const int cx = static_cast<int>(cells.x), cz = static_cast<int>(cells.y);
+    // Past the reach the leveling is done, so nearer legs are all the index
+    // need find (the extra metre keeps rounding at the edge from mattering).
+    const PathDistanceIndex road(path, closed, terrainReach() + kIndexMargin);
+    // The grid of Heightmap::fromFunction, its rows shared out among a few
+    // threads: every sample is its own pure sum, so the heights are the same
+    // bits however the rows fall.
+    heightmap = Heightmap::fromFunction(cx, cz, cellSize, origin, nullptr);
+    const int columns = heightmap.cellsX + 1, rows = heightmap.cellsZ + 1;
+    const auto fillRows = [&](int first, int last) {
+        for (int z = first; z < last; ++z) {
+            for (int x = 0; x < columns; ++x) {
+                const float wx = origin.x + static_cast<float>(x) * cellSize;
+                const float wz = origin.z + static_cast<float>(z) * cellSize;
+                heightmap.heights[static_cast<size_t>(z) * columns + x] =
+                    !pathHeights && shoreSide == 0 ? terrainHeight(wx, wz, road.distance(wx, wz))
+                                                   : terrainHeight(wx, wz, road);
+            }
+        }
+    };
+    const size_t samples = static_cast<size_t>(columns) * rows;
+    const int threads = samples < kSamplesPerThread
+                            ? 1
+                            : static_cast<int>(std::min<size_t>(
+                                  {samples / kSamplesPerThread, kMaxHeightThreads,
+                                   std::max(1u, std::thread::hardware_concurrency())}));
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<size_t>(threads - 1));
+    const int band = (rows + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(fillRows, std::min(rows, t * band), std::min(rows, (t + 1) * band));
+    fillRows(0, std::min(rows, band));
+    for (std::thread& h : helpers) h.join();
+}
+
 std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
     out.clear();
+    if (std::string why = check(); !why.empty()) return why;
+    buildHeights(heightmap);
+    return buildMesh(out, heightmap);
+}
+
+std::string MeshRecipe::buildMesh(Mesh& out, const Heightmap& heightmap) const {
+    out.clear();
+    if (std::string why = check(); !why.empty()) return why;
     const auto segs = std::max(segments, 3);
     if (generator == "box") {
         out = makeBox(size, color);
@@ -245,17 +318,8 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         p.origin = origin;
         out = makeCarBody(p);
     } else if (generator == "terrain") {
-        const int cx = static_cast<int>(cells.x), cz = static_cast<int>(cells.y);
-        if (cx < 1 || cz < 1 || cx > 1024 || cz > 1024 || cellSize <= 0.0f)
-            return "terrain needs 1..1024 cells each way and a positive cell size";
-        // Past the reach the leveling is done and past the shoulder the paint
-        // ignores the road, so nearer legs are all the index need find (the
-        // extra metre keeps rounding at the edge from mattering).
-        const PathDistanceIndex road(path, closed, terrainReach() + kIndexMargin);
-        heightmap = Heightmap::fromFunction(cx, cz, cellSize, origin, [&](float x, float z) {
-            if (!pathHeights && shoreSide == 0) return terrainHeight(x, z, road.distance(x, z));
-            return terrainHeight(x, z, road);
-        });
+        if (!heightmap.valid()) return "the terrain's heights are not made";
+        // Past the shoulder the paint ignores the road (see buildHeights).
         const PathDistanceIndex shoulders(path, closed, kShoulderOuter + kIndexMargin);
         TerrainParams tp;
         for (size_t i = 0; i < std::min<size_t>(layerColors.size(), 4); ++i)
@@ -271,7 +335,6 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         };
         out = makeTerrain(heightmap, tp);
     } else if (generator == "road") {
-        if (path.size() < 2) return "a road needs at least two path points";
         RoadParams p;
         p.waypoints.assign(path.begin(), path.end());
         p.closed = closed;
@@ -286,10 +349,6 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
         }
         out = makeRoad(p);
     } else if (generator == "scatter") {
-        if (parts.empty()) return "scatter needs at least one part";
-        for (const auto& part : parts)
-            if (!part) return "a scatter part is missing";
-        if (count < 0 || count > 20000) return "scatter count must be 0..20000";
         Random random(static_cast<uint64_t>(seed));
         const MeshAsset* g = ground.get();
         const MeshAsset* a = avoid.get();
@@ -317,10 +376,6 @@ std::string MeshRecipe::build(Mesh& out, Heightmap& heightmap) const {
             ++placed;
         }
         out.markChanged();
-    } else {
-        return "unknown generator \"" + generator +
-               "\" (expected box, roundedBox, cylinder, cone, wheel, tree, rock, carBody, "
-               "terrain, road or scatter)";
     }
     if (std::string why = out.validate(); !why.empty()) {
         out.clear();

@@ -121,6 +121,12 @@ struct MeshRecipe {
     /// Builds the mesh (and, for terrain, the heightmap). Empty on success,
     /// otherwise the reason; `out` is then left empty.
     std::string build(Mesh& out, Heightmap& heightmap) const;
+    /// The reasons build() would refuse the recipe before making anything.
+    std::string check() const;
+    /// Terrain: the heightmap alone (other generators leave it as it is).
+    void buildHeights(Heightmap& heightmap) const;
+    /// The mesh alone; a terrain's from its heightmap, made by buildHeights.
+    std::string buildMesh(Mesh& out, const Heightmap& heightmap) const;
     /// The ground height under a point by the terrain generator's formula.
     float terrainHeight(float x, float z) const;
     /// The same, given the point's distance to the path.

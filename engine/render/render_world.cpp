@@ -161,10 +161,16 @@ void RenderWorld::cull() {
         return;
     }
     allHidden_ = false;
+    // With nothing to draw on, a mesh that no one has read yet (a forest, the
+    // ground's triangles) counts as unseen: making it only to test its box
+    // against the view would undo the point of making it late. Whatever the
+    // game reads, a car's views and measured box among them, is made by that
+    // read; a drawn frame makes everything here, before it draws.
+    const bool drawing = renderer_ != nullptr;
     for (const Ref<MeshRenderer>& ref : renderers_) {
         MeshRenderer& r = *ref;
         bool seen = false;
-        if (r.isActiveAndEnabled() && r.mesh) {
+        if (r.isActiveAndEnabled() && r.mesh && (drawing || r.mesh->meshMade())) {
             const Aabb box = r.worldBounds();
             const uint32_t layerBit = 1u << (r.gameObject().layer() & 31);
             for (const auto& [frustum, mask] : frusta_)
