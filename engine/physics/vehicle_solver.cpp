@@ -28,7 +28,6 @@ struct WheelStep {
     float compression = 0;  ///< m, integrated through the sub-steps
     float measured = 0;     ///< m, from the ray
     float weight = 0;       ///< N, the sprung mass's weight along the normal
-    float inertia = 1;      ///< kg·m²
     float load = 0;         ///< N, last sub-step
     float brake = 0;        ///< N·m against the spin, last sub-step (rolling included)
     float forwardSlip = 0;
@@ -49,16 +48,8 @@ btVector3 toBullet(lanes::F4 x) {
     return btVector3(x[0], x[1], x[2]);
 }
 
-/// One wheel's contact and settings into its lane, for sub-steps of `h` s.
-void fillLane(WheelLanes& wl, int lane, const WheelCollider& wc, const WheelStep& s, float h) {
-    const float inertia = s.inertia;
-    wl.omega[lane] = wc.state().angularVelocity;
-    wl.radius[lane] = wc.radius();
-    wl.spinPerTorque[lane] = h / inertia;
-    wl.dampingDivisor[lane] = 1.0f + h * wc.wheelDampingRate() / inertia;
-    wl.motor[lane] = wc.motorTorque();
-    wl.brake[lane] = wc.brakeTorque();
-    if (!s.grounded) return;
+/// One wheel's contact into its lane (its settings are in by then).
+void setContact(WheelLanes& wl, int lane, const WheelStep& s) {
     wl.grounded[lane] = -1;
     wl.relX[lane] = s.rel.x();
     wl.relY[lane] = s.rel.y();
@@ -77,24 +68,6 @@ void fillLane(WheelLanes& wl, int lane, const WheelCollider& wc, const WheelStep
     wl.sideZ[lane] = s.side.z();
     wl.weight[lane] = s.weight;
     wl.compression[lane] = s.compression;
-    const JointSpring& sp = wc.suspensionSpring();
-    wl.spring[lane] = sp.spring;
-    wl.springRest[lane] = sp.targetPosition * wc.suspensionDistance();
-    wl.damper[lane] = sp.damper;
-    wl.travel[lane] = wc.suspensionDistance();
-    const float sprungMass = std::max(wc.state().sprungMass, 1e-3f);
-    wl.sprungMass[lane] = sprungMass;
-    wl.capXDivisor[lane] = h * (1.0f / sprungMass + wc.radius() * wc.radius() / inertia);
-    wl.rolling[lane] = wc.rollingResistance() * wc.surfaceRollingFactor();
-    wl.antiLock[lane] = wc.antiLock() && !wc.parkingBrake() ? -1 : 0;
-    wl.tractionControl[lane] = wc.tractionControl() ? -1 : 0;
-    const WheelFrictionCurve& fc = wc.forwardFriction();
-    const WheelFrictionCurve& sc = wc.sidewaysFriction();
-    wl.forwardCurve.set(lane, fc);
-    wl.sideCurve.set(lane, sc);
-    wl.forwardPeak[lane] = fc.peak() * fc.stiffness;
-    wl.sidePeak[lane] = sc.peak() * sc.stiffness;
-    wl.slidingShare[lane] = fc.asymptoteValue / fc.peak();
 }
 
 }  // namespace
@@ -139,7 +112,6 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         WheelColliderState& spin = wc.solverState();
         if (!std::isfinite(spin.angularVelocity) || !std::isfinite(spin.spinAngle))
             spin.angularVelocity = spin.spinAngle = 0;
-        s.inertia = 0.5f * wc.mass() * wc.radius() * wc.radius();
         const btVector3 up = basis * l.up;
         const btVector3 mount = pose * l.mount;
         const float reach = wc.suspensionDistance() + wc.radius();
@@ -184,7 +156,8 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         WheelLanes& wl = blocks[i / lanes::kLanes];
         const int lane = i % lanes::kLanes;
         if (lane == 0) wl.clear();
-        fillLane(wl, lane, *wheels[i].wheel, ws[i], h);
+        wl.setWheel(lane, *wheels[i].wheel, h);
+        if (ws[i].grounded) setContact(wl, lane, ws[i]);
     }
     WheelLanes::Body motion;
     motion.v = toLanes(v);

@@ -3,6 +3,9 @@
 #include "engine/physics/anti_lock.h"
 #include "engine/physics/rolling_resistance.h"
 #include "engine/physics/traction_control.h"
+#include "engine/physics/wheel_collider.h"
+
+#include <algorithm>
 
 namespace engine::detail {
 
@@ -33,6 +36,34 @@ void WheelLanes::clear() {
     }
     omega = compression = groundImpulseX = groundImpulseY = groundImpulseZ = zero;
     load = brakeTorque = forwardSlip = sideTan = zero;
+}
+
+void WheelLanes::setWheel(int lane, const WheelCollider& wc, float h) {
+    const float inertia = 0.5f * wc.mass() * wc.radius() * wc.radius();
+    omega[lane] = wc.state().angularVelocity;
+    radius[lane] = wc.radius();
+    spinPerTorque[lane] = h / inertia;
+    dampingDivisor[lane] = 1.0f + h * wc.wheelDampingRate() / inertia;
+    motor[lane] = wc.motorTorque();
+    brake[lane] = wc.brakeTorque();
+    const JointSpring& sp = wc.suspensionSpring();
+    spring[lane] = sp.spring;
+    springRest[lane] = sp.targetPosition * wc.suspensionDistance();
+    damper[lane] = sp.damper;
+    travel[lane] = wc.suspensionDistance();
+    const float mass = std::max(wc.state().sprungMass, 1e-3f);
+    sprungMass[lane] = mass;
+    capXDivisor[lane] = h * (1.0f / mass + wc.radius() * wc.radius() / inertia);
+    rolling[lane] = wc.rollingResistance() * wc.surfaceRollingFactor();
+    antiLock[lane] = wc.antiLock() && !wc.parkingBrake() ? -1 : 0;
+    tractionControl[lane] = wc.tractionControl() ? -1 : 0;
+    const WheelFrictionCurve& fc = wc.forwardFriction();
+    const WheelFrictionCurve& sc = wc.sidewaysFriction();
+    forwardCurve.set(lane, fc);
+    sideCurve.set(lane, sc);
+    forwardPeak[lane] = fc.peak() * fc.stiffness;
+    sidePeak[lane] = sc.peak() * sc.stiffness;
+    slidingShare[lane] = fc.asymptoteValue / fc.peak();
 }
 
 [[gnu::always_inline]] inline void WheelLanes::substep(F4 h, const F4 v[3], const F4 w[3],

@@ -11,6 +11,10 @@
 
 #include <span>
 
+namespace engine {
+class WheelCollider;
+}
+
 namespace engine::detail {
 
 struct WheelLanes {
@@ -59,6 +63,9 @@ struct WheelLanes {
 
     /// Every lane empty: no wheel, no load, no spin.
     void clear();
+    /// A wheel's spin and settings into `lane`, for sub-steps of `h` s; its
+    /// contact, when it has one, goes in the fields above.
+    void setWheel(int lane, const WheelCollider& wc, float h);
 
     /// The body's motion over one physics step and what the wheels give
     /// it; vectors as {x, y, z, 0}, world.
