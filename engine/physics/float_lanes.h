@@ -17,15 +17,13 @@
 #include <arm_neon.h>
 #endif
 
-// On x86-64 desktops a function marked with this is built twice, for the
-// baseline SSE and for AVX, whose three-operand forms and blends save about
-// a third of the instructions (arm64's NEON has those anyway); the loader
-// picks one for the machine. Both give the same bits: no fused
-// multiply-add, the same operations in the same order.
-#if defined(__x86_64__) && defined(__linux__) && !defined(__ANDROID__) && defined(__GNUC__)
-#define ENGINE_LANES_CLONES __attribute__((target_clones("avx", "default")))
-#else
-#define ENGINE_LANES_CLONES
+// On x86-64 the wheel model's sub-steps are also built for AVX, whose
+// three-operand forms and blends save about a third of the instructions
+// (arm64's NEON has those anyway), and run so where the machine has it.
+// Both give the same bits: no fused multiply-add, the same operations in the
+// same order.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ENGINE_LANES_AVX 1
 #endif
 
 namespace engine::lanes {

@@ -140,8 +140,10 @@ void WheelLanes::setWheel(int lane, const WheelCollider& wc, float h) {
     sideTan = tanSide;
 }
 
-ENGINE_LANES_CLONES void WheelLanes::substeps(std::span<WheelLanes> blocks, int n, float h,
-                                              Body& body) {
+namespace {
+
+[[gnu::always_inline]] inline void runSubsteps(std::span<WheelLanes> blocks, int n, float h,
+                                               WheelLanes::Body& body) {
     const F4 hs = lanes::splat(h);
     const F4 invMass = lanes::splat(body.invMass);
     const F4* column = body.invInertiaColumns;
@@ -166,6 +168,25 @@ ENGINE_LANES_CLONES void WheelLanes::substeps(std::span<WheelLanes> blocks, int 
     }
     body.v = v;
     body.w = w;
+}
+
+#if defined(ENGINE_LANES_AVX)
+__attribute__((target("avx"))) void runSubstepsAvx(std::span<WheelLanes> blocks, int n, float h,
+                                                   WheelLanes::Body& body) {
+    runSubsteps(blocks, n, h, body);
+}
+#endif
+
+}  // namespace
+
+void WheelLanes::substeps(std::span<WheelLanes> blocks, int n, float h, Body& body) {
+#if defined(ENGINE_LANES_AVX)
+    if (__builtin_cpu_supports("avx")) {
+        runSubstepsAvx(blocks, n, h, body);
+        return;
+    }
+#endif
+    runSubsteps(blocks, n, h, body);
 }
 
 }  // namespace engine::detail
