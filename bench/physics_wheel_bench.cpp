@@ -29,6 +29,9 @@ using namespace engine;
 
 namespace {
 
+// Front wheels' steer for the benchmark's circle, degrees.
+constexpr float kSteerDegrees = 8.0f;
+
 struct Car {
     RigidBody* body;
     std::vector<WheelCollider*> wheels;
@@ -66,12 +69,32 @@ std::unique_ptr<World> makeWorld(int cars, std::vector<Car>& out) {
     g->addComponent<MeshCollider>()->setMesh({{-s, 0, -s}, {s, 0, -s}, {s, 0, s}, {-s, 0, s}},
                                              {0, 2, 1, 0, 3, 2});
     for (int i = 0; i < cars; ++i) out.push_back(addCar(*w, Vec3(6.0f * i - 60.0f, 0.5f, 0)));
-    // Settle, then drive gently so the wheels keep working (below 40 m/s: 13 sub-steps).
+    // Settle, then drive gently round a circle so the wheels keep working
+    // however long the benchmark runs (below 40 m/s: 13 sub-steps). The cars
+    // run the same circle side by side, so they never meet; driven straight
+    // they would leave the ground's edge and fall for most of the run.
     for (int i = 0; i < 50; ++i) w->frame(0.02f);
-    for (Car& c : out)
+    for (Car& c : out) {
         for (auto* wc : c.wheels) wc->setMotorTorque(40.0f);
+        c.wheels[0]->setSteerAngle(kSteerDegrees);
+        c.wheels[1]->setSteerAngle(kSteerDegrees);
+    }
     for (int i = 0; i < 10; ++i) w->frame(0.02f);
     return w;
+}
+
+/// Share of the wheels on the ground and the mean speed, m/s: what the
+/// steps measured was cars driving.
+void reportDriving(benchmark::State& state, const std::vector<Car>& cars) {
+    int grounded = 0, wheels = 0;
+    double speed = 0;
+    for (const Car& c : cars) {
+        for (auto* wc : c.wheels) grounded += wc->isGrounded() ? 1 : 0;
+        wheels += static_cast<int>(c.wheels.size());
+        speed += vec::magnitude(c.body->velocity());
+    }
+    state.counters["grounded_share"] = static_cast<double>(grounded) / wheels;
+    state.counters["speed_ms"] = speed / static_cast<double>(cars.size());
 }
 
 void runSteps(benchmark::State& state, int cars) {
@@ -79,6 +102,7 @@ void runSteps(benchmark::State& state, int cars) {
     auto world = makeWorld(cars, list);
     PhysicsWorld& physics = PhysicsWorld::of(*world);
     for (auto _ : state) physics.physicsStep(*world, 0.02f);
+    reportDriving(state, list);
     state.counters["car_steps_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * cars, benchmark::Counter::kIsRate);
 }
