@@ -24,6 +24,7 @@ constexpr int kRestIterations = 4;
 
 struct WheelStep {
     bool grounded = false;
+    btVector3 mount, up;  ///< the wheel's centre at full compression and its axis, world
     btVector3 normal, forward, side, rel, groundVelocity, point;
     float compression = 0;  ///< m, integrated through the sub-steps
     float measured = 0;     ///< m, from the ray
@@ -94,9 +95,9 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
     btVector3 near0(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), near1 = -near0;
     for (int i = 0; i < count; ++i) {
         const WheelCollider& wc = *wheels[i].wheel;
-        const btVector3 mount = pose * wheels[i].mount;
-        const btVector3 end =
-            mount - (basis * wheels[i].up) * (wc.suspensionDistance() + wc.radius());
+        const btVector3 mount = ws[i].mount = pose * wheels[i].mount;
+        const btVector3 up = ws[i].up = basis * wheels[i].up;
+        const btVector3 end = mount - up * (wc.suspensionDistance() + wc.radius());
         near0.setMin(mount);
         near0.setMin(end);
         near1.setMax(mount);
@@ -112,8 +113,8 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         WheelColliderState& spin = wc.solverState();
         if (!std::isfinite(spin.angularVelocity) || !std::isfinite(spin.spinAngle))
             spin.angularVelocity = spin.spinAngle = 0;
-        const btVector3 up = basis * l.up;
-        const btVector3 mount = pose * l.mount;
+        const btVector3 up = s.up;
+        const btVector3 mount = s.mount;
         const float reach = wc.suspensionDistance() + wc.radius();
         RaycastHit hit;
         const uint32_t mask = be.layerRow(wc.gameObject().layer());
