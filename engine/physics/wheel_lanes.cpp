@@ -6,6 +6,7 @@
 #include "engine/physics/wheel_collider.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace engine::detail {
 
@@ -140,10 +141,8 @@ void WheelLanes::setWheel(int lane, const WheelCollider& wc, float h) {
     sideTan = tanSide;
 }
 
-namespace {
-
-[[gnu::always_inline]] inline void runSubsteps(std::span<WheelLanes> blocks, int n, float h,
-                                               WheelLanes::Body& body) {
+[[gnu::always_inline]] inline void WheelLanes::runSubsteps(std::span<WheelLanes> blocks, int n,
+                                                           float h, Body& body) {
     const F4 hs = lanes::splat(h);
     const F4 invMass = lanes::splat(body.invMass);
     const F4* column = body.invInertiaColumns;
@@ -171,13 +170,11 @@ namespace {
 }
 
 #if defined(ENGINE_LANES_AVX)
-__attribute__((target("avx"))) void runSubstepsAvx(std::span<WheelLanes> blocks, int n, float h,
-                                                   WheelLanes::Body& body) {
+__attribute__((target("avx"))) void WheelLanes::runSubstepsAvx(std::span<WheelLanes> blocks, int n,
+                                                               float h, Body& body) {
     runSubsteps(blocks, n, h, body);
 }
 #endif
-
-}  // namespace
 
 void WheelLanes::substeps(std::span<WheelLanes> blocks, int n, float h, Body& body) {
 #if defined(ENGINE_LANES_AVX)

@@ -82,10 +82,14 @@ struct WheelLanes {
     /// `n` sub-steps of `h` s for the wheels in `blocks`, on `body`.
     static void substeps(std::span<WheelLanes> blocks, int n, float h, Body& body);
 
+private:
     /// One sub-step of `h` s (in every lane) at the body's `v` and `w`
     /// (each component in every lane): this record's share of the body's
     /// change, as {x, y, z, 0}, N·s and N·m·s.
     void substep(F4 h, const F4 v[3], const F4 w[3], F4& linear, F4& angular);
+    /// substeps() as built for the baseline and, on x86-64, for AVX.
+    static void runSubsteps(std::span<WheelLanes> blocks, int n, float h, Body& body);
+    static void runSubstepsAvx(std::span<WheelLanes> blocks, int n, float h, Body& body);
 };
 
 }  // namespace engine::detail
