@@ -4,11 +4,18 @@
 // rolling wheel slows and passes the drag to the body through its grip, and
 // a wheel at rest can hold the car against that much force and no more.
 
+#include "engine/physics/float_lanes.h"
+
 namespace engine {
 
 /// N·m against the spin of a wheel of `radius` m carrying `load` N.
 inline float rollingResistanceTorque(float coefficient, float load, float radius) {
     return coefficient * (load > 0 ? load : 0) * radius;
+}
+
+/// The same for four wheels at once.
+inline lanes::F4 rollingResistanceTorque(lanes::F4 coefficient, lanes::F4 load, lanes::F4 radius) {
+    return coefficient * (load > 0.0f ? load : lanes::splat(0.0f)) * radius;
 }
 
 }  // namespace engine

@@ -5,20 +5,9 @@
 
 namespace engine {
 
-namespace {
-
-// Share of the peak grip torque let through while the tyre holds.
-constexpr float kApplyShare = 0.97f;
-// Once the wheel spins past the peak (a launch, a bump, a lighter load,
-// grip spent on cornering) the torque is cut to a little below what the
-// sliding tyre still gives, so the wheel slows back to the peak without
-// wasting the drive.
-constexpr float kReleaseMargin = 0.95f;
-
-}  // namespace
-
 float tractionControlMotorTorque(float requested, float peakForce, float radius, float slip,
                                  float extremumSlip, float slidingShare) {
+    using namespace traction_control;
     if (requested == 0) return requested;
     // Only a wheel driven faster than the ground is spinning; one that is
     // held back (engine braking, reverse against the roll) is left alone.

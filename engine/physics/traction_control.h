@@ -5,7 +5,19 @@
 // of spinning them up to the rev limiter. The counterpart of anti-lock for
 // the throttle.
 
+#include "engine/physics/float_lanes.h"
+
 namespace engine {
+
+namespace traction_control {
+// Share of the peak grip torque let through while the tyre holds.
+inline constexpr float kApplyShare = 0.97f;
+// Once the wheel spins past the peak (a launch, a bump, a lighter load,
+// grip spent on cornering) the torque is cut to a little below what the
+// sliding tyre still gives, so the wheel slows back to the peak without
+// wasting the drive.
+inline constexpr float kReleaseMargin = 0.95f;
+}  // namespace traction_control
 
 /// Motor torque let through, N·m, same sign as `requested`. `peakForce` N is
 /// the tyre's peak grip under its present load, `slip` its forward slip
@@ -14,5 +26,23 @@ namespace engine {
 /// past the peak as a share of the peak (asymptote over extremum value).
 float tractionControlMotorTorque(float requested, float peakForce, float radius, float slip,
                                  float extremumSlip, float slidingShare);
+
+/// The same for four wheels at once, in the lanes where `on` holds; the
+/// others keep `requested`.
+inline lanes::F4 tractionControlMotorTorque(lanes::M4 on, lanes::F4 requested, lanes::F4 peakForce,
+                                            lanes::F4 radius, lanes::F4 slip,
+                                            lanes::F4 extremumSlip, lanes::F4 slidingShare) {
+    using namespace traction_control;
+    const lanes::F4 zero = lanes::splat(0.0f);
+    // Only a wheel driven faster than the ground is spinning; one that is
+    // held back (engine braking, reverse against the roll) is left alone.
+    const lanes::M4 spinning =
+        (lanes::abs(slip) > extremumSlip) & ((slip < zero) == (requested > zero));
+    const lanes::F4 share =
+        spinning ? kReleaseMargin * lanes::clamp(slidingShare, zero, lanes::splat(1.0f))
+                 : lanes::splat(kApplyShare);
+    const lanes::F4 limit = share * lanes::max(peakForce, zero) * radius;
+    return (on & (requested != zero)) ? lanes::clamp(requested, -limit, limit) : requested;
+}
 
 }  // namespace engine

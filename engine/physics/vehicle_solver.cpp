@@ -2,18 +2,17 @@
 // numbered steps below follow it.
 
 #include "engine/core/game_object.h"
-#include "engine/physics/anti_lock.h"
 #include "engine/physics/physics_backend.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/physics/rolling_resistance.h"
-#include "engine/physics/traction_control.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/physics/wheel_lanes.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace engine::detail {
 
@@ -22,63 +21,54 @@ namespace {
 // Below this contact speed, with no motor torque, the tyres hold the car still, m/s.
 constexpr float kRestSpeed = 0.2f;
 constexpr int kRestIterations = 4;
-// Slip ratios never divide by less than this speed, m/s.
-constexpr float kSlipSpeedFloor = 1.0f;
 
 struct WheelStep {
     bool grounded = false;
+    btVector3 mount, up;  ///< the wheel's centre at full compression and its axis, world
     btVector3 normal, forward, side, rel, groundVelocity, point;
     float compression = 0;  ///< m, integrated through the sub-steps
     float measured = 0;     ///< m, from the ray
     float weight = 0;       ///< N, the sprung mass's weight along the normal
-    float inertia = 1;      ///< kg·m²
     float load = 0;         ///< N, last sub-step
     float brake = 0;        ///< N·m against the spin, last sub-step (rolling included)
     float forwardSlip = 0;
-    float sideTan = 0;              ///< tan of the sideways slip, last sub-step
-    float sideSlip = 0;             ///< rad, last sub-step; NaN when it had no need of the angle
+    float sideSlip = 0;             ///< rad, last sub-step
     btRigidBody* ground = nullptr;  ///< a movable body under the wheel
     btVector3 groundImpulse{0, 0, 0};
     Collider* collider = nullptr;
 };
 
-/// What the sub-steps read of one wheel, gathered once per step so the
-/// inner loop touches no component and works on one compact record.
-struct WheelConstants {
-    float omega = 0;           ///< rad/s, the spin carried through the sub-steps
-    float radius = 0;          ///< m
-    float spinPerTorque = 0;   ///< rad/s per N·m over one sub-step (h / inertia)
-    float dampingDivisor = 1;  ///< the spin divides by this each sub-step
-    float motor = 0;           ///< N·m
-    float brake = 0;           ///< N·m
-    float spring = 0;          ///< N/m
-    float springRest = 0;      ///< m of compression the spring holds at no force
-    float damper = 0;          ///< N·s/m
-    float travel = 0;          ///< m
-    float sprungMass = 0;      ///< kg, floored
-    float capXDivisor = 1;     ///< h × (1/m + r²/I): slip speed to the force that stops it
-    float rolling = 0;         ///< rolling resistance coefficient on this surface
-    float sideFlatTan = 0;     ///< beyond this |tan| of the sideways slip its curve is flat
-    bool antiLock = false;
-    bool tractionControl = false;
-    WheelFrictionCurve fc, sc;
-};
+// Wheel records of four lanes each hold the most wheels a body may have.
+constexpr int kMaxBlocks = (VehicleRecord::kMaxWheels + lanes::kLanes - 1) / lanes::kLanes;
 
-/// tan of the slip from which `c` is flat, a little beyond so that a slip
-/// past it is past the curve's knee whatever atan rounds to; infinite when
-/// the knee is near a right angle.
-float flatTan(const WheelFrictionCurve& c) {
-    const float knee = c.flatSlip();
-    if (!(knee < 1.5f)) return std::numeric_limits<float>::infinity();
-    return static_cast<float>(std::tan(static_cast<double>(knee)) * 1.0001 + 1e-6);
+lanes::F4 toLanes(const btVector3& x) {
+    return lanes::F4{x.x(), x.y(), x.z(), 0.0f};
 }
 
-/// Brake torque opposes the spin and never reverses it: a wheel that would
-/// cross zero stops.
-float applyBrake(float omega, float brakeTorque, float spinPerTorque) {
-    float drop = spinPerTorque * brakeTorque;
-    if (std::abs(omega) <= drop) return 0.0f;
-    return omega - std::copysign(drop, omega);
+btVector3 toBullet(lanes::F4 x) {
+    return btVector3(x[0], x[1], x[2]);
+}
+
+/// One wheel's contact into its lane (its settings are in by then).
+void setContact(WheelLanes& wl, int lane, const WheelStep& s) {
+    wl.grounded[lane] = -1;
+    wl.relX[lane] = s.rel.x();
+    wl.relY[lane] = s.rel.y();
+    wl.relZ[lane] = s.rel.z();
+    wl.groundVelX[lane] = s.groundVelocity.x();
+    wl.groundVelY[lane] = s.groundVelocity.y();
+    wl.groundVelZ[lane] = s.groundVelocity.z();
+    wl.normalX[lane] = s.normal.x();
+    wl.normalY[lane] = s.normal.y();
+    wl.normalZ[lane] = s.normal.z();
+    wl.forwardX[lane] = s.forward.x();
+    wl.forwardY[lane] = s.forward.y();
+    wl.forwardZ[lane] = s.forward.z();
+    wl.sideX[lane] = s.side.x();
+    wl.sideY[lane] = s.side.y();
+    wl.sideZ[lane] = s.side.z();
+    wl.weight[lane] = s.weight;
+    wl.compression[lane] = s.compression;
 }
 
 }  // namespace
@@ -105,9 +95,9 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
     btVector3 near0(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), near1 = -near0;
     for (int i = 0; i < count; ++i) {
         const WheelCollider& wc = *wheels[i].wheel;
-        const btVector3 mount = pose * wheels[i].mount;
-        const btVector3 end =
-            mount - (basis * wheels[i].up) * (wc.suspensionDistance() + wc.radius());
+        const btVector3 mount = ws[i].mount = pose * wheels[i].mount;
+        const btVector3 up = ws[i].up = basis * wheels[i].up;
+        const btVector3 end = mount - up * (wc.suspensionDistance() + wc.radius());
         near0.setMin(mount);
         near0.setMin(end);
         near1.setMax(mount);
@@ -123,9 +113,8 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         WheelColliderState& spin = wc.solverState();
         if (!std::isfinite(spin.angularVelocity) || !std::isfinite(spin.spinAngle))
             spin.angularVelocity = spin.spinAngle = 0;
-        s.inertia = 0.5f * wc.mass() * wc.radius() * wc.radius();
-        const btVector3 up = basis * l.up;
-        const btVector3 mount = pose * l.mount;
+        const btVector3 up = s.up;
+        const btVector3 mount = s.mount;
         const float reach = wc.suspensionDistance() + wc.radius();
         RaycastHit hit;
         const uint32_t mask = be.layerRow(wc.gameObject().layer());
@@ -135,7 +124,10 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         s.compression = wc.suspensionDistance() - extension;
         s.measured = s.compression;
         s.normal = toBt(hit.normal);
-        btVector3 fwd = quatRotate(steerRotation(l, up, wc.steerAngle()), basis * l.forward);
+        // Most wheels never steer: at 0° the rotation leaves the axis as it is.
+        const float steer = wc.steerAngle();
+        btVector3 fwd = basis * l.forward;
+        if (steer != 0.0f) fwd = quatRotate(steerRotation(l, up, steer), fwd);
         fwd -= s.normal * fwd.dot(s.normal);
         if (fwd.length2() < 1e-8f) continue;  // the ground faces along the wheel
         s.grounded = true;
@@ -154,125 +146,48 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         }
     }
 
-    // 2. Sub-steps on a local copy of the body's motion.
+    // 2. Sub-steps on a local copy of the body's motion, four wheels at a time.
     const auto& vr = b.vehicle;
     int n = v.length() < vr.speedThreshold ? vr.stepsBelow : vr.stepsAbove;
     n = std::clamp(n, 1, 64);
     const float h = dt / static_cast<float>(n);
-    std::array<WheelConstants, VehicleRecord::kMaxWheels> wk;
+    const int blockCount = (count + lanes::kLanes - 1) / lanes::kLanes;
+    std::array<WheelLanes, kMaxBlocks> blocks;
     for (int i = 0; i < count; ++i) {
-        const WheelCollider& wc = *wheels[i].wheel;
-        const float inertia = ws[i].inertia;
-        WheelConstants& c = wk[i];
-        c.omega = wc.state().angularVelocity;
-        c.radius = wc.radius();
-        c.spinPerTorque = h / inertia;
-        c.dampingDivisor = 1.0f + h * wc.wheelDampingRate() / inertia;
-        c.motor = wc.motorTorque();
-        c.brake = wc.brakeTorque();
-        const JointSpring& sp = wc.suspensionSpring();
-        c.spring = sp.spring;
-        c.springRest = sp.targetPosition * wc.suspensionDistance();
-        c.damper = sp.damper;
-        c.travel = wc.suspensionDistance();
-        c.sprungMass = std::max(wc.state().sprungMass, 1e-3f);
-        c.capXDivisor = h * (1.0f / c.sprungMass + c.radius * c.radius / inertia);
-        c.rolling = wc.rollingResistance() * wc.surfaceRollingFactor();
-        c.antiLock = wc.antiLock() && !wc.parkingBrake();
-        c.tractionControl = wc.tractionControl();
-        c.fc = wc.forwardFriction();
-        c.sc = wc.sidewaysFriction();
-        c.sideFlatTan = ws[i].grounded ? flatTan(c.sc) : 0.0f;
+        WheelLanes& wl = blocks[i / lanes::kLanes];
+        const int lane = i % lanes::kLanes;
+        if (lane == 0) wl.clear();
+        wl.setWheel(lane, *wheels[i].wheel, h);
+        if (ws[i].grounded) setContact(wl, lane, ws[i]);
     }
-    btVector3 totalLinear(0, 0, 0), totalAngular(0, 0, 0);
-    for (int k = 0; k < n; ++k) {
-        btVector3 linear(0, 0, 0), angular(0, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            WheelStep& s = ws[i];
-            WheelConstants& c = wk[i];
-            const float r = c.radius;
-            float omega = c.omega;
-            if (!s.grounded) {
-                omega += c.spinPerTorque * c.motor;
-                omega = applyBrake(omega, c.brake, c.spinPerTorque);
-                c.omega = omega / c.dampingDivisor;
-                continue;
-            }
-            const btVector3 vp = v + w.cross(s.rel) - s.groundVelocity;
-            const float compressionSpeed = -vp.dot(s.normal);
-            float load =
-                c.spring * (s.compression - c.springRest) + s.weight + c.damper * compressionSpeed;
-            load = std::max(0.0f, load);
-
-            const float vLong = vp.dot(s.forward);
-            const float vLat = vp.dot(s.side);
-            const float surface = omega * r;
-            const float slipSpeed = vLong - surface;
-            const float fwdSlip =
-                slipSpeed / std::max({std::abs(vLong), std::abs(surface), kSlipSpeedFloor});
-            // The sideways slip is atan of this; past the curve's knee the
-            // grip is flat and the angle itself is not needed.
-            const float sideTan = vLat / (std::abs(vLong) + kSlipSpeedFloor);
-            const WheelFrictionCurve& fc = c.fc;
-            const WheelFrictionCurve& sc = c.sc;
-            const bool flat = std::abs(sideTan) > c.sideFlatTan;
-            const float sideSlip = flat ? 0.0f : std::atan(sideTan);
-            const float sideGrip = flat ? sc.asymptoteValue : sc.evaluate(sideSlip);
-            float fx = -std::copysign(fc.evaluate(fwdSlip) * fc.stiffness * load, fwdSlip);
-            float fy = -std::copysign(sideGrip * sc.stiffness * load, sideTan);
-
-            // No force may carry the slip past zero within one sub-step: that
-            // overshoot is what makes stiff tyres ring at low speed.
-            const float ms = c.sprungMass;
-            const float capX = std::abs(slipSpeed) / c.capXDivisor;
-            const float capY = std::abs(vLat) * ms / h;
-            fx = std::clamp(fx, -capX, capX);
-            fy = std::clamp(fy, -capY, capY);
-            // Combined grip stays inside the ellipse of the two peaks.
-            const float px = fc.peak() * fc.stiffness * load;
-            const float py = sc.peak() * sc.stiffness * load;
-            if (px > 0 && py > 0) {
-                const float q = (fx / px) * (fx / px) + (fy / py) * (fy / py);
-                if (q > 1.0f) {
-                    const float scale = 1.0f / std::sqrt(q);
-                    fx *= scale;
-                    fy *= scale;
-                }
-            } else {
-                fx = fy = 0;
-            }
-
-            float brake = c.brake;
-            // With no brake asked for the assist has nothing to hold back.
-            if (c.antiLock && brake > 0)
-                brake = antiLockBrakeTorque(brake, fc.peak() * fc.stiffness * load, r, vLong,
-                                            fwdSlip, fc.extremumSlip);
-            brake += rollingResistanceTorque(c.rolling, load, r);
-            const float motor = c.tractionControl ? tractionControlMotorTorque(
-                                                        c.motor, px, r, fwdSlip, fc.extremumSlip,
-                                                        fc.asymptoteValue / fc.peak())
-                                                  : c.motor;
-            omega += c.spinPerTorque * (motor - fx * r);
-            omega = applyBrake(omega, brake, c.spinPerTorque);
-            c.omega = omega / c.dampingDivisor;
-
-            const btVector3 force = s.normal * load + s.forward * fx + s.side * fy;
-            linear += force * h;
-            angular += s.rel.cross(force) * h;
-            if (s.ground) s.groundImpulse += force * h;
-            s.compression = std::clamp(s.compression + compressionSpeed * h, 0.0f, c.travel);
-            s.load = load;
-            s.brake = brake;
-            s.forwardSlip = fwdSlip;
-            s.sideTan = sideTan;
-            s.sideSlip = flat ? std::numeric_limits<float>::quiet_NaN() : sideSlip;
-        }
-        v += linear * invMass + (gravity + userAccel) * h;
-        w += invInertia * angular + userAngular * h;
-        totalLinear += linear;
-        totalAngular += angular;
+    WheelLanes::Body motion;
+    motion.v = toLanes(v);
+    motion.w = toLanes(w);
+    motion.invMass = invMass;
+    for (int c = 0; c < 3; ++c) motion.invInertiaColumns[c] = toLanes(invInertia.getColumn(c));
+    motion.linearStep = toLanes((gravity + userAccel) * h);
+    motion.angularStep = toLanes(userAngular * h);
+    WheelLanes::substeps(std::span(blocks.data(), blockCount), n, h, motion);
+    v = toBullet(motion.v);
+    w = toBullet(motion.w);
+    btVector3 totalLinear = toBullet(motion.totalLinear),
+              totalAngular = toBullet(motion.totalAngular);
+    lanes::F4 sideSlips{};
+    for (int i = 0; i < count; ++i) {
+        const WheelLanes& wl = blocks[i / lanes::kLanes];
+        const int lane = i % lanes::kLanes;
+        if (lane == 0) sideSlips = lanes::atan(wl.sideTan);
+        wheels[i].wheel->solverState().angularVelocity = wl.omega[lane];
+        WheelStep& s = ws[i];
+        if (!s.grounded) continue;
+        s.compression = wl.compression[lane];
+        s.load = wl.load[lane];
+        s.brake = wl.brakeTorque[lane];
+        s.forwardSlip = wl.forwardSlip[lane];
+        s.sideSlip = sideSlips[lane];
+        s.groundImpulse =
+            btVector3(wl.groundImpulseX[lane], wl.groundImpulseY[lane], wl.groundImpulseZ[lane]);
     }
-    for (int i = 0; i < count; ++i) wheels[i].wheel->solverState().angularVelocity = wk[i].omega;
 
     // 3. Rest: at a crawl with no throttle the tyres cancel the contact
     // velocity like static friction, a few rounds so the wheels settle
@@ -335,8 +250,10 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
                                    com + s.rel - s.ground->getCenterOfMassPosition());
         }
         wc.solverState().grounded = s.grounded;
-        wc.solverState().spinAngle = std::fmod(
-            wc.solverState().spinAngle + wc.solverState().angularVelocity * dt * kRad2Deg, 360.0f);
+        // fmod is dear and most steps turn the wheel less than a lap past zero.
+        const float angle =
+            wc.solverState().spinAngle + wc.solverState().angularVelocity * dt * kRad2Deg;
+        wc.solverState().spinAngle = std::abs(angle) < 360.0f ? angle : std::fmod(angle, 360.0f);
         if (!s.grounded) {
             wc.solverState().compression = 0;
             wc.solverState().hit = WheelHit{};
@@ -349,7 +266,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         hit.forwardDir = toVec(s.forward);
         hit.sidewaysDir = toVec(s.side);
         hit.forwardSlip = s.forwardSlip;
-        hit.sidewaysSlip = std::isnan(s.sideSlip) ? std::atan(s.sideTan) : s.sideSlip;
+        hit.sidewaysSlip = s.sideSlip;
         hit.force = s.load;
         hit.collider = s.collider;
     }
