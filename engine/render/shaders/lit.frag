@@ -96,11 +96,17 @@ void main() {
             float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * shadow;
             color += uSunColor * highlight;
         }
-        int slots[kMaxLights] = int[kMaxLights](vLightsA.x, vLightsA.y, vLightsA.z, vLightsA.w,
-                                                vLightsB.x, vLightsB.y, vLightsB.z, vLightsB.w);
-        for (int i = 0; i < kMaxLights; ++i) {
-            if (slots[i] < 0) break;
-            color += localLight(slots[i], n, albedo.rgb);
+        // Written out rather than looped over an array, which some drivers
+        // (the software one among them) keep in slow scratch memory.
+        if (vLightsA.x >= 0) {
+            color += localLight(vLightsA.x, n, albedo.rgb);
+            if (vLightsA.y >= 0) color += localLight(vLightsA.y, n, albedo.rgb);
+            if (vLightsA.z >= 0) color += localLight(vLightsA.z, n, albedo.rgb);
+            if (vLightsA.w >= 0) color += localLight(vLightsA.w, n, albedo.rgb);
+            if (vLightsB.x >= 0) color += localLight(vLightsB.x, n, albedo.rgb);
+            if (vLightsB.y >= 0) color += localLight(vLightsB.y, n, albedo.rgb);
+            if (vLightsB.z >= 0) color += localLight(vLightsB.z, n, albedo.rgb);
+            if (vLightsB.w >= 0) color += localLight(vLightsB.w, n, albedo.rgb);
         }
     }
     color += uEmission;
