@@ -37,6 +37,10 @@ void Renderer::Impl::chooseFrameLights() {
     assignLights(transparent);
     glBindBuffer(GL_UNIFORM_BUFFER, lightBlock);
     if (frameLightCount > 0) {
+        // Fresh storage each frame: writing into the block the last frame
+        // still reads would make the driver wait for that frame to finish.
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(sizeof(frameLights)), nullptr,
+                     GL_DYNAMIC_DRAW);
         glBufferSubData(GL_UNIFORM_BUFFER, 0,
                         static_cast<GLsizeiptr>(sizeof(glm::vec4) * 3 * frameLightCount),
                         frameLights.data());
