@@ -21,6 +21,7 @@
 #include "kit/vehicle/trailer_controller.h"
 #include "kit/vehicle/vehicle_controller.h"
 
+#include <cmath>
 #include <string>
 
 namespace Torvek {
@@ -146,10 +147,22 @@ float CameraController::TargetSize() const {
     return car->Size() + (trailer ? trailer->Size() : 0.0f);
 }
 
-Vec3 CameraController::RigOffsetGoal() const {
+const TrailerController* CameraController::FramedTrailer(const CameraPreset* preset) const {
     const CarController* car = Car();
     const TrailerController* trailer = car ? car->ConnectedTrailer() : nullptr;
+    if (!trailer || !preset) return nullptr;
+    // A view from on board (the bonnet) sits inside the car's box and looks
+    // ahead: it has no trailer to frame.
+    const Vec3 p = preset->GetLocalPosition(TargetSize());
+    const Vec3 half = car->Bounds().extents();
+    if (std::abs(p.x) < half.x && std::abs(p.y) < half.y && std::abs(p.z) < half.z) return nullptr;
+    return trailer;
+}
+
+Vec3 CameraController::RigOffsetGoal() const {
+    const TrailerController* trailer = FramedTrailer(ActivePreset());
     if (!trailer) return {0, 0, 0};
+    const CarController* car = Car();
     const engine::Aabb& body = car->Bounds();
     return CameraFraming::RigBox(body, trailer->Bounds()).center() - body.center();
 }
@@ -157,9 +170,9 @@ Vec3 CameraController::RigOffsetGoal() const {
 Vec3 CameraController::ViewPosition(const CameraPreset& preset) const {
     const float size = TargetSize();
     const Vec3 p = preset.GetLocalPosition(size);
-    const CarController* car = Car();
-    const TrailerController* trailer = car ? car->ConnectedTrailer() : nullptr;
+    const TrailerController* trailer = FramedTrailer(&preset);
     if (!trailer) return p;
+    const CarController* car = Car();
     const engine::Aabb rig = CameraFraming::RigBox(car->Bounds(), trailer->Bounds());
     return p * CameraFraming::FitScale(rig.extents(), p, preset.GetLocalRotation(size),
                                        preset.StandardFOV, kFramedAspect, kFramedFill);

@@ -34,6 +34,7 @@ class Transform;
 
 namespace Torvek {
 
+class TrailerController;
 class UserInput;
 
 class CameraController : public InitializePlayer {
@@ -101,6 +102,8 @@ private:
     /// The preset's view position, moved out along itself when a trailer
     /// needs more room to be framed whole.
     engine::Vec3 ViewPosition(const CameraPreset& preset) const;
+    /// The coupled trailer when `preset` looks at the car from outside.
+    const TrailerController* FramedTrailer(const CameraPreset* preset) const;
     /// Car-local offset from the car's centre to the centre of it and its
     /// trailer; zero without a trailer.
     engine::Vec3 RigOffsetGoal() const;

@@ -303,5 +303,24 @@ TEST_F(ChaseCamera, ACoupledTrailerIsFramedWholeAndTheCarAloneGetsItsOwnPoseBack
                                  c->transform().transformPoint(c->Bounds().center())));
 }
 
+TEST_F(ChaseCamera, AViewFromOnBoardKeepsItsPoseWhenATrailerCouples) {
+    Prefs::SetInt("CameraIndex0", 1);
+    TestCar* c = car("Car_0");
+    TestTrailer* t = trailer({0, 0, -4.4f});
+    CameraController* cam = rig(c);
+    // The second view becomes a bonnet view, inside the car's box.
+    CameraPreset& bonnet = cam->CameraPresets[1];
+    bonnet.GetMinLocalPosition = bonnet.GetMaxLocalPosition = {0, 0.3f, 1.2f};
+    frame(120);
+    ASSERT_EQ(cam->ActivePresetIndex, 1);
+    const Vec3 pose = viewLocal();
+    ASSERT_TRUE(vec::approxEqual(pose, {0, 0.3f, 1.2f}));
+    c->setTrailer(t);
+    frame(120);
+    EXPECT_TRUE(vec::approxEqual(viewLocal(), pose));
+    EXPECT_TRUE(vec::approxEqual(cam->transform().position(),
+                                 c->transform().transformPoint(c->Bounds().center())));
+}
+
 }  // namespace
 }  // namespace playertest
