@@ -4,11 +4,13 @@
 // cars' tyres spin and draw on their own as in a windowed run. Each sampled
 // view is drawn with copies of a part joined into instanced calls, whatever
 // lamps light them ("busiest_joined"), and with every copy on its own
-// ("busiest_apart"). The timed loop is one drawn frame, joined, at the end of
-// the drive. Target: <= 150 draw calls in the busiest view, shadows and HUD
+// ("busiest_apart"); "picture_diff" is how far the two pictures of the last
+// view differ (mean per channel, 0..255). The timed loop is one drawn frame,
+// joined, at the end of the drive. Target: <= 150 draw calls in the busiest view, shadows and HUD
 // included. Needs EGL; the drive takes a few minutes under llvmpipe.
 // Run: build/bench/level9_render_bench
 
+#include "../tests/support/picture_compare.h"
 #include "common/game_setup.h"
 #include "game/flow/autopilot.h"
 
@@ -60,6 +62,7 @@ void BM_Level9NightFrameDrawn(benchmark::State& state) {
     RenderWorld& render = RenderWorld::of(*world);
     render.attachRenderer(&off->renderer());
     int busiestJoined = 0, busiestApart = 0, busiestShadows = 0;
+    Image apart, joined;
     for (int f = 0; f < kDriveFrames; f += kDrawEvery) {
         world->runFrames(kDrawEvery, kDt);
         off->renderer().setInstancing(false);
@@ -70,6 +73,14 @@ void BM_Level9NightFrameDrawn(benchmark::State& state) {
         busiestJoined = std::max(busiestJoined, render.stats().drawCalls);
         busiestShadows = std::max(busiestShadows, render.stats().shadowDrawCalls);
     }
+    off->renderer().setInstancing(false);
+    render.render(*world);
+    const std::string apartRead = off->readPixels(apart);
+    off->renderer().setInstancing(true);
+    render.render(*world);
+    const std::string joinedRead = off->readPixels(joined);
+    if (!apartRead.empty() || !joinedRead.empty())
+        state.SkipWithError((apartRead + joinedRead).c_str());
     for (auto _ : state) {
         render.render(*world);
         // Reading the picture back waits for the GL work queued by the frame.
@@ -80,6 +91,7 @@ void BM_Level9NightFrameDrawn(benchmark::State& state) {
     state.counters["busiest_joined"] = busiestJoined;
     state.counters["busiest_apart"] = busiestApart;
     state.counters["busiest_shadow_draws"] = busiestShadows;
+    state.counters["picture_diff"] = test_support::meanDifference(apart, joined);
     render.attachRenderer(nullptr);
     world.reset();
     Prefs::setStore(nullptr);
