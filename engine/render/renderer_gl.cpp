@@ -141,10 +141,7 @@ std::string Renderer::Impl::initGl() {
     u.shadowsOn = lit.uniform("uShadowsOn");
     u.shadowMap = lit.uniform("uShadowMap");
     u.shadowTexel = lit.uniform("uShadowTexel");
-    u.lightCount = lit.uniform("uLightCount");
-    u.lightPosRange = lit.uniform("uLightPosRange");
-    u.lightColor = lit.uniform("uLightColor");
-    u.lightDir = lit.uniform("uLightDir");
+    u.instanceLights = lit.uniform("uInstanceLights");
     u.fogColor = lit.uniform("uFogColor");
     u.fogRange = lit.uniform("uFogRange");
     lit.use();
@@ -198,6 +195,16 @@ std::string Renderer::Impl::initGl() {
     glGenFramebuffers(1, &shadowFbo);
     glGenTextures(1, &shadowTex);
     ensureShadowMap(1);
+
+    // The frame's local lights, read by every lit draw from binding 0.
+    const GLuint lightsIndex = glGetUniformBlockIndex(lit.id(), "LocalLights");
+    if (lightsIndex == GL_INVALID_INDEX) return "the lit shader has no LocalLights block";
+    glUniformBlockBinding(lit.id(), lightsIndex, 0);
+    glGenBuffers(1, &lightBlock);
+    glBindBuffer(GL_UNIFORM_BUFFER, lightBlock);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(sizeof(frameLights)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     if (glGetError() != GL_NO_ERROR) return "setting up GL objects raised a GL error";
     return {};
 }
@@ -211,8 +218,8 @@ void Renderer::Impl::destroyGl() {
     meshes.clear();
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
     textures.clear();
-    const GLuint buffers[] = {particleVbo, trailVbo, uiVbo, quadIbo};
-    glDeleteBuffers(4, buffers);
+    const GLuint buffers[] = {particleVbo, trailVbo, uiVbo, quadIbo, lightBlock};
+    glDeleteBuffers(5, buffers);
     const GLuint arrays[] = {emptyVao, particleVao, trailVao, uiVao};
     glDeleteVertexArrays(4, arrays);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
@@ -234,6 +241,7 @@ void Renderer::Impl::forgetGl() {
     ownedOutput = scene = resolve = RenderTarget{};
     shadowFbo = shadowTex = 0;
     shadowSize = 0;
+    lightBlock = 0;
 }
 
 void Renderer::Impl::releaseDead() {

@@ -13,8 +13,11 @@
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <glm/vec4.hpp>
+
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +29,9 @@ class Mesh;
 class Texture;
 
 constexpr int kMaxLightsPerDraw = 8;
+// Local lights one frame can light with: the lit shader's light block holds
+// this many (three vec4 each, 6 KB, well inside GLES 3.0's 16 KB blocks).
+constexpr int kMaxFrameLights = 128;
 // Copies of one part drawn in one call; the lit and shadow vertex shaders
 // size their matrix arrays to match.
 constexpr int kMaxInstancesPerDraw = 16;
@@ -54,6 +60,9 @@ struct DrawItem {
     DrawCommand cmd;
     Aabb worldBounds;
     float distance = 0.0f;  // m, camera to bounds centre
+    // Slots in the frame's light block of the lights this draw is lit by,
+    // strongest first, -1 past the last. Set before the lit passes.
+    std::array<int16_t, kMaxLightsPerDraw> lightSlots{};
 };
 
 struct ParticleVertex {
@@ -90,7 +99,7 @@ struct LitUniforms {
     int baseColor, useVertexColor, texture, emission, unlit, specular, fogEnabled;
     int cameraPos, sunDir, sunColor, ambientSky, ambientGround, shadowStrength, shadowsOn,
         shadowMap, shadowTexel;
-    int lightCount, lightPosRange, lightColor, lightDir, fogColor, fogRange;
+    int instanceLights, fogColor, fogRange;
 };
 
 struct RenderTarget {
@@ -136,6 +145,7 @@ struct Renderer::Impl {
     RenderTarget resolve;  // single-sampled copy of scene
     uint32_t shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    uint32_t lightBlock = 0;  ///< uniform buffer of the frame's local lights
 
     // Frame state.
     bool inFrame = false;
@@ -165,8 +175,12 @@ struct Renderer::Impl {
     std::vector<BatchRange> uiBatches;
     RenderStats stats;
     std::array<int, kMaxLightsPerDraw> chosenLights{};
+    std::vector<int16_t> lightSlotOf;  ///< per submitted light, its slot in the block or -1
+    int frameLightCount = 0;
+    std::array<glm::vec4, 3 * kMaxFrameLights> frameLights{};  ///< the block's contents
     std::array<glm::mat4, kMaxInstancesPerDraw> instanceModels{};
     std::array<glm::mat3, kMaxInstancesPerDraw> instanceNormals{};
+    std::array<glm::ivec4, 2 * kMaxInstancesPerDraw> instanceLights{};  ///< lightSlots per copy
 
     // renderer_gl.cpp
     std::string initGl();
@@ -197,6 +211,11 @@ struct Renderer::Impl {
 
     // renderer.cpp
     int chooseLights(const Aabb& bounds);
+
+    // renderer_lights.cpp
+    /// Picks each lit draw's lights and sends the frame's light block.
+    void chooseFrameLights();
+    void assignLights(std::vector<DrawItem>& items);
 };
 
 uint32_t packColor(const Color& c);

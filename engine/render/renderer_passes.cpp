@@ -296,14 +296,15 @@ void Renderer::Impl::scenePass() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glActiveTexture(GL_TEXTURE0);
+    chooseFrameLights();
 
     // Opaque: group by material, then mesh, to keep state changes down.
     glDisable(GL_BLEND);
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.cmd.material != b.cmd.material) return a.cmd.material < b.cmd.material;
         if (a.cmd.mesh->id() != b.cmd.mesh->id()) return a.cmd.mesh->id() < b.cmd.mesh->id();
-        // Near to far: copies close together (one car's tyres) are lit
-        // alike, so they follow each other and share a call.
+        // Near to far, so nearer copies hide what lies behind them; copies
+        // of one part still follow each other and share a call.
         return a.distance < b.distance;
     });
     drawLitList(opaque, false);
@@ -348,9 +349,6 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
     const Material* current = nullptr;
     const PropertyBlock* currentBlock = nullptr;
     bool first = true;
-    glm::vec4 posRange[kMaxLightsPerDraw];
-    glm::vec4 color[kMaxLightsPerDraw];
-    glm::vec4 dir[kMaxLightsPerDraw];
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         const DrawCommand& cmd = item.cmd;
@@ -381,47 +379,26 @@ void Renderer::Impl::drawLitList(const std::vector<DrawItem>& items, bool transp
             if (transparentPass) setBlend(mat.blend, false);
         }
         glUniform1f(u.shadowsOn, shadowsThisFrame && cmd.receiveShadows ? 1.0f : 0.0f);
-        const int count = mat.unlit ? 0 : chooseLights(item.worldBounds);
-        for (int k = 0; k < count; ++k) {
-            const LocalLight& l = lights[static_cast<size_t>(chosenLights[k])];
-            posRange[k] = glm::vec4(l.position, l.range);
-            const bool spot = l.type == LightType::Spot;
-            const float halfAngle = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
-            // The cone's soft edge spans its outer fifth.
-            color[k] =
-                glm::vec4(rgbOf(l.color) * l.intensity, spot ? std::cos(halfAngle * 0.8f) : 2.0f);
-            const float len = glm::length(l.direction);
-            dir[k] = glm::vec4(len > 1e-6f ? l.direction / len : glm::vec3(0, 0, 1),
-                               std::cos(halfAngle));
-        }
-        // The same part drawn alike further on (a car's wheels, its lamps)
-        // goes in this call as more copies, each with its own pose.
-        const std::array<int, kMaxLightsPerDraw> litBy = chosenLights;
+        // The same part drawn alike further on (a car's wheels, its lamps,
+        // street lamps lit by different neighbours) goes in this call as
+        // more copies, each with its own pose and its own lights.
         int copies = 0;
         for (;;) {
-            const DrawCommand& c = items[i].cmd;
-            instanceModels[static_cast<size_t>(copies)] = c.model;
-            instanceNormals[static_cast<size_t>(copies)] =
-                glm::inverseTranspose(glm::mat3(c.model));
+            const DrawItem& at = items[i];
+            const auto n = static_cast<size_t>(copies);
+            instanceModels[n] = at.cmd.model;
+            instanceNormals[n] = glm::inverseTranspose(glm::mat3(at.cmd.model));
+            const auto& s = at.lightSlots;
+            instanceLights[2 * n] = glm::ivec4(s[0], s[1], s[2], s[3]);
+            instanceLights[2 * n + 1] = glm::ivec4(s[4], s[5], s[6], s[7]);
             ++copies;
             if (copies == kMaxInstancesPerDraw || i + 1 == items.size()) break;
-            const DrawItem& next = items[i + 1];
-            if (!instancing || !drawnAlike(cmd, next.cmd)) break;
-            if (!mat.unlit &&
-                (chooseLights(next.worldBounds) != count ||
-                 !std::equal(litBy.begin(), litBy.begin() + count, chosenLights.begin()))) {
-                break;
-            }
+            if (!instancing || !drawnAlike(cmd, items[i + 1].cmd)) break;
             ++i;
         }
         glUniformMatrix4fv(u.model, copies, GL_FALSE, glm::value_ptr(instanceModels[0]));
         glUniformMatrix3fv(u.normalMatrix, copies, GL_FALSE, glm::value_ptr(instanceNormals[0]));
-        glUniform1i(u.lightCount, count);
-        if (count > 0) {
-            glUniform4fv(u.lightPosRange, count, glm::value_ptr(posRange[0]));
-            glUniform4fv(u.lightColor, count, glm::value_ptr(color[0]));
-            glUniform4fv(u.lightDir, count, glm::value_ptr(dir[0]));
-        }
+        glUniform4iv(u.instanceLights, 2 * copies, glm::value_ptr(instanceLights[0]));
         const Submesh part = cmd.mesh->submesh(cmd.submesh);
         glBindVertexArray(g->vao);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.indexCount), g->indexType,

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_button.h"
 #include "kit/core/extensions.h"
+#include "kit/player/camera_framing.h"
 #include "kit/player/camera_math.h"
 #include "kit/player/mobile_ui.h"
 #include "kit/player/user_input.h"
@@ -20,6 +21,7 @@
 #include "kit/vehicle/trailer_controller.h"
 #include "kit/vehicle/vehicle_controller.h"
 
+#include <cmath>
 #include <string>
 
 namespace Torvek {
@@ -28,6 +30,14 @@ namespace {
 
 using engine::Quat;
 using engine::Vec3;
+
+// A towed rig is framed for the narrowest screens a phone is held at
+// (16:9), filling at most this share of the picture's half-height, so the
+// trailer stays clear of the bottom edge and the road ahead shows.
+constexpr float kFramedAspect = 16.0f / 9.0f;
+constexpr float kFramedFill = 0.85f;
+// m: closer than this the aim has arrived at the rig's centre.
+constexpr float kRigOffsetSnap = 0.001f;
 
 template <class... A>
 void drop(engine::Ref<engine::Component>& source, engine::Subscription& sub,
@@ -137,13 +147,51 @@ float CameraController::TargetSize() const {
     return car->Size() + (trailer ? trailer->Size() : 0.0f);
 }
 
+const TrailerController* CameraController::FramedTrailer(const CameraPreset* preset) const {
+    const CarController* car = Car();
+    const TrailerController* trailer = car ? car->ConnectedTrailer() : nullptr;
+    if (!trailer || !preset) return nullptr;
+    // A view from on board (the bonnet) sits inside the car's box and looks
+    // ahead: it has no trailer to frame.
+    const Vec3 p = preset->GetLocalPosition(TargetSize());
+    const Vec3 half = car->Bounds().extents();
+    if (std::abs(p.x) < half.x && std::abs(p.y) < half.y && std::abs(p.z) < half.z) return nullptr;
+    return trailer;
+}
+
+Vec3 CameraController::RigOffsetGoal() const {
+    const TrailerController* trailer = FramedTrailer(ActivePreset());
+    if (!trailer) return {0, 0, 0};
+    const CarController* car = Car();
+    const engine::Aabb& body = car->Bounds();
+    return CameraFraming::RigBox(body, trailer->Bounds()).center() - body.center();
+}
+
+Vec3 CameraController::ViewPosition(const CameraPreset& preset) const {
+    const float size = TargetSize();
+    const Vec3 p = preset.GetLocalPosition(size);
+    const TrailerController* trailer = FramedTrailer(&preset);
+    if (!trailer) return p;
+    const CarController* car = Car();
+    const engine::Aabb rig = CameraFraming::RigBox(car->Bounds(), trailer->Bounds());
+    return p * CameraFraming::FitScale(rig.extents(), p, preset.GetLocalRotation(size),
+                                       preset.StandardFOV, kFramedAspect, kFramedFill);
+}
+
 Vec3 CameraController::TargetPoint() {
     VehicleController* v = Vehicle();
     engine::RigidBody* rb = v ? v->RB() : nullptr;
     if (!rb) return transform().position();
     const uint64_t frame = world()->time().frameCount;
     if (CurrentFrame == frame) return targetPoint_;
-    Vec3 p = v->transform().transformPoint(v->Bounds().center());
+    // The aim glides to the middle of car and trailer as they couple, and
+    // back as they part.
+    const Vec3 goal = RigOffsetGoal();
+    rigOffset_ +=
+        (goal - rigOffset_) * MathExtentions::Clamp(world()->time().deltaTime * ChangeCameraSpeed);
+    if (engine::vec::sqrMagnitude(goal - rigOffset_) < kRigOffsetSnap * kRigOffsetSnap)
+        rigOffset_ = goal;
+    Vec3 p = v->transform().transformPoint(v->Bounds().center() + rigOffset_);
     const CameraPreset* preset = ActivePreset();
     if (preset && preset->EnableVelocityOffset) p += rb->velocity() * preset->VelocityMultiplier;
     targetPoint_ = p;
@@ -165,12 +213,13 @@ void CameraController::UpdateActiveCamera(bool fastCameraRotation) {
         if (auto* vr = VerticalRotation.get()) vr->setLocalRotation(engine::rot::identity);
     }
     const float size = TargetSize();
+    rigOffset_ = RigOffsetGoal();
     if (auto* view = CameraViewTransform.get()) {
-        view->setLocalPosition(preset->GetLocalPosition(size));
+        view->setLocalPosition(ViewPosition(*preset));
         view->setLocalRotation(preset->GetLocalRotation(size));
         LocalCameraPos = view->localPosition();
     } else {
-        LocalCameraPos = preset->GetLocalPosition(size);
+        LocalCameraPos = ViewPosition(*preset);
     }
     RayDistance = engine::vec::magnitude(LocalCameraPos);
 }
@@ -195,7 +244,7 @@ engine::Routine CameraController::SoftMoveRoutine() {
     engine::Transform* view = CameraViewTransform.get();
     const CameraPreset* preset = ActivePreset();
     const float size = TargetSize();
-    const Vec3 gp = preset->GetLocalPosition(size);
+    const Vec3 gp = ViewPosition(*preset);
     const Quat gr = preset->GetLocalRotation(size);
     Vec3 cp = view->localPosition();
     Quat cr = view->localRotation();

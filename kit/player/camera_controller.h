@@ -34,6 +34,7 @@ class Transform;
 
 namespace Torvek {
 
+class TrailerController;
 class UserInput;
 
 class CameraController : public InitializePlayer {
@@ -98,6 +99,14 @@ public:
 private:
     engine::Vec3 TargetPoint();
     float TargetSize() const;
+    /// The preset's view position, moved out along itself when a trailer
+    /// needs more room to be framed whole.
+    engine::Vec3 ViewPosition(const CameraPreset& preset) const;
+    /// The coupled trailer when `preset` looks at the car from outside.
+    const TrailerController* FramedTrailer(const CameraPreset* preset) const;
+    /// Car-local offset from the car's centre to the centre of it and its
+    /// trailer; zero without a trailer.
+    engine::Vec3 RigOffsetGoal() const;
     bool CheckObstacles();
     void ApplyGForce();
     void UpdateRotationTargets(float dt);
@@ -107,6 +116,7 @@ private:
     engine::Routine SoftMoveRoutine();
 
     engine::Vec3 targetPoint_{0, 0, 0};
+    engine::Vec3 rigOffset_{0, 0, 0};  ///< m, car-local, glides to RigOffsetGoal
     engine::Random* random_ = nullptr;
 
     engine::Ref<engine::Component> trailerSource_, resetSource_, viewSource_, viewButton_;

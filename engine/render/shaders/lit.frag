@@ -4,10 +4,12 @@ in vec4 vColor;
 in vec2 vUv;
 in vec4 vShadowPos;
 in float vDistance;
+flat in ivec4 vLightsA;  // this copy's lights, slots in the block, -1 past the last
+flat in ivec4 vLightsB;
 
 out vec4 fragColor;
 
-const int kMaxLights = 8;
+const int kMaxLights = 8;  // per copy (kMaxLightsPerDraw)
 
 uniform vec4 uBaseColor;
 uniform float uUseVertexColor;
@@ -27,10 +29,12 @@ uniform float uShadowsOn;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 
-uniform int uLightCount;
-uniform vec4 uLightPosRange[kMaxLights];  // xyz position, w range
-uniform vec4 uLightColor[kMaxLights];     // rgb colour × intensity, w cos inner (2 = point)
-uniform vec4 uLightDir[kMaxLights];       // xyz direction, w cos outer
+// The frame's local lights (kMaxFrameLights), three vec4 each:
+// xyz position, w range; rgb colour × intensity, w cos inner (2 = point);
+// xyz direction, w cos outer.
+layout(std140) uniform LocalLights {
+    vec4 uLights[3 * 128];
+};
 
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -54,20 +58,23 @@ float sunShadow() {
     return mix(1.0, lit, fade);
 }
 
-vec3 localLight(int i, vec3 n, vec3 albedo) {
-    vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+vec3 localLight(int slot, vec3 n, vec3 albedo) {
+    vec4 posRange = uLights[3 * slot];
+    vec4 lightColor = uLights[3 * slot + 1];
+    vec4 lightDir = uLights[3 * slot + 2];
+    vec3 toLight = posRange.xyz - vWorldPos;
     float dist = length(toLight);
-    float range = uLightPosRange[i].w;
+    float range = posRange.w;
     if (dist >= range) return vec3(0.0);
     vec3 l = toLight / max(dist, 0.0001);
     float k = 1.0 - (dist * dist) / (range * range);
     float atten = k * k;
-    float cosInner = uLightColor[i].w;
+    float cosInner = lightColor.w;
     if (cosInner <= 1.0) {
-        float c = dot(-l, uLightDir[i].xyz);
-        atten *= smoothstep(uLightDir[i].w, cosInner, c);
+        float c = dot(-l, lightDir.xyz);
+        atten *= smoothstep(lightDir.w, cosInner, c);
     }
-    return albedo * uLightColor[i].rgb * (max(dot(n, l), 0.0) * atten);
+    return albedo * lightColor.rgb * (max(dot(n, l), 0.0) * atten);
 }
 
 void main() {
@@ -89,9 +96,17 @@ void main() {
             float highlight = pow(max(dot(n, h), 0.0), 48.0) * uSpecular * shadow;
             color += uSunColor * highlight;
         }
-        for (int i = 0; i < kMaxLights; ++i) {
-            if (i >= uLightCount) break;
-            color += localLight(i, n, albedo.rgb);
+        // Written out rather than looped over an array, which some drivers
+        // (the software one among them) keep in slow scratch memory.
+        if (vLightsA.x >= 0) {
+            color += localLight(vLightsA.x, n, albedo.rgb);
+            if (vLightsA.y >= 0) color += localLight(vLightsA.y, n, albedo.rgb);
+            if (vLightsA.z >= 0) color += localLight(vLightsA.z, n, albedo.rgb);
+            if (vLightsA.w >= 0) color += localLight(vLightsA.w, n, albedo.rgb);
+            if (vLightsB.x >= 0) color += localLight(vLightsB.x, n, albedo.rgb);
+            if (vLightsB.y >= 0) color += localLight(vLightsB.y, n, albedo.rgb);
+            if (vLightsB.z >= 0) color += localLight(vLightsB.z, n, albedo.rgb);
+            if (vLightsB.w >= 0) color += localLight(vLightsB.w, n, albedo.rgb);
         }
     }
     color += uEmission;

@@ -12,6 +12,8 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;  // m
 uniform vec3 uCurvature;            // x bend, y bend, start distance
 uniform vec4 uTexTransform;         // offset xy, scale zw
+// Each copy's slots in the light block, two vec4 of them, -1 past the last.
+uniform ivec4 uInstanceLights[32];
 
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -19,6 +21,8 @@ out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadowPos;
 out float vDistance;
+flat out ivec4 vLightsA;
+flat out ivec4 vLightsB;
 
 void main() {
     vec4 world = uModel[gl_InstanceID] * vec4(aPosition, 1.0);
@@ -33,4 +37,6 @@ void main() {
     // out along the normal against acne.
     vShadowPos = uShadowMatrix * vec4(world.xyz + normal * uShadowNormalOffset, 1.0);
     vDistance = length(eye.xyz);
+    vLightsA = uInstanceLights[2 * gl_InstanceID];
+    vLightsB = uInstanceLights[2 * gl_InstanceID + 1];
 }

@@ -3,8 +3,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_settings.h"
 #include "kit/player/user_input.h"
 #include "rig_fixture.h"
+
+#include <glm/mat4x4.hpp>
 
 namespace playertest {
 namespace {
@@ -248,6 +251,75 @@ TEST_F(ChaseCamera, ResetMovesTheRigOntoTheCarInTheSameFrame) {
     EXPECT_TRUE(vec::approxEqual(cam->transform().position(), target));
     frame();
     EXPECT_LT(vec::distance(cam->transform().position(), target), 1e-3f);
+}
+
+// How much of a vehicle's box the camera shows: true when all eight
+// corners lie in front of it and inside a 16:9 picture.
+bool wholeInView(const engine::Camera& camera, const Torvek::VehicleController& v) {
+    const engine::CameraSettings s = camera.settings();
+    const glm::mat4 toClip =
+        engine::cameraProjectionMatrix(s, 16.0f / 9.0f) * engine::cameraViewMatrix(s);
+    const engine::Aabb& b = v.Bounds();
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                         (i & 4) ? b.max.z : b.min.z};
+        const glm::vec4 clip = toClip * glm::vec4(v.transform().transformPoint(local), 1.0f);
+        if (clip.w <= 0) return false;
+        if (std::abs(clip.x) > clip.w || std::abs(clip.y) > clip.w) return false;
+    }
+    return true;
+}
+
+TEST_F(ChaseCamera, ACoupledTrailerIsFramedWholeAndTheCarAloneGetsItsOwnPoseBack) {
+    TestCar* c = car("Car_0");
+    // Behind the car's tail with a drawbar's gap.
+    TestTrailer* t = trailer({0, 0, -4.4f});
+    CameraController* cam = rig(c);
+    frame(2);
+    const Vec3 alonePose = viewLocal();
+    ASSERT_TRUE(vec::approxEqual(alonePose, {0, 0, -6}));
+    EXPECT_TRUE(wholeInView(*camera, *c));
+    EXPECT_FALSE(wholeInView(*camera, *t)) << "the car's own view cannot show the trailer";
+
+    c->setTrailer(t);
+    frame(180);
+    EXPECT_TRUE(wholeInView(*camera, *c));
+    EXPECT_TRUE(wholeInView(*camera, *t));
+
+    // Moved out along the preset's own direction for car and trailer together.
+    const Vec3 towed = viewLocal();
+    const Vec3 sized = cam->CameraPresets[0].GetLocalPosition(4.5f + 3.5f);
+    EXPECT_LT(vec::magnitude(glm::cross(glm::normalize(towed), glm::normalize(sized))), 1e-4f);
+    EXPECT_GE(vec::magnitude(towed), vec::magnitude(sized) - 1e-4f);
+
+    // The view glides there rather than jumping.
+    c->setTrailer(nullptr);
+    frame();
+    EXPECT_GT(vec::distance(viewLocal(), alonePose), 0.1f);
+    frame(240);
+    EXPECT_TRUE(vec::approxEqual(viewLocal(), alonePose));
+    // Aimed at the car's own centre again.
+    EXPECT_TRUE(vec::approxEqual(cam->transform().position(),
+                                 c->transform().transformPoint(c->Bounds().center())));
+}
+
+TEST_F(ChaseCamera, AViewFromOnBoardKeepsItsPoseWhenATrailerCouples) {
+    Prefs::SetInt("CameraIndex0", 1);
+    TestCar* c = car("Car_0");
+    TestTrailer* t = trailer({0, 0, -4.4f});
+    CameraController* cam = rig(c);
+    // The second view becomes a bonnet view, inside the car's box.
+    CameraPreset& bonnet = cam->CameraPresets[1];
+    bonnet.GetMinLocalPosition = bonnet.GetMaxLocalPosition = {0, 0.3f, 1.2f};
+    frame(120);
+    ASSERT_EQ(cam->ActivePresetIndex, 1);
+    const Vec3 pose = viewLocal();
+    ASSERT_TRUE(vec::approxEqual(pose, {0, 0.3f, 1.2f}));
+    c->setTrailer(t);
+    frame(120);
+    EXPECT_TRUE(vec::approxEqual(viewLocal(), pose));
+    EXPECT_TRUE(vec::approxEqual(cam->transform().position(),
+                                 c->transform().transformPoint(c->Bounds().center())));
 }
 
 }  // namespace

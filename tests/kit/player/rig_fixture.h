@@ -9,7 +9,10 @@
 #include "engine/render/aabb.h"
 #include "kit/setup/kit_components.h"
 #include "kit/vehicle/car_controller.h"
+#include "kit/vehicle/trailer_controller.h"
 #include "ui_fixture.h"
+
+#include <algorithm>
 
 namespace playertest {
 
@@ -21,6 +24,11 @@ public:
         CarController::ResetVehicle();
     }
     void TryConnectDisconnectTrailer() override { ++trailerToggles; }
+    /// Couples or, with null, uncouples at once, without a joint.
+    void setTrailer(Torvek::TrailerController* trailer) {
+        connectedTrailer_ = trailer;
+        OnConnectTrailer.invoke();
+    }
 
     void setMotion(float speed, float velocityAngle = 0) {
         currentSpeed_ = speed;
@@ -39,12 +47,23 @@ public:
     int trailerToggles = 0;
 };
 
+/// A trailer whose shape the test sets; it does not move by itself.
+class TestTrailer : public Torvek::TrailerController {
+public:
+    void onPhysicsStep() override {}
+    void setShape(engine::Vec3 centre, engine::Vec3 extents) {
+        bounds_ = engine::Aabb::fromCenterExtents(centre, extents);
+        size_ = 2 * std::max({extents.x, extents.y, extents.z});
+    }
+};
+
 inline void registerForRigTests() {
     static bool done = false;
     if (done) return;
     done = true;
     Torvek::registerKitComponents();
     engine::ComponentRegistry::instance().add<TestCar>("TestCar");
+    engine::ComponentRegistry::instance().add<TestTrailer>("TestTrailer");
     engine::Resources::setContentRoot(VANDREL_CONTENT_DIR);
 }
 
@@ -72,6 +91,23 @@ protected:
         w.endBatch();
         c->setShape({0, 0.6f, 0}, 4.5f);
         return c;
+    }
+
+    /// A trailer 3.5 m long standing at `position`, facing +z, its leg down.
+    TestTrailer* trailer(engine::Vec3 position) {
+        GameObject* o = w.createObject("Trailer");
+        o->transform().setPosition(position);
+        GameObject* leg = w.createObject("Leg", &o->transform());
+        w.beginBatch();
+        auto* rb = o->addComponent<engine::RigidBody>();
+        rb->setKinematic(true);
+        rb->setUseGravity(false);
+        TestTrailer* t = o->addComponent<TestTrailer>();
+        t->VehicleName = "Trailer";
+        t->TrailerSupportObject = leg;
+        w.endBatch();
+        t->setShape({0, 0.8f, 0}, {1.0f, 0.8f, 1.75f});
+        return t;
     }
 };
 
