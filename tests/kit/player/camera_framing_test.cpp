@@ -48,9 +48,10 @@ TEST(CameraFraming, TheViewMovesOutJustFarEnoughToFitTheBox) {
         if (s < CameraFraming::kMaxScale) {
             EXPECT_LE(worstCorner(c.extents, c.view * s, tenDown, 60, 16.0f / 9.0f), c.fill);
             // One step less would not do, unless no step was needed.
-            if (s > 1)
+            if (s > 1) {
                 EXPECT_GT(worstCorner(c.extents, c.view * (s - 0.05f), tenDown, 60, 16.0f / 9.0f),
                           c.fill);
+            }
         }
     }
 }
