@@ -93,6 +93,7 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     current_.reserve(256);
     previous_.reserve(256);
     brokenScratch_.reserve(16);
+    partMasses_.reserve(64);
     near_.reserve(64);
 }
 
@@ -490,7 +491,8 @@ void PhysicsBackend::rebuildBody(BodyRecord& b) {
     btTransform toObject = objectPose.inverse();
 
     auto compound = std::make_unique<btCompoundShape>(true, 4);
-    std::vector<btScalar> masses;
+    std::vector<btScalar>& masses = partMasses_;
+    masses.clear();
     float totalVolume = 0;
     for (auto& c : colliders_) {
         if (c->owner != &b || !c->live || !c->shape || c->isWheel) continue;

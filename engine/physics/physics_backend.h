@@ -306,6 +306,8 @@ private:
     std::vector<PairState> current_;
     std::vector<PairState> previous_;
     std::vector<JointRecord*> brokenScratch_;
+    /// Part masses while a body is rebuilt (a part of a car breaking off).
+    std::vector<btScalar> partMasses_;
 
 public:
     /// The node stack of ray walks inside static groups, kept so a ray allocates nothing.
