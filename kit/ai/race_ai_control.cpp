@@ -67,11 +67,13 @@ void RaceAIControl::ForwardMove() {
     CarController& car = *Car();
     const engine::Transform& t = transform();
     const float v = car.CurrentSpeed();
+    // The car's pose inverted once for the step's three or four points.
+    const engine::Mat4 toLocal = t.worldToLocal();
+    const auto local = [&toLocal](const Vec3& p) { return Vec3(toLocal * engine::Vec4(p, 1.0f)); };
 
     LookAhead(v);
 
-    const float a =
-        AIDriving::SignedAngleFlat(t.inverseTransformPoint(turnPredictionPoint_.Position));
+    const float a = AIDriving::SignedAngleFlat(local(turnPredictionPoint_.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), speedLimit_, MaxSpeed());
     if (engine::RigidBody* ahead = aheadRb_.get()) {
@@ -80,9 +82,9 @@ void RaceAIControl::ForwardMove() {
                                          ObstacleHitDistance());
         // Still right behind it: no room to pass yet, so never close in
         // faster than the brakes can match its speed.
-        const Vec3 local = t.inverseTransformPoint(ahead->worldCenterOfMass());
+        const Vec3 behind = local(ahead->worldCenterOfMass());
         const float width = 2 * car.Bounds().extents().x + kPassingMargin;
-        if (local.z > 0 && std::abs(local.x) < width) {
+        if (behind.z > 0 && std::abs(behind.x) < width) {
             target = AIDriving::BlockedAheadAim(target, u, distanceToAheadCollider_, kFollowBrake);
             // Held up at a crawl: wait off the pedals, which is not being stuck.
             if (v < kWaitSpeed) target = std::max(target, v);
@@ -120,8 +122,7 @@ void RaceAIControl::ForwardMove() {
     const Vec3 d = engine::vec::normalized(targetPoint_.Direction);
     horizontalOffset_ = glm::cross(d, engine::vec::up) * -CurrentHorizontalOffset;
 
-    const float a2 = AIDriving::SignedAngleFlat(
-        t.inverseTransformPoint(targetPoint_.Position + horizontalOffset_));
+    const float a2 = AIDriving::SignedAngleFlat(local(targetPoint_.Position + horizontalOffset_));
     horizontal_ = SteerFor(a2);
 
     StuckStep(v, false);
