@@ -145,6 +145,7 @@ void PhysicsBackend::addBody(RigidBody& rb) {
     if (rb.record()) return;
     auto r = std::make_unique<BodyRecord>();
     r->component = &rb;
+    r->backend = this;
     r->id = nextId_++;
     r->tag.body = r.get();
     rb.setRecord(r.get());

@@ -44,6 +44,7 @@ inline Quat toQuat(const btQuaternion& q) {
 }
 
 struct BodyRecord;
+class PhysicsBackend;
 struct ColliderRecord;
 struct StaticGroup;
 
@@ -129,6 +130,9 @@ struct VehicleRecord {
 
 struct BodyRecord {
     RigidBody* component = nullptr;
+    /// The backend that made the record, so a body's accessors reach it
+    /// without looking the world's physics up by type on every call.
+    PhysicsBackend* backend = nullptr;
     uint32_t id = 0;
     bool live = false;
     bool dirty = true;

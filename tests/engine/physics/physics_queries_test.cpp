@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -201,4 +203,56 @@ TEST_F(PhysicsQueriesTest, RaysAgainstABodyNameThePartTheyMeet) {
         EXPECT_EQ(hit.rigidBody, car->getComponent<RigidBody>()) << c.what;
         EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.what;
     }
+}
+
+// A fan of rays cast over one walk of the broadphase meets exactly what
+// each ray cast alone meets: merged barrier pieces, a lone box, a moving
+// body, or nothing.
+TEST_F(PhysicsQueriesTest, RaysOverOneGatheredBoxHitWhatSingleRaysHit) {
+    World w;
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    pw.setGravity(Vec3(0));
+    for (int i = 0; i < 30; ++i)  // a barrier line on the left, merged into groups
+        addStaticBox(w, "Barrier" + std::to_string(i), Vec3(-6, 0.5f, 3.0f * i),
+                     rot::angleAxis(10.0f * float(i % 3), vec::up), Vec3(0.3f, 1, 2.8f));
+    addStaticBox(w, "Cone", Vec3(2.8f, 0.5f, 20), rot::identity, Vec3(0.5f, 1, 0.5f));
+    GameObject* car = w.createObject("Car");
+    car->transform().setPositionAndRotation(Vec3(-1, 0.6f, 30), rot::angleAxis(15, vec::up));
+    car->addComponent<RigidBody>()->setMass(1000);
+    car->addComponent<BoxCollider>()->setSize(Vec3(1.8f, 0.8f, 4));
+    for (int i = 0; i < 2; ++i) w.frame(Time::kFixedDeltaTime);
+
+    const Vec3 from(0, 0.5f, 0);
+    const float length = 45;
+    std::vector<Vec3> directions;
+    for (int i = -6; i <= 6; ++i)
+        directions.push_back(rot::angleAxis(4.0f * float(i), vec::up) * vec::forward);
+    Vec3 lo = from, hi = from;
+    for (const Vec3& d : directions) {
+        lo = glm::min(lo, from + d * length);
+        hi = glm::max(hi, from + d * length);
+    }
+    pw.gatherNear(lo - Vec3(0.05f), hi + Vec3(0.05f));
+    std::set<std::string> seen;
+    for (const Vec3& d : directions) {
+        RaycastHit alone, near;
+        const bool a = pw.raycast(from, d, length, alone);
+        const bool n = pw.raycastNear(from, d, length, near);
+        ASSERT_EQ(a, n) << d.x;
+        if (!a) {
+            seen.insert("nothing");
+            continue;
+        }
+        seen.insert(alone.collider->name());
+        EXPECT_EQ(near.collider, alone.collider) << d.x;
+        EXPECT_EQ(near.rigidBody, alone.rigidBody) << d.x;
+        EXPECT_EQ(near.distance, alone.distance) << d.x;
+        EXPECT_EQ(near.normal, alone.normal) << d.x;
+        EXPECT_EQ(near.point, alone.point) << d.x;
+    }
+    // The fan met every kind of thing the scene holds.
+    EXPECT_TRUE(seen.count("Car")) << "the body";
+    EXPECT_TRUE(seen.count("Cone"));
+    EXPECT_TRUE(seen.count("nothing"));
+    EXPECT_GE(seen.size(), 5u) << "some barrier pieces";
 }
