@@ -151,7 +151,7 @@ void PhysicsBackend::addBody(RigidBody& rb) {
     rb.setRecord(r.get());
     bodies_.push_back(std::move(r));
     // Colliders below may now belong to this body.
-    for (auto& c : colliders_) c->dirty = true;
+    markCollidersUnder(rb);
     anyDirty_ = true;
 }
 
@@ -234,13 +234,24 @@ btRigidBody* PhysicsBackend::bulletBody(const RigidBody& rb) {
 
 // Building.
 
+void PhysicsBackend::markCollidersUnder(const RigidBody& rb) {
+    // Only a collider on the body's object or below it can change owner. A
+    // car's part breaking off (a new body) once rebuilt every collider of
+    // the level, barriers and all, and every other car's shapes.
+    const Transform& root = rb.transform();
+    for (auto& c : colliders_) {
+        if (c->dirty || !c->transform) continue;
+        if (c->transform->isChildOf(root)) c->dirty = true;
+    }
+}
+
 void PhysicsBackend::pollLiveness() {
     for (auto& b : bodies_) {
         bool live = !b->component->destroyed() && b->component->gameObject().activeInHierarchy();
         if (live == b->live) continue;
         b->live = live;
         b->dirty = true;
-        for (auto& c : colliders_) c->dirty = true;
+        markCollidersUnder(*b->component);
         anyDirty_ = true;
     }
     for (auto& c : colliders_) {

@@ -215,6 +215,8 @@ public:
     void ignoreCollision(Collider& a, Collider& b, bool ignore);
     bool collisionIgnored(const Collider& a, const Collider& b) const;
     bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    /// Marks the colliders on `rb`'s object and below it for a rebuild.
+    void markCollidersUnder(const RigidBody& rb);
 
     // Queries.
     /// Which collider a hit on `object` means; shape part is the compound child.
