@@ -144,8 +144,10 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
             p.z + half < lo.z || p.z - half > hi.z)
             continue;
         const engine::Vec3 g = t->inverseTransformDirection(force) * s;
-        for (size_t i = 0; i < rec.Verts.size(); ++i) {
-            engine::Vec3& v = rec.Verts[i];
+        engine::Vec3* verts = rec.Verts.data();
+        const size_t count = rec.Verts.size();
+        for (size_t i = 0; i < count; ++i) {
+            engine::Vec3& v = verts[i];
             const engine::Vec3 d = v - p;
             const float d2 = glm::dot(d, d);
             if (d2 >= radius2) continue;
