@@ -147,8 +147,9 @@ SourceId AudioSource::PlayClipAtPoint(World& world, AudioClipAsset* clip, const 
 }
 
 const SourceState* AudioSource::state() const {
-    const AudioSystem* sys = audioSystem();
-    return sys ? sys->state(id_) : nullptr;
+    if (!audio_) return nullptr;
+    if (audio_->system().silent()) audio_->placeSource(*this);
+    return audio_->system().state(id_);
 }
 
 void AudioSource::onCreated() {

@@ -10,6 +10,8 @@
 // Removing the component frees the source. Components of templates hold
 // settings only.
 
+#include <cstdint>
+
 #include "engine/audio/audio_types.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -59,7 +61,8 @@ public:
     static SourceId PlayClipAtPoint(World& world, AudioClipAsset* clip, const Vec3& position,
                                     float volume = 1.0f);
 
-    /// The system's view of this source: null before it has one.
+    /// The system's view of this source: null before it has one. On the
+    /// silent back-end sources are placed here, when read, and not each frame.
     const SourceState* state() const;
     SourceId sourceId() const { return id_; }
 
@@ -87,6 +90,10 @@ private:
     AudioWorld* audio_ = nullptr;  ///< set once registered; the world's system outlives us
     SourceId id_;
     bool wasActive_ = false;  ///< activity seen at the last audio frame
+    // The transform's change count when the source was last placed, so an
+    // unmoved source is not placed again.
+    mutable std::uint32_t placedChanges_ = 0;
+    mutable bool placed_ = false;
 };
 
 }  // namespace engine

@@ -151,14 +151,20 @@ void AudioWorld::followActivity() {
     }
 }
 
+void AudioWorld::placeSource(const AudioSource& s) {
+    if (!s.wasActive_) return;
+    const SourceState* state = system_->state(s.id_);
+    if (!state) return;
+    const Transform& t = s.transform();
+    if (s.placed_ && t.changeCount() == s.placedChanges_) return;
+    const Vec3 position = t.position();
+    s.placedChanges_ = t.changeCount();
+    s.placed_ = true;
+    if (position != state->position) system_->setPosition(s.id_, position);
+}
+
 void AudioWorld::placeSources() {
-    for (AudioSource* s : sources_) {
-        if (!s->wasActive_) continue;
-        const SourceState* state = system_->state(s->id_);
-        if (!state) continue;
-        const Vec3 position = s->transform().position();
-        if (position != state->position) system_->setPosition(s->id_, position);
-    }
+    for (const AudioSource* s : sources_) placeSource(*s);
 }
 
 void AudioWorld::placeListener() {
@@ -181,7 +187,8 @@ void AudioWorld::placeListener() {
 
 void AudioWorld::endFrame(World& world) {
     followActivity();
-    placeSources();
+    // Nothing is heard on the silent back-end: sources are placed when read.
+    if (!system_->silent()) placeSources();
     placeListener();
     system_->update(world.time().unscaledDeltaTime);
     prunePointPlays();

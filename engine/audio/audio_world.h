@@ -6,7 +6,8 @@
 // Each frame, after destruction and any scene switch (endFrame):
 //   1. sources whose component went inactive or disabled stop; ones that
 //      came back play again when they play on creation;
-//   2. sources take their object's world position;
+//   2. sources whose object moved take its world position (on the silent
+//      back-end, which hears nothing, a source is placed only when read);
 //   3. the listener takes the pose of the active listener (the one enabled
 //      most recently) and the global listener volume;
 //   4. the system moves every voice on by the unscaled frame time.
@@ -67,6 +68,9 @@ public:
     void removeListener(AudioListener& listener);
     void trackPointPlay(SourceId id);
     void listenerActivated(AudioListener& listener);
+    /// Gives an active source its object's position if the object moved
+    /// since the source was last placed.
+    void placeSource(const AudioSource& source);
 
 private:
     static void prepareDefaultClips(AudioSystem& system);

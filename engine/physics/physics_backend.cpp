@@ -93,6 +93,7 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     current_.reserve(256);
     previous_.reserve(256);
     brokenScratch_.reserve(16);
+    partMasses_.reserve(64);
     near_.reserve(64);
 }
 
@@ -144,12 +145,13 @@ void PhysicsBackend::addBody(RigidBody& rb) {
     if (rb.record()) return;
     auto r = std::make_unique<BodyRecord>();
     r->component = &rb;
+    r->backend = this;
     r->id = nextId_++;
     r->tag.body = r.get();
     rb.setRecord(r.get());
     bodies_.push_back(std::move(r));
     // Colliders below may now belong to this body.
-    for (auto& c : colliders_) c->dirty = true;
+    markCollidersUnder(rb);
     anyDirty_ = true;
 }
 
@@ -232,13 +234,24 @@ btRigidBody* PhysicsBackend::bulletBody(const RigidBody& rb) {
 
 // Building.
 
+void PhysicsBackend::markCollidersUnder(const RigidBody& rb) {
+    // Only a collider on the body's object or below it can change owner. A
+    // car's part breaking off (a new body) once rebuilt every collider of
+    // the level, barriers and all, and every other car's shapes.
+    const Transform& root = rb.transform();
+    for (auto& c : colliders_) {
+        if (c->dirty || !c->transform) continue;
+        if (c->transform->isChildOf(root)) c->dirty = true;
+    }
+}
+
 void PhysicsBackend::pollLiveness() {
     for (auto& b : bodies_) {
         bool live = !b->component->destroyed() && b->component->gameObject().activeInHierarchy();
         if (live == b->live) continue;
         b->live = live;
         b->dirty = true;
-        for (auto& c : colliders_) c->dirty = true;
+        markCollidersUnder(*b->component);
         anyDirty_ = true;
     }
     for (auto& c : colliders_) {
@@ -490,7 +503,8 @@ void PhysicsBackend::rebuildBody(BodyRecord& b) {
     btTransform toObject = objectPose.inverse();
 
     auto compound = std::make_unique<btCompoundShape>(true, 4);
-    std::vector<btScalar> masses;
+    std::vector<btScalar>& masses = partMasses_;
+    masses.clear();
     float totalVolume = 0;
     for (auto& c : colliders_) {
         if (c->owner != &b || !c->live || !c->shape || c->isWheel) continue;

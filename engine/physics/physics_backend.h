@@ -45,6 +45,7 @@ inline Quat toQuat(const btQuaternion& q) {
 }
 
 struct BodyRecord;
+class PhysicsBackend;
 struct ColliderRecord;
 struct StaticGroup;
 
@@ -130,6 +131,9 @@ struct VehicleRecord {
 
 struct BodyRecord {
     RigidBody* component = nullptr;
+    /// The backend that made the record, so a body's accessors reach it
+    /// without looking the world's physics up by type on every call.
+    PhysicsBackend* backend = nullptr;
     uint32_t id = 0;
     bool live = false;
     bool dirty = true;
@@ -214,6 +218,8 @@ public:
     void ignoreCollision(Collider& a, Collider& b, bool ignore);
     bool collisionIgnored(const Collider& a, const Collider& b) const;
     bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    /// Marks the colliders on `rb`'s object and below it for a rebuild.
+    void markCollidersUnder(const RigidBody& rb);
 
     // Queries.
     /// Which collider a hit on `object` means; shape part is the compound child.
@@ -310,6 +316,8 @@ private:
     std::vector<PairState> current_;
     std::vector<PairState> previous_;
     std::vector<JointRecord*> brokenScratch_;
+    /// Part masses while a body is rebuilt (a part of a car breaking off).
+    std::vector<btScalar> partMasses_;
 
 public:
     /// The node stack of ray walks inside static groups, kept so a ray allocates nothing.

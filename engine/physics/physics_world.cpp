@@ -90,6 +90,17 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     return backend_->raycast(from, to, mask.value, nullptr, hit, (to - from).length());
 }
 
+void PhysicsWorld::gatherNear(const Vec3& lo, const Vec3& hi) {
+    backend_->gatherNear(detail::toBt(lo), detail::toBt(hi));
+}
+
+bool PhysicsWorld::raycastNear(const Vec3& origin, const Vec3& direction, float maxDistance,
+                               RaycastHit& hit, LayerMask mask) {
+    btVector3 from, to;
+    if (!rayEnds(origin, direction, maxDistance, from, to)) return false;
+    return backend_->raycastNear(from, to, mask.value, nullptr, hit, (to - from).length());
+}
+
 int PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                              std::vector<RaycastHit>& hits, LayerMask mask) {
     btVector3 from, to;

@@ -51,6 +51,14 @@ public:
     /// Nearest hit along the ray; triggers are never hit.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  LayerMask mask = LayerMask::all());
+    /// For several rays in one neighbourhood (a car's look-ahead fan): the
+    /// broadphase is walked once for the box lo..hi, then raycastNear casts
+    /// one ray of the batch. A ray lying inside the box hits exactly what
+    /// raycast would, bit for bit. The batch lasts until the next query of
+    /// this kind or the next physics step, whichever comes first.
+    void gatherNear(const Vec3& lo, const Vec3& hi);
+    bool raycastNear(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                     LayerMask mask = LayerMask::all());
     /// Every hit along the ray, nearest first; returns the count.
     int raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                    std::vector<RaycastHit>& hits, LayerMask mask = LayerMask::all());

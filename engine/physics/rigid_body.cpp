@@ -42,11 +42,9 @@ void RigidBody::markDirty() {
 
 namespace {
 btRigidBody* bulletOf(const RigidBody& rb) {
+    // A record lives only as long as the backend that made it.
     detail::BodyRecord* r = rb.record();
-    if (!r) return nullptr;
-    World* w = rb.world();
-    auto* p = w ? w->system<PhysicsWorld>() : nullptr;
-    return p ? p->backend().bulletBody(rb) : nullptr;
+    return r && r->backend ? r->backend->bulletBody(rb) : nullptr;
 }
 }  // namespace
 

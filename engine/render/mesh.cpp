@@ -91,6 +91,12 @@ void Mesh::markChanged() {
     ++revision_;
 }
 
+void Mesh::markChanged(const Aabb& bounds) {
+    cpuReleased_ = false;
+    bounds_ = bounds;
+    ++revision_;
+}
+
 void Mesh::recalculateBounds() {
     bounds_ = Aabb{};
     for (const glm::vec3& p : positions) bounds_.grow(p);

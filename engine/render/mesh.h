@@ -44,6 +44,9 @@ public:
 
     // Recomputes the bounds and bumps the revision so the GPU copy is redone.
     void markChanged();
+    /// The same for a caller that worked out the new bounds itself (a dent
+    /// that moved a few vertices of a large mesh).
+    void markChanged(const Aabb& bounds);
     void recalculateBounds();
     const Aabb& bounds() const { return bounds_; }
 

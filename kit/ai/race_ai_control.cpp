@@ -9,6 +9,7 @@
 #include "kit/core/extensions.h"
 #include "kit/vehicle/car_controller.h"
 
+#include <array>
 #include <limits>
 
 namespace Torvek {
@@ -35,8 +36,25 @@ constexpr float kStopMargin = 8.0f;
 constexpr float kSlowShare = 0.5f;
 // Longest the stopping sight gets, m, however fast the car.
 constexpr float kMaxStopSight = 200.0f;
+// Room around the rays' box, m, for the rounding between the ray ends
+// worked out here and those the physics works out.
+constexpr float kGatherPad = 0.05f;
 
 }  // namespace
+
+template <size_t N>
+void RaceAIControl::GatherAround(engine::PhysicsWorld& physics, const std::array<Ray, N>& rays) {
+    // The rays of one update start close together and fan out ahead, so
+    // one walk of the broadphase over the box they span serves them all.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const Ray& r : rays)
+        for (const Vec3& end :
+             {r.Origin, r.Origin + engine::vec::normalized(r.Direction) * r.Length}) {
+            lo = glm::min(lo, end);
+            hi = glm::max(hi, end);
+        }
+    physics.gatherNear(lo - Vec3(kGatherPad), hi + Vec3(kGatherPad));
+}
 
 void RaceAIControl::onFirstFrame() {
     if (!PositioningSetUp()) return;
@@ -67,11 +85,13 @@ void RaceAIControl::ForwardMove() {
     CarController& car = *Car();
     const engine::Transform& t = transform();
     const float v = car.CurrentSpeed();
+    // The car's pose inverted once for the step's three or four points.
+    const engine::Mat4 toLocal = t.worldToLocal();
+    const auto local = [&toLocal](const Vec3& p) { return Vec3(toLocal * engine::Vec4(p, 1.0f)); };
 
     LookAhead(v);
 
-    const float a =
-        AIDriving::SignedAngleFlat(t.inverseTransformPoint(turnPredictionPoint_.Position));
+    const float a = AIDriving::SignedAngleFlat(local(turnPredictionPoint_.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), speedLimit_, MaxSpeed());
     if (engine::RigidBody* ahead = aheadRb_.get()) {
@@ -80,9 +100,9 @@ void RaceAIControl::ForwardMove() {
                                          ObstacleHitDistance());
         // Still right behind it: no room to pass yet, so never close in
         // faster than the brakes can match its speed.
-        const Vec3 local = t.inverseTransformPoint(ahead->worldCenterOfMass());
+        const Vec3 behind = local(ahead->worldCenterOfMass());
         const float width = 2 * car.Bounds().extents().x + kPassingMargin;
-        if (local.z > 0 && std::abs(local.x) < width) {
+        if (behind.z > 0 && std::abs(behind.x) < width) {
             target = AIDriving::BlockedAheadAim(target, u, distanceToAheadCollider_, kFollowBrake);
             // Held up at a crawl: wait off the pedals, which is not being stuck.
             if (v < kWaitSpeed) target = std::max(target, v);
@@ -120,8 +140,7 @@ void RaceAIControl::ForwardMove() {
     const Vec3 d = engine::vec::normalized(targetPoint_.Direction);
     horizontalOffset_ = glm::cross(d, engine::vec::up) * -CurrentHorizontalOffset;
 
-    const float a2 = AIDriving::SignedAngleFlat(
-        t.inverseTransformPoint(targetPoint_.Position + horizontalOffset_));
+    const float a2 = AIDriving::SignedAngleFlat(local(targetPoint_.Position + horizontalOffset_));
     horizontal_ = SteerFor(a2);
 
     StuckStep(v, false);
@@ -134,14 +153,19 @@ void RaceAIControl::UpdateMainHits() {
     UpdateStopSight(Car()->CurrentSpeed());
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
     const engine::Transform& t = transform();
+    std::array<Ray, 3> rays;
     for (int i = 0; i < 3; ++i) {
         const Vec3& p = mainHitPoints_[i];
-        const Vec3 origin = t.transformPoint(p);
-        const Vec3 direction = t.transformDirection(engine::vec::normalized(
+        rays[i].Origin = t.transformPoint(p);
+        rays[i].Direction = t.transformDirection(engine::vec::normalized(
             Vec3(-p.x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())));
-        const float length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
+        rays[i].Length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
+    }
+    GatherAround(physics, rays);
+    for (int i = 0; i < 3; ++i) {
+        const Ray& ray = rays[i];
         engine::RaycastHit& hit = mainHits_[i];
-        if (!physics.raycast(origin, direction, length, hit, ObstacleHitMask())) {
+        if (!physics.raycastNear(ray.Origin, ray.Direction, ray.Length, hit, ObstacleHitMask())) {
             hit = engine::RaycastHit{};
             continue;
         }
@@ -184,10 +208,14 @@ void RaceAIControl::UpdateAdditionalHits() {
     const engine::Transform& t = transform();
     const CarController* car = Car();
     const float length = ObstacleHitDistance() + (car ? car->Bounds().size().z : 0.0f);
+    std::array<Ray, 2> rays;
+    for (int i = 0; i < 2; ++i)
+        rays[i] = {t.transformPoint(additionalHitPoints_[i]), t.forward(), length};
+    GatherAround(physics, rays);
     for (int i = 0; i < 2; ++i) {
         engine::RaycastHit& hit = additionalHits_[i];
-        if (!physics.raycast(t.transformPoint(additionalHitPoints_[i]), t.forward(), length, hit,
-                             ObstacleHitMask()))
+        if (!physics.raycastNear(rays[i].Origin, rays[i].Direction, rays[i].Length, hit,
+                                 ObstacleHitMask()))
             hit = engine::RaycastHit{};
     }
 }

@@ -22,8 +22,9 @@
 #include <array>
 
 namespace engine {
+class PhysicsWorld;
 class RigidBody;
-}
+}  // namespace engine
 
 namespace Torvek {
 
@@ -43,6 +44,15 @@ protected:
     /// One ray along the line ahead, as long as the car needs to stop from
     /// `speed`, for a car too far for the front rays.
     void UpdateStopSight(float speed);
+    /// One ray of an update: world origin and direction, length in m.
+    struct Ray {
+        engine::Vec3 Origin{0, 0, 0};
+        engine::Vec3 Direction{0, 0, 1};
+        float Length = 0;
+    };
+    /// Walks the broadphase once over the box the rays span, for raycastNear.
+    template <size_t N>
+    void GatherAround(engine::PhysicsWorld& physics, const std::array<Ray, N>& rays);
 
     float Aggressiveness() const { return raceAiConfig_.Aggressiveness; }
     float ObstacleHitDistance() const { return raceAiConfig_.ObstacleHitDistance; }

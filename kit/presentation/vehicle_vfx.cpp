@@ -74,10 +74,17 @@ void VehicleVFX::onCreated() {
     const int warm = std::clamp(TrailPoolSize, 0, kMaxTrails);
     for (int i = 0; i < warm; ++i)
         if (engine::TrailRenderer* t = MakeTrail()) PushFree(t);
+    // The rest of what the pool may grow to, cloned now so that the busiest
+    // slide of the race only takes marks out of the reserve.
+    for (int i = warm; i < kMaxTrails; ++i) {
+        engine::TrailRenderer* t = CloneTrail();
+        if (!t) break;
+        reserve_[static_cast<size_t>(reserveCount_++)].reset(t);
+    }
     PrewarmGroundEmitters();
     // A drawing mark hangs under its wheel: give each wheel room for one
     // more child now, so the first slide does not grow its list.
-    if (engine::TrailRenderer* t = freeCount_ > 0 ? freeTrails_[0].get() : nullptr) {
+    if (engine::TrailRenderer* t = freeCount_ > 0 ? freeTrails_[0].get() : reserve_[0].get()) {
         for (const auto& wheel : vehicle_->Wheels)
             if (Wheel* wh = wheel.get()) t->transform().setParent(&wh->transform(), false);
         t->transform().setParent(ParentForEffects(), false);
@@ -104,12 +111,25 @@ void VehicleVFX::PrewarmGroundEmitters() {
 }
 
 engine::TrailRenderer* VehicleVFX::MakeTrail() {
-    engine::TrailRenderer* ref = TrailRef.get();
-    engine::Transform* holder = ParentForEffects();
-    if (!ref || !holder || trailCount_ >= kMaxTrails) return nullptr;
-    engine::TrailRenderer* t = world()->instantiate(*ref, holder);
+    if (trailCount_ >= kMaxTrails) return nullptr;
+    engine::TrailRenderer* t = nullptr;
+    while (!t && reserveCount_ > 0) {
+        engine::Ref<engine::TrailRenderer>& slot = reserve_[static_cast<size_t>(--reserveCount_)];
+        t = slot.get();
+        slot.reset();
+    }
+    if (!t) t = CloneTrail();
     if (!t) return nullptr;
     ++trailCount_;
+    return t;
+}
+
+engine::TrailRenderer* VehicleVFX::CloneTrail() {
+    engine::TrailRenderer* ref = TrailRef.get();
+    engine::Transform* holder = ParentForEffects();
+    if (!ref || !holder) return nullptr;
+    engine::TrailRenderer* t = world()->instantiate(*ref, holder);
+    if (!t) return nullptr;
     // Active until the next frame, so the mark is created (its point store
     // sized, the renderer told of it) now and not on its first slide.
     t->gameObject().setActive(true);
@@ -124,6 +144,9 @@ void VehicleVFX::ParkPool() {
     for (int i = 0; i < freeCount_; ++i)
         if (engine::TrailRenderer* t =
                 freeTrails_[static_cast<size_t>((freeHead_ + i) % kMaxTrails)].get())
+            t->gameObject().setActive(false);
+    for (int i = 0; i < reserveCount_; ++i)
+        if (engine::TrailRenderer* t = reserve_[static_cast<size_t>(i)].get())
             t->gameObject().setActive(false);
 }
 

@@ -12,10 +12,12 @@
 //      own fade time and then goes back to the pool.
 // Off-screen vehicles emit no tyre particles and no sprays.
 //
-// The marks come from a pool made at creation (TrailPoolSize) that grows
-// only up to kMaxTrails; past that the oldest fading mark is taken over. The
-// surfaces' emitters are copied under the effects holder the first time a
-// surface is met. So nothing allocates once the pool and surfaces are warm.
+// The marks come from a pool of TrailPoolSize that grows only up to
+// kMaxTrails; past that the oldest fading mark is taken over. Every mark
+// the pool may grow to is cloned at creation and held back in a reserve, so
+// a slide never clones one mid-race. The surfaces' emitters are copied
+// under the effects holder at creation too. So nothing allocates while the
+// vehicle drives.
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -53,7 +55,7 @@ public:
     };
 
     static constexpr int kMaxWheels = 8;
-    static constexpr int kMaxTrails = 48;         ///< skid marks one vehicle may own
+    static constexpr int kMaxTrails = 32;         ///< skid marks one vehicle may own
     static constexpr int kMaxGroundEmitters = 8;  ///< surface emitters one vehicle may copy
     static constexpr float OffsetHitHeightForTrail = 0.05f;  ///< m above the ground contact
     static constexpr float kFullSpeed = 30;                  ///< m/s of full rolling particles
@@ -70,7 +72,9 @@ public:
     /// The mark the wheel is drawing now, or null.
     engine::TrailRenderer* ActiveTrail(const Wheel* wheel) const;
     int FreeTrailCount() const { return freeCount_; }
-    int TrailCount() const { return trailCount_; }  ///< marks made so far
+    int TrailCount() const { return trailCount_; }  ///< marks taken into use so far
+    /// Marks cloned at creation that the pool may still grow into.
+    int ReservedTrailCount() const { return reserveCount_; }
     int FadingTrailCount() const { return waitingCount_; }
     float LastCollisionTime() const { return lastCollisionTime_; }  ///< s of game time
     /// The live copy of a surface emitter, made on first use; null without one.
@@ -108,6 +112,7 @@ private:
     void UpdateTrail(int wheelIndex, const Wheel* wheel, bool draw);
     engine::TrailRenderer* GetTrail(const engine::Vec3& position);
     engine::TrailRenderer* MakeTrail();
+    engine::TrailRenderer* CloneTrail();
     void WaitVisibleTrail(engine::TrailRenderer* trail);
     void ReturnFadedTrails();
     void PushFree(engine::TrailRenderer* trail);
@@ -122,6 +127,8 @@ private:
     std::array<Fading, kMaxTrails> waiting_{};
     int waitingCount_ = 0;
     int trailCount_ = 0;
+    std::array<engine::Ref<engine::TrailRenderer>, kMaxTrails> reserve_{};
+    int reserveCount_ = 0;
     bool parkPending_ = false;  ///< fresh pooled marks wait a frame to be hidden
     std::array<GroundEmitterCopy, kMaxGroundEmitters> groundEmitters_{};
     float lastCollisionTime_ = 0;

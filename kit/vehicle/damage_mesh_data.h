@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "kit/vehicle/dent_region.h"
 
 #include <vector>
 
@@ -23,6 +24,7 @@ struct DamageMeshData {
     std::vector<engine::Vec3> Verts;      ///< m, working copy in the mesh's local space
     engine::Ref<engine::MeshAsset> Mesh;  ///< owned by this car's damage controller
     std::vector<engine::Vec3> RestVerts;  ///< m, the vertices before any dent
+    DentRegion Region;                    ///< what the dents moved since the last write-back
 };
 
 }  // namespace Torvek

@@ -53,8 +53,12 @@ IGroundEntity* GroundDetection::GetGroundEntity(engine::GameObject* go) {
         if (fresh) engine::Log::error("Scene without GroundDetection");
         return nullptr;
     }
-    if (w) w->service<MissingGroundReport>().reported = false;
     return go ? g->Lookup(*go) : nullptr;
+}
+
+void GroundDetection::AwakeSingleton() {
+    // Here and not on every ask: every wheel asks every step.
+    if (engine::World* w = world()) w->service<MissingGroundReport>().reported = false;
 }
 
 IGroundEntity* GroundDetection::Lookup(engine::GameObject& go) {

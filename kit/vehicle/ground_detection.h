@@ -35,6 +35,10 @@ public:
 
     void reflect(engine::Reflector& r) override;
 
+protected:
+    /// A world that has an instance again says so again when it loses it.
+    void AwakeSingleton() override;
+
 private:
     struct CachedGround {
         engine::Ref<engine::GameObject> object;  ///< absent once destroyed

@@ -1,6 +1,6 @@
 // The body's dents: the car's own copies of its meshes, pushed in around
-// each contact and uploaded once per collision, with the mesh colliders
-// following them.
+// each contact and uploaded once per collision (only the part a dent moved),
+// with the mesh colliders following them.
 
 #include "engine/core/game_object.h"
 #include "engine/core/noise.h"
@@ -52,27 +52,6 @@ void updateCollider(engine::Collider& c, const std::vector<engine::Vec3>& verts)
         h->updatePoints(verts);
 }
 
-// Area-weighted vertex normals; a flat-shaded mesh (own vertices per face)
-// gets its face normals back.
-void recomputeNormals(engine::Mesh& mesh) {
-    mesh.normals.resize(mesh.positions.size());
-    std::fill(mesh.normals.begin(), mesh.normals.end(), engine::Vec3(0));
-    const auto& p = mesh.positions;
-    const size_t n = mesh.indices.size() - mesh.indices.size() % 3;
-    for (size_t i = 0; i < n; i += 3) {
-        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a >= p.size() || b >= p.size() || c >= p.size()) continue;
-        const engine::Vec3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
-        mesh.normals[a] += face;
-        mesh.normals[b] += face;
-        mesh.normals[c] += face;
-    }
-    for (engine::Vec3& v : mesh.normals) {
-        const float len = glm::length(v);
-        v = len > 1e-12f ? v / len : engine::Vec3(0, 1, 0);
-    }
-}
-
 }  // namespace
 
 bool VehicleDamageController::Ignored(const engine::Transform& t) const {
@@ -101,6 +80,7 @@ void VehicleDamageController::FindDamageableMeshes() {
         rec.Mesh.reset(own.get());
         rec.Verts = own->mesh().positions;
         rec.RestVerts = rec.Verts;
+        rec.Region.Bind(own->mesh());
         if (engine::Collider* c = meshColliderOn(r->gameObject());
             c && !listed(IgnoreDeformColliders, c)) {
             bindCollider(*c, own->mesh());
@@ -129,6 +109,7 @@ void VehicleDamageController::FindDamageableMeshes() {
         rec.Mesh.reset(own.get());
         rec.Verts = *verts;
         rec.RestVerts = rec.Verts;
+        rec.Region.Bind(own->mesh());
         ownMeshes_.push_back(std::move(own));
         damageableMeshes_.push_back(std::move(rec));
     }
@@ -163,7 +144,10 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
             p.z + half < lo.z || p.z - half > hi.z)
             continue;
         const engine::Vec3 g = t->inverseTransformDirection(force) * s;
-        for (engine::Vec3& v : rec.Verts) {
+        engine::Vec3* verts = rec.Verts.data();
+        const size_t count = rec.Verts.size();
+        for (size_t i = 0; i < count; ++i) {
+            engine::Vec3& v = verts[i];
             const engine::Vec3 d = v - p;
             const float d2 = glm::dot(d, d);
             if (d2 >= radius2) continue;
@@ -173,6 +157,7 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
                      kNoiseOffset;
             v += g * w;
             rec.Damaged = true;
+            rec.Region.Touch(static_cast<uint32_t>(i));
         }
     }
 }
@@ -183,10 +168,7 @@ void VehicleDamageController::WriteBackMeshes() {
         rec.Damaged = false;
         engine::MeshAsset* asset = rec.Mesh.get();
         if (!asset) continue;
-        engine::Mesh& mesh = asset->mutableMesh();
-        mesh.positions.assign(rec.Verts.begin(), rec.Verts.end());
-        if (CalculateNormals && !mesh.indices.empty()) recomputeNormals(mesh);
-        mesh.markChanged();
+        rec.Region.WriteBack(rec.Verts, asset->mutableMesh(), CalculateNormals);
         if (engine::Collider* c = rec.MeshShape.get()) updateCollider(*c, rec.Verts);
     }
 }

@@ -194,6 +194,74 @@ TEST_F(AudioComponents, SpatialSourceFollowsItsObject) {
     EXPECT_FLOAT_EQ(p.z, -4.0f);
 }
 
+// The silent back-end places a source when it is read, and skips one that
+// has not moved since: every way of moving it must still show.
+TEST_F(AudioComponents, ASourceReadsWhereItsObjectIsAfterEveryKindOfMove) {
+    struct Case {
+        const char* what;
+        void (*move)(GameObject& car, GameObject& body);
+        Vec3 expected;
+        bool frameBetween;  ///< a frame runs between the move and the read
+    };
+    const Case cases[] = {
+        {"the car moves, read before any frame",
+         [](GameObject& car, GameObject&) {
+             car.transform().setPosition({10, 0, -4});
+         },
+         {10, 1, -4},
+         false},
+        {"the car moves, read after a frame",
+         [](GameObject& car, GameObject&) {
+             car.transform().setPosition({10, 0, -4});
+         },
+         {10, 1, -4},
+         true},
+        {"the car turns, so its offset child swings",
+         [](GameObject& car, GameObject& body) {
+             body.transform().setLocalPosition({0, 0, 2});
+             car.transform().setEulerAngles({0, 90, 0});
+         },
+         {2, 0, 0},
+         true},
+        {"the sounding object itself moves",
+         [](GameObject&, GameObject& body) {
+             body.transform().setLocalPosition({0, 3, 0});
+         },
+         {0, 3, 0},
+         false},
+        {"the car moves while hidden and comes back",
+         [](GameObject& car, GameObject&) {
+             car.setActive(false);
+             car.transform().setPosition({-6, 0, 8});
+             car.setActive(true);
+         },
+         {-6, 1, 8},
+         true},
+    };
+    for (const Case& c : cases) {
+        World w;
+        GameObject* car = w.createObject("Car");
+        GameObject* body = w.createObject("Body", &car->transform());
+        body->transform().setLocalPosition({0, 1, 0});
+        w.beginBatch();
+        auto* s = body->addComponent<AudioSource>();
+        s->setClip(second.get());
+        s->setPlayOnAwake(true);
+        s->setLoop(true);
+        w.endBatch();
+        w.frame(kDt);
+        ASSERT_NE(s->state(), nullptr) << c.what;
+        // Read once where it stands, so the next read may take the shortcut.
+        EXPECT_FLOAT_EQ(s->state()->position.y, 1.0f) << c.what;
+        c.move(*car, *body);
+        if (c.frameBetween) w.frame(kDt);
+        const Vec3 p = s->state()->position;
+        EXPECT_NEAR(p.x, c.expected.x, 1e-4f) << c.what;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-4f) << c.what;
+        EXPECT_NEAR(p.z, c.expected.z, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(AudioComponents, PlayClipAtPointIsFully3DAndFreesItself) {
     const int before = audio().sourceCount();
     const SourceId id = AudioSource::PlayClipAtPoint(world, half.get(), {3, 0, 7}, 0.6f);

@@ -6,12 +6,15 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
 #include "test_chassis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -134,4 +137,122 @@ TEST_F(PhysicsQueriesTest, ManyStaticCollidersEndUpInABalancedTree) {
     EXPECT_EQ(pw.broadphaseStats().staticLeaves, pieces + 2);
     ASSERT_TRUE(pw.raycast(extra + Vec3(0, 5, 0), -vec::up, 10, hit));
     EXPECT_EQ(hit.collider->gameObject().name(), "Late");
+}
+
+// A car-like body of several parts, turned and raised: each ray names the
+// part it meets first, at the distance its geometry gives. Rays that only
+// just touch a small part still find it; rays that pass it by a little
+// find what lies behind, or nothing.
+TEST_F(PhysicsQueriesTest, RaysAgainstABodyNameThePartTheyMeet) {
+    World w;
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    pw.setGravity(Vec3(0));
+    GameObject* car = w.createObject("Car");
+    const Vec3 at(5, 1, 3);
+    const Quat turn = rot::angleAxis(30, vec::up);
+    car->transform().setPositionAndRotation(at, turn);
+    car->addComponent<RigidBody>()->setMass(1000);
+    car->addComponent<BoxCollider>()->setSize(
+        Vec3(1.8f, 0.6f, 4.0f));  // the hull, 0.3 m up and down
+    const auto part = [&](const char* name, const Vec3& local) {
+        GameObject* o = w.createObject(name, &car->transform());
+        o->transform().setLocalPosition(local);
+        return o;
+    };
+    part("Bumper", Vec3(0, -0.1f, 2.1f))
+        ->addComponent<BoxCollider>()
+        ->setSize(Vec3(1.8f, 0.3f, 0.2f));
+    part("Mirror", Vec3(1.0f, 0.2f, 0.8f))
+        ->addComponent<BoxCollider>()
+        ->setSize(Vec3(0.2f, 0.1f, 0.2f));
+    part("Roof", Vec3(0, 0.5f, -0.5f))->addComponent<SphereCollider>()->setRadius(0.3f);
+    for (int i = 0; i < 2; ++i) w.frame(Time::kFixedDeltaTime);
+
+    struct Case {
+        const char* what;
+        Vec3 origin, direction;  ///< in the car's space
+        const char* part;        ///< null: nothing is hit
+        float distance;          ///< m
+    };
+    const Case cases[] = {
+        {"head on into the bumper", {0, -0.1f, 10}, {0, 0, -1}, "Bumper", 10 - 2.2f},
+        {"above the bumper into the hull's nose", {0, 0.2f, 10}, {0, 0, -1}, "Car", 10 - 2.0f},
+        {"along the side onto the mirror's back", {1.0f, 0.2f, -8}, {0, 0, 1}, "Mirror", 8 + 0.7f},
+        {"just inside the mirror's outer edge", {1.095f, 0.2f, -8}, {0, 0, 1}, "Mirror", 8 + 0.7f},
+        {"just past the mirror's outer edge", {1.12f, 0.2f, -8}, {0, 0, 1}, nullptr, 0},
+        {"just over the mirror, onto nothing", {1.0f, 0.27f, -8}, {0, 0, 1}, nullptr, 0},
+        {"down onto the roof", {0, 5, -0.5f}, {0, -1, 0}, "Roof", 5 - 0.8f},
+        {"down past the roof onto the hull", {0.6f, 5, -0.5f}, {0, -1, 0}, "Car", 5 - 0.3f},
+        {"across under the mirror into the hull's flank",
+         {6, 0.0f, 0.8f},
+         {-1, 0, 0},
+         "Car",
+         6 - 0.9f},
+    };
+    const Transform& t = car->transform();
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool any =
+            pw.raycast(t.transformPoint(c.origin), t.transformDirection(c.direction), 50, hit);
+        if (!c.part) {
+            EXPECT_FALSE(any) << c.what << ": hit " << (hit.collider ? hit.collider->name() : "");
+            continue;
+        }
+        ASSERT_TRUE(any) << c.what;
+        EXPECT_EQ(hit.collider->gameObject().name(), c.part) << c.what;
+        EXPECT_EQ(hit.rigidBody, car->getComponent<RigidBody>()) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.what;
+    }
+}
+
+// A fan of rays cast over one walk of the broadphase meets exactly what
+// each ray cast alone meets: merged barrier pieces, a lone box, a moving
+// body, or nothing.
+TEST_F(PhysicsQueriesTest, RaysOverOneGatheredBoxHitWhatSingleRaysHit) {
+    World w;
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    pw.setGravity(Vec3(0));
+    for (int i = 0; i < 30; ++i)  // a barrier line on the left, merged into groups
+        addStaticBox(w, "Barrier" + std::to_string(i), Vec3(-6, 0.5f, 3.0f * i),
+                     rot::angleAxis(10.0f * float(i % 3), vec::up), Vec3(0.3f, 1, 2.8f));
+    addStaticBox(w, "Cone", Vec3(2.8f, 0.5f, 20), rot::identity, Vec3(0.5f, 1, 0.5f));
+    GameObject* car = w.createObject("Car");
+    car->transform().setPositionAndRotation(Vec3(-1, 0.6f, 30), rot::angleAxis(15, vec::up));
+    car->addComponent<RigidBody>()->setMass(1000);
+    car->addComponent<BoxCollider>()->setSize(Vec3(1.8f, 0.8f, 4));
+    for (int i = 0; i < 2; ++i) w.frame(Time::kFixedDeltaTime);
+
+    const Vec3 from(0, 0.5f, 0);
+    const float length = 45;
+    std::vector<Vec3> directions;
+    for (int i = -6; i <= 6; ++i)
+        directions.push_back(rot::angleAxis(4.0f * float(i), vec::up) * vec::forward);
+    Vec3 lo = from, hi = from;
+    for (const Vec3& d : directions) {
+        lo = glm::min(lo, from + d * length);
+        hi = glm::max(hi, from + d * length);
+    }
+    pw.gatherNear(lo - Vec3(0.05f), hi + Vec3(0.05f));
+    std::set<std::string> seen;
+    for (const Vec3& d : directions) {
+        RaycastHit alone, near;
+        const bool a = pw.raycast(from, d, length, alone);
+        const bool n = pw.raycastNear(from, d, length, near);
+        ASSERT_EQ(a, n) << d.x;
+        if (!a) {
+            seen.insert("nothing");
+            continue;
+        }
+        seen.insert(alone.collider->name());
+        EXPECT_EQ(near.collider, alone.collider) << d.x;
+        EXPECT_EQ(near.rigidBody, alone.rigidBody) << d.x;
+        EXPECT_EQ(near.distance, alone.distance) << d.x;
+        EXPECT_EQ(near.normal, alone.normal) << d.x;
+        EXPECT_EQ(near.point, alone.point) << d.x;
+    }
+    // The fan met every kind of thing the scene holds.
+    EXPECT_TRUE(seen.count("Car")) << "the body";
+    EXPECT_TRUE(seen.count("Cone"));
+    EXPECT_TRUE(seen.count("nothing"));
+    EXPECT_GE(seen.size(), 5u) << "some barrier pieces";
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace engine;
 
@@ -110,4 +111,76 @@ TEST(PhysicsStep, ASleepingBodyPutElsewhereByGameCodeIsThere) {
     quietSteps(w, 10);
     EXPECT_NEAR(crate->transform().position().x, 10.0f, 0.01f);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+}
+
+// A body added or switched on mid-run takes the colliders on its object and
+// below it, from a body above or from the static world; colliders elsewhere
+// stay where they were.
+TEST(PhysicsStep, ABodyAddedOrSwitchedOnTakesTheCollidersBelowIt) {
+    struct Ownership {
+        const char* what;
+        void (*change)(World& w, GameObject& car, GameObject& door, GameObject& crate);
+        const char* doorBody;   ///< object whose body the door is part of, or null: static
+        const char* hullBody;   ///< the same for the hull
+        const char* crateBody;  ///< the same for the crate, never part of the car
+    };
+    const Ownership cases[] = {
+        {"nothing changes", [](World&, GameObject&, GameObject&, GameObject&) {}, "Car", "Car",
+         nullptr},
+        {"the door breaks off as a body of its own",
+         [](World&, GameObject&, GameObject& door, GameObject&) {
+             door.addComponent<RigidBody>()->setMass(20);
+         },
+         "Door", "Car", nullptr},
+        {"the car's body goes, then a new one comes",
+         [](World& w, GameObject& car, GameObject&, GameObject&) {
+             w.destroy(car.getComponent<RigidBody>());
+             for (int i = 0; i < 2; ++i) w.frame(kStep);
+             car.addComponent<RigidBody>()->setMass(1000);
+         },
+         "Car", "Car", nullptr},
+        {"the door's own body is switched off and on",
+         [](World& w, GameObject&, GameObject& door, GameObject&) {
+             auto* body = door.addComponent<RigidBody>();
+             body->setMass(20);
+             for (int i = 0; i < 2; ++i) w.frame(kStep);
+             door.setActive(false);
+             for (int i = 0; i < 2; ++i) w.frame(kStep);
+             door.setActive(true);
+         },
+         "Door", "Car", nullptr},
+        {"the crate gets a body",
+         [](World&, GameObject&, GameObject&, GameObject& crate) {
+             crate.addComponent<RigidBody>()->setMass(50);
+         },
+         "Car", "Car", "Crate"},
+    };
+    for (const Ownership& c : cases) {
+        World w;
+        Log::setStderr(false);
+        PhysicsWorld::of(w).setGravity(Vec3(0));
+        GameObject* car = w.createObject("Car");
+        car->addComponent<RigidBody>()->setMass(1000);
+        GameObject* hull = w.createObject("Hull", &car->transform());
+        hull->addComponent<BoxCollider>()->setSize(Vec3(1.8f, 1, 4));
+        GameObject* door = w.createObject("Door", &car->transform());
+        door->transform().setLocalPosition(Vec3(1.2f, 0, 0));
+        door->addComponent<BoxCollider>()->setSize(Vec3(0.2f, 1, 1.2f));
+        GameObject* crate = w.createObject("Crate");
+        crate->transform().setPosition(Vec3(-6, 0, 0));
+        crate->addComponent<BoxCollider>()->setSize(Vec3(1, 1, 1));
+        for (int i = 0; i < 3; ++i) w.frame(kStep);
+        c.change(w, *car, *door, *crate);
+        for (int i = 0; i < 3; ++i) w.frame(kStep);
+
+        const auto bodyAt = [&w](float x) -> std::string {
+            RaycastHit hit;
+            if (!PhysicsWorld::of(w).raycast(Vec3(x, 10, 0), -vec::up, 20, hit)) return "no hit";
+            return hit.rigidBody ? hit.rigidBody->gameObject().name() : "static";
+        };
+        const auto expected = [](const char* body) { return std::string(body ? body : "static"); };
+        EXPECT_EQ(bodyAt(1.2f), expected(c.doorBody)) << c.what << ": the door";
+        EXPECT_EQ(bodyAt(0), expected(c.hullBody)) << c.what << ": the hull";
+        EXPECT_EQ(bodyAt(-6), expected(c.crateBody)) << c.what << ": the crate";
+    }
 }

@@ -6,6 +6,37 @@
 #include "engine/render/render_components.h"
 #include "presentation_fixture.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counts every operator new of this test binary, so a test can tell that a
+// slide takes its marks without touching the heap.
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
 namespace presentation_test {
 namespace {
 
@@ -178,6 +209,35 @@ TEST(VehicleVFX, ThePoolStopsGrowingAndTakesOverTheOldestFadingMark) {
     rig.frames(2);
     EXPECT_EQ(rig.activeMarks(), 4);
     EXPECT_EQ(rig.vfx->TrailCount(), VehicleVFX::kMaxTrails);
+}
+
+TEST(VehicleVFX, SlidesStartedAndEndedManyTimesAllocateNothing) {
+    EffectsRig rig(2, 1.0f);
+    rig.car->SetSpeed(15);
+    rig.slide(true);  // warm-up: one slide and its fade, with the asphalt's smoke copied
+    rig.frames(10);
+    rig.slide(false);
+    rig.frames(80);
+    ASSERT_EQ(rig.vfx->FadingTrailCount(), 0);
+
+    const long long before = gAllocations.load();
+    // Short slides, many more marks than the pool holds: the pool grows to
+    // its limit out of the reserve, then takes over fading marks; later the
+    // faded ones come back and are used again.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 15; ++i) {
+            rig.slide(true);
+            rig.frames(2);
+            rig.slide(false);
+            rig.frames(2);
+        }
+        EXPECT_EQ(rig.vfx->TrailCount(), VehicleVFX::kMaxTrails) << round;
+        rig.frames(80);
+        EXPECT_EQ(rig.vfx->FadingTrailCount(), 0) << round;
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(rig.vfx->ReservedTrailCount(), 0);
+    EXPECT_EQ(rig.vfx->FreeTrailCount(), VehicleVFX::kMaxTrails);
 }
 
 TEST(VehicleVFX, TyreParticlesFollowEachSurfacesThresholds) {
