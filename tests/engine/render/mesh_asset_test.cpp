@@ -120,7 +120,9 @@ TEST_F(MeshAssetTest, TheMeshMadeOnFirstReadIsTheOneALoadUsedToMake) {
         SCOPED_TRACE(name);
         MeshAsset* asset = load(name);
         ASSERT_NE(asset, nullptr);
-        if (std::string(name) != "meshes/t/Forest") EXPECT_FALSE(asset->meshMade());
+        if (std::string(name) != "meshes/t/Forest") {
+            EXPECT_FALSE(asset->meshMade());
+        }
         Mesh eager;
         Heightmap heights;
         ASSERT_EQ(asset->recipe.build(eager, heights), "");

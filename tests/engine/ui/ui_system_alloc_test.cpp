@@ -1,39 +1,12 @@
 // Laying out the UI every frame must not touch the heap once it is built:
-// the counting allocator below sees every operator new of this test binary.
+// the counting allocator linked into this test binary sees every operator new.
 
 #include "ui_fixture.h"
 
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/alloc_counter.h"
 
 namespace uitest {
 
@@ -58,9 +31,9 @@ TEST_F(UISystemAlloc, CollectingGraphicsAllocatesNothingOnceRunning) {
     }
     ui.collectGraphics();
     ui.collectGraphics();
-    long long before = gAllocations.load();
+    long long before = bench::allocations();
     for (int frame = 0; frame < 10; ++frame) ui.collectGraphics();
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(bench::allocations() - before, 0);
     EXPECT_EQ(ui.graphics().size(), 75u);
 }
 
@@ -76,12 +49,12 @@ TEST_F(UISystemAlloc, TextGrowingThroughNewSizesBakesAndLaysOutWithoutTheHeap) {
     ui.buildDrawList();
     const size_t glyphsBefore = ui.font().glyphCount();
 
-    long long before = gAllocations.load();
+    long long before = bench::allocations();
     for (int frame = 0; frame < 120; ++frame) {
         text->fontSize = 12.0f + frame * 0.3f;  // a new pixel size every third frame
         ui.buildDrawList();
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(bench::allocations() - before, 0);
     EXPECT_GT(ui.font().glyphCount(), glyphsBefore + 30 * 20);  // it really baked them
     EXPECT_GT(ui.drawList().quads().size(), 30u);
 }

@@ -6,36 +6,9 @@
 #include "engine/render/render_components.h"
 #include "presentation_fixture.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 // Counts every operator new of this test binary, so a test can tell that a
 // slide takes its marks without touching the heap.
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/alloc_counter.h"
 
 namespace presentation_test {
 namespace {
@@ -220,7 +193,7 @@ TEST(VehicleVFX, SlidesStartedAndEndedManyTimesAllocateNothing) {
     rig.frames(80);
     ASSERT_EQ(rig.vfx->FadingTrailCount(), 0);
 
-    const long long before = gAllocations.load();
+    const long long before = bench::allocations();
     // Short slides, many more marks than the pool holds: the pool grows to
     // its limit out of the reserve, then takes over fading marks; later the
     // faded ones come back and are used again.
@@ -235,7 +208,7 @@ TEST(VehicleVFX, SlidesStartedAndEndedManyTimesAllocateNothing) {
         rig.frames(80);
         EXPECT_EQ(rig.vfx->FadingTrailCount(), 0) << round;
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(bench::allocations() - before, 0);
     EXPECT_EQ(rig.vfx->ReservedTrailCount(), 0);
     EXPECT_EQ(rig.vfx->FreeTrailCount(), VehicleVFX::kMaxTrails);
 }
