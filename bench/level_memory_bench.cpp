@@ -10,7 +10,7 @@
 // drawn frame, for reference. Target: a level within 150 MB resident.
 // Run: build/bench/level_memory_bench
 
-#include "common/game_setup.h"
+#include "support/level_world.h"
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/default_clips.h"
@@ -64,13 +64,9 @@ void BM_LevelMemory(benchmark::State& state) {
     state.SetLabel(std::string(qualityLevel(config.qualityIndex).name));
     PrefsStore prefs;
     Prefs::setStore(&prefs);
-    app::registerAll();
-    auto world = std::make_unique<World>();
     std::string error;
-    app::setUpAudio(*world, /*silent=*/true);
-    if (!app::setUpInput(*world, app::defaultContentDir(), error) ||
-        !app::setUpScenes(*world, app::defaultContentDir(), error) ||
-        !world->scenes().loadNow(level, &error)) {
+    std::unique_ptr<World> world = bench::loadLevelWorld(level, error);
+    if (!world) {
         state.SkipWithError(error.c_str());
         Prefs::setStore(nullptr);
         return;
