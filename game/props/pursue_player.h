@@ -36,6 +36,8 @@ public:
 private:
     /// Distance along the route nearest to `p`, searched near `last`.
     float Progress(const engine::Vec3& p, float last);
+    /// The lowest of the route's speed limits over the chaser's next second.
+    float RoadSpeedAhead(float speed);
 
     engine::Ref<Torvek::PursuitAIControl> pursuit_;
     engine::Ref<Torvek::AIPath> route_;
