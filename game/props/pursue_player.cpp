@@ -70,14 +70,13 @@ float PursuePlayer::Progress(const engine::Vec3& p, float last) {
     return best;
 }
 
-float PursuePlayer::RoadSpeedAhead(float speed) {
+float PursuePlayer::RoadSpeedAhead(Torvek::AIPath& path, float progress, float speed) {
     // The route's limits already allow for braking to the next bend; looking
     // a little further ahead as well leaves the chaser's gentler brakes time.
-    Torvek::AIPath& path = *route_;
-    const float reach = std::min(speed * kCapLookTime, kCapLookMax);
+    const float reach = std::clamp(speed * kCapLookTime, 0.0f, kCapLookMax);
     float limit = std::numeric_limits<float>::infinity(), dl, dr, ds;
     for (float d = 0; d <= reach; d += kCapLookStep) {
-        path.GetRoutePosition(std::min(chaserProgress_ + d, path.Length()), dl, dr, ds);
+        path.GetRoutePosition(std::min(progress + d, path.Length()), dl, dr, ds);
         limit = std::min(limit, ds);
     }
     return limit;
@@ -96,7 +95,8 @@ void PursuePlayer::onPhysicsStep() {
     const engine::Vec3 target = player->transform().position();
     if (route_ && pursuit->InPursuit()) {
         chaserProgress_ = Progress(own, chaserProgress_);
-        pursuit->SpeedCap = RoadSpeedAhead(pursuit->Car() ? pursuit->Car()->CurrentSpeed() : 0.0f);
+        const float speed = pursuit->Car() ? pursuit->Car()->CurrentSpeed() : 0.0f;
+        pursuit->SpeedCap = RoadSpeedAhead(*route_, chaserProgress_, speed);
     }
     if (!lead || !pursuit->InPursuit() || engine::vec::distance(own, target) < DirectRange) {
         if (pursuit->TargetRB.get() != player) pursuit->TargetRB.reset(player);
