@@ -12,12 +12,16 @@
 #include "kit/vehicle/car_controller.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr float kSearchStep = 0.5f;       ///< m between route samples
 constexpr float kSearchBehind = 15.0f;    ///< m searched back from the last progress
 constexpr float kSearchAhead = 40.0f;     ///< m searched ahead of it
+constexpr float kCapLookTime = 1.0f;      ///< s of own speed the road's limits are read ahead
+constexpr float kCapLookMax = 40.0f;      ///< m, at most
+constexpr float kCapLookStep = 5.0f;      ///< m between the limits read
 constexpr float kLostSq = 30.0f * 30.0f;  ///< m², further off the route than this: search it all
 
 }  // namespace
@@ -66,6 +70,18 @@ float PursuePlayer::Progress(const engine::Vec3& p, float last) {
     return best;
 }
 
+float PursuePlayer::RoadSpeedAhead(Torvek::AIPath& path, float progress, float speed) {
+    // The route's limits already allow for braking to the next bend; looking
+    // a little further ahead as well leaves the chaser's gentler brakes time.
+    const float reach = std::clamp(speed * kCapLookTime, 0.0f, kCapLookMax);
+    float limit = std::numeric_limits<float>::infinity(), dl, dr, ds;
+    for (float d = 0; d <= reach; d += kCapLookStep) {
+        path.GetRoutePosition(std::min(progress + d, path.Length()), dl, dr, ds);
+        limit = std::min(limit, ds);
+    }
+    return limit;
+}
+
 void PursuePlayer::onPhysicsStep() {
     Torvek::PursuitAIControl* pursuit = pursuit_.get();
     engine::World* w = world();
@@ -77,11 +93,15 @@ void PursuePlayer::onPhysicsStep() {
     engine::RigidBody* lead = lead_.get();
     const engine::Vec3 own = transform().position();
     const engine::Vec3 target = player->transform().position();
+    if (route_ && pursuit->InPursuit()) {
+        chaserProgress_ = Progress(own, chaserProgress_);
+        const float speed = pursuit->Car() ? pursuit->Car()->CurrentSpeed() : 0.0f;
+        pursuit->SpeedCap = RoadSpeedAhead(*route_, chaserProgress_, speed);
+    }
     if (!lead || !pursuit->InPursuit() || engine::vec::distance(own, target) < DirectRange) {
         if (pursuit->TargetRB.get() != player) pursuit->TargetRB.reset(player);
         return;
     }
-    chaserProgress_ = Progress(own, chaserProgress_);
     playerProgress_ = Progress(target, playerProgress_);
     const float d = std::min(chaserProgress_ + LeadAhead, playerProgress_);
     float dl, dr, ds;

@@ -8,6 +8,8 @@
 // player's car is further than DirectRange, the driver is aimed at a lead
 // point instead: a point on the level's route LeadAhead metres ahead of the
 // chaser, never past the player's car. Close in, it goes for the car itself.
+// All the chase long it also caps the driver's speed by the route's limits
+// just ahead, so it takes the bends it cannot see coming at a speed it can.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -28,6 +30,10 @@ public:
 
     /// The body the chaser aims at while the player's car is far off.
     engine::RigidBody* Lead() const { return lead_.get(); }
+
+    /// The lowest of `path`'s speed limits from `progress` m along it over
+    /// the next second at `speed` (at most 40 m): the chaser's speed cap.
+    static float RoadSpeedAhead(Torvek::AIPath& path, float progress, float speed);
 
     void onFirstFrame() override;
     void onPhysicsStep() override;

@@ -4,6 +4,8 @@
 #include "ai_rig.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigid_body.h"
 #include "kit/ai/pursuit_ai_config_asset.h"
 #include "kit/ai/pursuit_ai_control.h"
 
@@ -144,6 +146,133 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCase{"behind_aims_at_min_speed", {0, 0, -20}, 12, 0, 0.5f},
                       DriveCase{"behind_and_to_the_side", {15, 0, -10}, 12, 0, 0.5f}),
     [](const auto& info) { return std::string(info.param.what); });
+
+struct CapCase {
+    const char* what;
+    float cap;  ///< m/s
+    float acceleration, brakeReverse;
+};
+
+class PursuitCapped : public ::testing::TestWithParam<CapCase> {};
+
+// Straight ahead it aims at MaxSpeed 80; at 20 m/s the cap decides.
+TEST_P(PursuitCapped, AimsNoFasterThanTheCapItIsGiven) {
+    const CapCase& c = GetParam();
+    Chase chase({0, 0, 20});
+    chase.ai->SpeedCap = c.cap;
+    chase.car->SetSpeed(20);
+    chase.rig.step(2);
+    ASSERT_TRUE(chase.ai->InPursuit());
+    EXPECT_NEAR(chase.ai->Acceleration(), c.acceleration, 1e-4f);
+    EXPECT_NEAR(chase.ai->BrakeReverse(), c.brakeReverse, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PursuitCapped,
+                         ::testing::Values(CapCase{"below_its_speed_brakes", 10, 0, 0.5f},
+                                           CapCase{"above_its_speed_accelerates", 30, 0.5f, 0},
+                                           CapCase{"far_above_changes_nothing", 1000, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+/// A chaser chasing a target parked 100 m straight ahead (its close radius
+/// widened so the chase is on at once), with something on the way.
+struct Overtake {
+    Overtake() {
+        config = rig.makeAsset<PursuitAIConfigAsset>();
+        config->PursuitAIConfig.VisibilityAreaIgnoreObstacle = 200;
+        car = rig.addCar({0, 0, 0});
+        target = rig.addObstacle({0, 0, 100}, AIRig::kBodySize, true, 0);
+        ai = rig.addDriver<PursuitAIControl>(*car, config);
+        ai->TargetRB.reset(target->getComponent<engine::RigidBody>());
+    }
+
+    /// Another car standing at `at`, its body a box the rays can hit.
+    engine::RigidBody* addCar(const Vec3& at) {
+        CarStub* other = rig.addCar(at, 0, "Other");
+        return addBody(other->gameObject());
+    }
+    /// Something with a body that is no car (a loose part, a crate).
+    engine::RigidBody* addThing(const Vec3& at) {
+        return addBody(*rig.world.createObject("Thing"), at);
+    }
+
+    AIRig rig;
+    PursuitAIConfigAsset* config = nullptr;
+    CarStub* car = nullptr;
+    engine::GameObject* target = nullptr;
+    PursuitAIControl* ai = nullptr;
+
+private:
+    engine::RigidBody* addBody(engine::GameObject& o, std::optional<Vec3> at = std::nullopt) {
+        rig.world.beginBatch();
+        if (at) o.transform().setPosition(*at);
+        auto* rb = o.addComponent<engine::RigidBody>();
+        rb->setKinematic(true);
+        o.addComponent<engine::BoxCollider>()->setSize(AIRig::kBodySize);
+        rig.world.endBatch();
+        return rb;
+    }
+};
+
+struct OvertakeCase {
+    const char* what;
+    Vec3 at;    ///< where the other one stands
+    bool car;   ///< a car, or a body that is none
+    int steer;  ///< −1 left, 1 right, 0 straight on at the target
+};
+
+class PursuitOvertakes : public ::testing::TestWithParam<OvertakeCase> {};
+
+// Standing still the chaser looks 15 m ahead; it goes round on the side
+// the other car leaves open, on the target's side when it is dead ahead.
+TEST_P(PursuitOvertakes, GoesRoundOtherCarsInItsWayOnly) {
+    const OvertakeCase& c = GetParam();
+    Overtake o;
+    engine::RigidBody* other = c.car ? o.addCar(c.at) : o.addThing(c.at);
+    o.rig.step(3);
+    ASSERT_TRUE(o.ai->InPursuit());
+    if (c.steer == 0) {
+        EXPECT_EQ(o.ai->Passing(), nullptr);
+        EXPECT_NEAR(o.ai->Horizontal(), 0, 1e-3f);
+        return;
+    }
+    EXPECT_EQ(o.ai->Passing(), other);
+    EXPECT_GT(o.ai->Horizontal() * static_cast<float>(c.steer), 0.1f);
+    // Steering for a point beside it, with room for both cars.
+    const Vec3 p = o.ai->PassPoint();
+    EXPECT_GT((p.x - c.at.x) * static_cast<float>(c.steer), AIRig::kBodySize.x + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PursuitOvertakes,
+    ::testing::Values(OvertakeCase{"car_dead_ahead_on_the_targets_side", {0, 0, 12}, true, 1},
+                      OvertakeCase{"car_a_little_left_passed_right", {-0.8f, 0, 12}, true, 1},
+                      OvertakeCase{"car_a_little_right_passed_left", {0.8f, 0, 12}, true, -1},
+                      OvertakeCase{"car_beyond_the_look_ahead", {0, 0, 30}, true, 0},
+                      OvertakeCase{"car_off_to_the_side", {4, 0, 12}, true, 0},
+                      OvertakeCase{"a_thing_that_is_no_car", {0, 0, 12}, false, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(PursuitAIControl, TheTargetItselfIsNeverGoneRound) {
+    Overtake o;
+    o.target->transform().setPosition({0, 0, 10});
+    o.addCar({0, 0, 14});  // behind the target
+    o.rig.step(3);
+    ASSERT_TRUE(o.ai->InPursuit());
+    EXPECT_EQ(o.ai->Passing(), nullptr);
+    EXPECT_NEAR(o.ai->Horizontal(), 0, 1e-3f);
+}
+
+TEST(PursuitAIControl, BackAtTheTargetOnceTheCarIsBehind) {
+    Overtake o;
+    engine::RigidBody* other = o.addCar({0, 0, 12});
+    o.rig.step(3);
+    ASSERT_EQ(o.ai->Passing(), other);
+    other->gameObject().transform().setPosition({0, 0, -8});
+    // The body takes up its new place in the next physics step.
+    o.rig.step(2);
+    EXPECT_EQ(o.ai->Passing(), nullptr);
+    EXPECT_NEAR(o.ai->Horizontal(), 0, 1e-3f);
+}
 
 }  // namespace
 }  // namespace aitest
