@@ -39,7 +39,7 @@ struct TestCar {
     }
 };
 
-struct TestCarSpec {
+struct TestCarShape {
     float mass = 1200.0f;         ///< kg
     float wheelRadius = 0.33f;    ///< m
     float halfTrack = 0.8f;       ///< m, centre to wheel sideways
@@ -50,7 +50,7 @@ struct TestCarSpec {
 /// The chassis origin sits at the wheel mounts (wheel centres at full
 /// compression); at rest it rides 0.48 m above the ground.
 inline TestCar addTestCar(World& w, const Vec3& position, const Quat& rotation = rot::identity,
-                          const TestCarSpec& shape = {}) {
+                          const TestCarShape& shape = {}) {
     TestCar car;
     w.beginBatch();
     car.root = w.createObject("TestCar");

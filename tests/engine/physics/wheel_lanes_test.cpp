@@ -334,7 +334,7 @@ void expectNear(double lane, double ref, double scale, const std::string& what) 
 }
 
 /// A wheel of a built vehicle: where it sits and how it is set up.
-struct WheelSpec {
+struct WheelSetup {
     const char* name;
     Vec3 mount;  ///< body frame, the centre at full compression
     float radius = 0.33f;
@@ -358,9 +358,9 @@ struct Vehicle {
     }
 };
 
-/// A box body of `mass` kg with the wheels of `specs` added in the order of
-/// `order` (indices into `specs`); `vehicle.wheels` follows `specs`.
-Vehicle addVehicle(World& w, float mass, const std::vector<WheelSpec>& specs,
+/// A box body of `mass` kg with the wheels of `setups` added in the order of
+/// `order` (indices into `setups`); `vehicle.wheels` follows `setups`.
+Vehicle addVehicle(World& w, float mass, const std::vector<WheelSetup>& setups,
                    const std::vector<int>& order, const Vec3& at, const Vec3& velocity = {}) {
     Vehicle car;
     w.beginBatch();
@@ -373,22 +373,22 @@ Vehicle addVehicle(World& w, float mass, const std::vector<WheelSpec>& specs,
     auto* box = root->addComponent<BoxCollider>();
     box->setSize(Vec3(1.8f, 0.6f, 5.0f));
     box->setCenter(Vec3(0, 0.5f, 0));
-    car.wheels.resize(specs.size());
+    car.wheels.resize(setups.size());
     for (int i : order) {
-        const WheelSpec& spec = specs[i];
-        GameObject* o = w.createObject(spec.name, &root->transform());
-        o->transform().setLocalPosition(spec.mount);
+        const WheelSetup& setup = setups[i];
+        GameObject* o = w.createObject(setup.name, &root->transform());
+        o->transform().setLocalPosition(setup.mount);
         WheelCollider* wc = o->addComponent<WheelCollider>();
-        wc->setRadius(spec.radius);
-        wc->setSuspensionDistance(spec.suspension);
+        wc->setRadius(setup.radius);
+        wc->setSuspensionDistance(setup.suspension);
         wc->setForceAppPointDistance(0.3f);
         wc->configureVehicleSubsteps(40.0f, 13, 8);
-        wc->setMotorTorque(spec.motor);
-        wc->setBrakeTorque(spec.brake);
-        wc->setSteerAngle(spec.steer);
-        wc->setAntiLock(spec.antiLock);
+        wc->setMotorTorque(setup.motor);
+        wc->setBrakeTorque(setup.brake);
+        wc->setSteerAngle(setup.steer);
+        wc->setAntiLock(setup.antiLock);
         WheelFrictionCurve side = wc->sidewaysFriction();
-        side.stiffness = spec.sideStiffness;
+        side.stiffness = setup.sideStiffness;
         wc->setSidewaysFriction(side);
         car.wheels[i] = wc;
     }
@@ -398,7 +398,7 @@ Vehicle addVehicle(World& w, float mass, const std::vector<WheelSpec>& specs,
 }
 
 /// Three axles and a spare carried high on the back, out of the ground's reach.
-std::vector<WheelSpec> truckWheels() {
+std::vector<WheelSetup> truckWheels() {
     return {
         {"FL", {-0.8f, 0, 1.8f}, 0.33f, 0.3f, 0, 0, 8.0f},
         {"FR", {0.8f, 0, 1.8f}, 0.33f, 0.3f, 0, 0, 8.0f},
@@ -451,17 +451,17 @@ TEST(WheelLanesTest, SixWheelsAndAHangingSpareCarryTheTruckAndSpinTheSpareFreely
     Log::setStderr(false);
     World w;
     physics_test::addGround(w);
-    std::vector<WheelSpec> specs = truckWheels();
-    for (WheelSpec& s : specs) s.brake = s.steer = 0;
-    for (WheelSpec& s : specs) s.motor = std::string(s.name) == "Spare" ? s.motor : 0.0f;
+    std::vector<WheelSetup> setups = truckWheels();
+    for (WheelSetup& s : setups) s.brake = s.steer = 0;
+    for (WheelSetup& s : setups) s.motor = std::string(s.name) == "Spare" ? s.motor : 0.0f;
     const float mass = 2400.0f;
-    Vehicle truck = addVehicle(w, mass, specs, {0, 1, 2, 3, 4, 5, 6}, Vec3(0, 0.6f, 0));
+    Vehicle truck = addVehicle(w, mass, setups, {0, 1, 2, 3, 4, 5, 6}, Vec3(0, 0.6f, 0));
     physics_test::step(w, 150);
     float loads = 0;
     for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(truck.wheels[i]->isGrounded()) << specs[i].name;
+        EXPECT_TRUE(truck.wheels[i]->isGrounded()) << setups[i].name;
         WheelHit hit;
-        ASSERT_TRUE(truck.wheels[i]->getGroundHit(hit)) << specs[i].name;
+        ASSERT_TRUE(truck.wheels[i]->getGroundHit(hit)) << setups[i].name;
         loads += hit.force;
     }
     EXPECT_NEAR(loads, mass * 9.81f, 0.01f * mass * 9.81f);
@@ -479,7 +479,7 @@ TEST(WheelLanesTest, SixWheelsAndAHangingSpareCarryTheTruckAndSpinTheSpareFreely
 
 TEST(WheelLanesTest, TheOrderWheelsAreAddedInDoesNotChangeTheDrive) {
     Log::setStderr(false);
-    const std::vector<WheelSpec> specs = truckWheels();
+    const std::vector<WheelSetup> setups = truckWheels();
     const std::vector<std::vector<int>> orders = {
         {0, 1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1, 0}, {2, 6, 0, 4, 1, 5, 3}};
     struct End {
@@ -490,7 +490,7 @@ TEST(WheelLanesTest, TheOrderWheelsAreAddedInDoesNotChangeTheDrive) {
     for (const auto& order : orders) {
         World w;
         physics_test::addGround(w);
-        Vehicle truck = addVehicle(w, 2400.0f, specs, order, Vec3(0, 0.5f, 0), Vec3(0, 0, 12.0f));
+        Vehicle truck = addVehicle(w, 2400.0f, setups, order, Vec3(0, 0.5f, 0), Vec3(0, 0, 12.0f));
         physics_test::step(w, 150);
         End e{truck.root->transform().position(), truck.body->velocity(), {}};
         for (WheelCollider* wc : truck.wheels) e.spins.push_back(wc->angularVelocity());
@@ -501,9 +501,9 @@ TEST(WheelLanesTest, TheOrderWheelsAreAddedInDoesNotChangeTheDrive) {
     for (size_t k = 1; k < ends.size(); ++k) {
         EXPECT_LT(vec::distance(ends[k].position, ends[0].position), 1e-3f) << "order " << k;
         EXPECT_LT(vec::distance(ends[k].velocity, ends[0].velocity), 1e-3f) << "order " << k;
-        for (size_t i = 0; i < specs.size(); ++i)
+        for (size_t i = 0; i < setups.size(); ++i)
             EXPECT_NEAR(ends[k].spins[i], ends[0].spins[i],
                         1e-3f * (1 + std::abs(ends[0].spins[i])))
-                << specs[i].name << ", order " << k;
+                << setups[i].name << ", order " << k;
     }
 }

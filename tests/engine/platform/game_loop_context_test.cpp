@@ -9,6 +9,9 @@
 #include "engine/render/image.h"
 #include "engine/render/render_components.h"
 
+#include "support/picture_compare.h"
+#include "support/still_showcase.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -42,22 +45,7 @@ struct ContextThief : Component {
     }
 };
 
-// The showcase without its drivers: the same picture every frame.
-bool loadStillShowcase(World& world, std::string& error) {
-    Json scene;
-    if (!content::readJsonFile(
-            std::filesystem::path(VANDREL_CONTENT_DIR) / "scenes/showcase.scene.json", scene,
-            error))
-        return false;
-    Json& objects = scene["objects"];
-    for (size_t i = objects.size(); i-- > 0;) {
-        const Json& o = objects[i];
-        if (o.contains("components") && !o["components"].empty() &&
-            o["components"][0].value("type", "") == "ShowcaseDriver")
-            objects.erase(i);
-    }
-    return content::loadSceneJson(world, scene, "showcase", error);
-}
+using test_support::loadStillShowcase;
 
 // Runs the windowed loop on the still scene and shoots frame 30; the context
 // is swapped after frame `swapAt` when that is not negative.
@@ -103,10 +91,6 @@ TEST(WindowOnDisplay, ANewGlContextMidRunDrawsTheSameFrames) {
 
     ASSERT_EQ(steady.pixels().size(), restored.pixels().size());
     ASSERT_FALSE(steady.pixels().empty());
-    double sum = 0;
-    for (size_t i = 0; i < steady.pixels().size(); ++i)
-        sum +=
-            std::abs(static_cast<int>(steady.pixels()[i]) - static_cast<int>(restored.pixels()[i]));
-    EXPECT_LT(sum / static_cast<double>(steady.pixels().size()), 1.0)
+    EXPECT_LT(test_support::meanDifference(steady, restored), 1.0)
         << "the frame after the new context is the frame before";
 }

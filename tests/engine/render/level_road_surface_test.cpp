@@ -2,18 +2,16 @@
 // road, the road's collision strip must lie above the ground's heightfield,
 // or the tyres meet grass through the tarmac on crests and in bends.
 
-#include "engine/core/content.h"
-#include "engine/core/resources.h"
 #include "engine/render/mesh_asset.h"
-#include "engine/render/render_components.h"
 #include "engine/render/terrain_mesh.h"
+
+#include "level_scenes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -32,25 +30,15 @@ glm::vec3 vertex(const Json& vertices, int i) {
 }
 
 TEST(LevelRoadSurface, EveryLevelsRoadStripLiesAboveTheGround) {
-    registerRenderComponents();
-    Resources::setContentRoot(VANDREL_CONTENT_DIR);
-    const std::filesystem::path scenes = std::filesystem::path(VANDREL_CONTENT_DIR) / "scenes";
-    const std::regex level("Level[0-9]+\\.scene\\.json");
+    useShippedContent();
     int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
-        const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, level)) continue;
-        SCOPED_TRACE(file);
+    for (const std::filesystem::path& path : levelScenePaths()) {
+        SCOPED_TRACE(path.filename().string());
         Json scene;
         std::string error;
-        ASSERT_TRUE(content::readJsonFile(entry.path(), scene, error)) << error;
-        const Json* strip = nullptr;
-        std::string terrainMesh;
-        for (const Json& o : scene["objects"]) {
-            if (o.value("name", "") == "RoadSurface") strip = &o;
-            if (o.value("name", "") == "Terrain")
-                terrainMesh = o["components"][0]["mesh"]["asset"].get<std::string>();
-        }
+        ASSERT_TRUE(content::readJsonFile(path, scene, error)) << error;
+        const Json* strip = sceneObject(scene, "RoadSurface");
+        const std::string terrainMesh = terrainMeshName(scene);
         ASSERT_NE(strip, nullptr);
         ASSERT_FALSE(terrainMesh.empty());
         const auto* asset =

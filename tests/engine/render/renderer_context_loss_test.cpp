@@ -14,6 +14,9 @@
 #include "engine/render/render_components.h"
 #include "engine/render/render_world.h"
 
+#include "support/picture_compare.h"
+#include "support/still_showcase.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,51 +25,9 @@
 namespace engine {
 namespace {
 
-// The showcase scene (meshes, materials, lights, shadows, fog) without the
-// game's car drivers, so it stands still from frame to frame.
-bool loadStillShowcase(World& world, std::string& error) {
-    Json scene;
-    if (!content::readJsonFile(
-            std::filesystem::path(VANDREL_CONTENT_DIR) / "scenes/showcase.scene.json", scene,
-            error))
-        return false;
-    Json& objects = scene["objects"];
-    for (size_t i = objects.size(); i-- > 0;) {
-        const Json& o = objects[i];
-        if (o.contains("components") && !o["components"].empty() &&
-            o["components"][0].value("type", "") == "ShowcaseDriver")
-            objects.erase(i);
-    }
-    return content::loadSceneJson(world, scene, "showcase", error);
-}
-
-// Mean difference per channel, 0..255, and the share of pixels that differ
-// by more than 8 in any channel.
-struct Difference {
-    double mean = 0;
-    double changedShare = 0;
-};
-
-Difference compare(const Image& a, const Image& b) {
-    Difference d;
-    const std::vector<uint8_t>& pa = a.pixels();
-    const std::vector<uint8_t>& pb = b.pixels();
-    if (pa.size() != pb.size() || pa.empty()) return {255, 1};
-    double sum = 0;
-    size_t changed = 0;
-    for (size_t i = 0; i < pa.size(); i += 4) {
-        int worst = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            const int diff = std::abs(static_cast<int>(pa[i + c]) - static_cast<int>(pb[i + c]));
-            sum += diff;
-            worst = std::max(worst, diff);
-        }
-        changed += worst > 8 ? 1 : 0;
-    }
-    d.mean = sum / static_cast<double>(pa.size() / 4 * 3);
-    d.changedShare = static_cast<double>(changed) / static_cast<double>(pa.size() / 4);
-    return d;
-}
+using test_support::changedShare;
+using test_support::loadStillShowcase;
+using test_support::meanDifference;
 
 TEST(RendererContextLoss, TheFrameComesBackInANewContext) {
     Log::setStderr(false);
@@ -114,10 +75,10 @@ TEST(RendererContextLoss, TheFrameComesBackInANewContext) {
     render.attachRenderer(nullptr);
     EXPECT_EQ(after.savePng(std::string(VANDREL_BINARY_DIR) + "/context_loss_after.png"), "");
 
-    const Difference steady = compare(before, again);
-    const Difference restored = compare(before, after);
-    EXPECT_LT(restored.mean, 1.0) << "steady frames differ by " << steady.mean;
-    EXPECT_LT(restored.changedShare, 0.01) << "steady frames: " << steady.changedShare;
+    EXPECT_LT(meanDifference(before, after), 1.0)
+        << "steady frames differ by " << meanDifference(before, again);
+    EXPECT_LT(changedShare(before, after), 0.01)
+        << "steady frames: " << changedShare(before, again);
     EXPECT_EQ(Log::errorCount(), errorsBefore) << "no GL errors, nothing skipped";
     // The overlay's atlas cell came back too: its yellow checks are there.
     const uint32_t p = after.pixel(20 + 12, 200 + 4);   // a full-coverage check
