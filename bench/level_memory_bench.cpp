@@ -48,8 +48,10 @@ size_t meshCpuBytes(World& world) {
     std::unordered_set<const Mesh*> seen;
     size_t bytes = 0;
     for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+        // Reading a mesh whose arrays were let go would make it again.
         const MeshAsset* a = r->mesh.get();
-        if (!a || !seen.insert(&a->mesh()).second) continue;
+        if (!a || !a->meshMade() || a->arraysReleased() || !seen.insert(&a->mesh()).second)
+            continue;
         const Mesh& m = a->mesh();
         bytes += heldBytes(m.positions) + heldBytes(m.normals) + heldBytes(m.colors) +
                  heldBytes(m.uvs) + heldBytes(m.indices) + heldBytes(m.submeshes);

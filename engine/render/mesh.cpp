@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -150,6 +152,32 @@ void Mesh::releaseCpuCopy() {
     std::vector<glm::vec2>().swap(uvs);
     std::vector<uint32_t>().swap(indices);
     cpuReleased_ = true;
+}
+
+void Mesh::restoreCpuCopy(Mesh&& same) {
+    positions = std::move(same.positions);
+    normals = std::move(same.normals);
+    colors = std::move(same.colors);
+    uvs = std::move(same.uvs);
+    indices = std::move(same.indices);
+    submeshes = std::move(same.submeshes);
+    bounds_ = same.bounds_;
+    cpuReleased_ = false;
+}
+
+void Mesh::cutReleasedIndices(uint32_t first, uint32_t count, const Aabb& bounds) {
+    const uint32_t end = first + count;
+    for (Submesh& s : submeshes) {
+        const uint32_t sEnd = s.indexStart + s.indexCount;
+        const uint32_t from = std::max(s.indexStart, first), to = std::min(sEnd, end);
+        const uint32_t inside = to > from ? to - from : 0;
+        if (s.indexStart >= end)
+            s.indexStart -= count;
+        else if (s.indexStart > first)
+            s.indexStart = first;
+        s.indexCount -= inside;
+    }
+    bounds_ = bounds;
 }
 
 void Mesh::shrinkToFit() {

@@ -69,6 +69,14 @@ public:
     // from its sources.
     void releaseCpuCopy();
     bool cpuReleased() const { return cpuReleased_; }
+    /// Fills a released mesh again with arrays made the same way as the ones
+    /// it let go: id, revision and any GPU copy stay, as nothing changed.
+    void restoreCpuCopy(Mesh&& same);
+    /// Takes indices [first, first + count) out of the parts of a released
+    /// mesh whose GPU copy had them taken out too (Renderer::cutIndices),
+    /// with the bounds of what is left. The revision stays, so the GPU copy
+    /// is kept.
+    void cutReleasedIndices(uint32_t first, uint32_t count, const Aabb& bounds);
 
     uint64_t id() const { return id_; }
     uint64_t revision() const { return revision_; }

@@ -30,8 +30,23 @@ public:
     Mesh& mutableMesh();
     /// The ground grid of a terrain mesh; invalid for every other kind.
     const Heightmap& heightmap() const { return heightmap_; }
-    /// False while a loaded recipe's mesh waits for its first read.
-    bool meshMade() const { return !pending_.load(std::memory_order_acquire); }
+    /// False while a loaded recipe's mesh waits for its first read (not
+    /// after its arrays were let go: its bounds are known then).
+    bool meshMade() const {
+        return !pending_.load(std::memory_order_acquire) ||
+               released_.load(std::memory_order_acquire);
+    }
+
+    /// Lets go of the mesh's arrays when they can be made again the same
+    /// way: a loaded recipe that nothing wrote to. The next read of mesh()
+    /// makes them again, keeping the mesh's id and revision, so a GPU copy
+    /// stays good. The bounds and revision below are kept meanwhile. Only
+    /// the drawing world's thread may call it. False when they are kept.
+    bool releaseArrays();
+    bool arraysReleased() const { return released_.load(std::memory_order_acquire); }
+    /// Of the mesh, without making it again when its arrays were let go.
+    const Aabb& bounds() const;
+    uint64_t revision() const;
 
     /// Loading checks the recipe once every field is read (a bad one is a
     /// load error) and leaves the mesh to its first read.
@@ -47,6 +62,9 @@ private:
     mutable Mesh mesh_;
     Heightmap heightmap_;
     mutable std::atomic<bool> pending_{false};
+    mutable std::atomic<bool> released_{false};  ///< pending again: its arrays were let go
+    bool remakeable_ = false;                    ///< made from a recipe that passed its checks
+    bool written_ = false;                       ///< handed out for writing: kept as it is
     mutable std::mutex making_;  ///< worlds on several threads may read it first together
 };
 

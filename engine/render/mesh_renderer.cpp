@@ -26,8 +26,9 @@ MaterialAsset* MeshRenderer::material(size_t slot) const {
 
 Aabb MeshRenderer::worldBounds() const {
     const MeshAsset* m = mesh.get();
-    if (!m || m->mesh().bounds().empty()) return {};
-    return m->mesh().bounds().transformed(transform().localToWorld());
+    // Without making again a mesh whose arrays were let go after merging.
+    if (!m || m->bounds().empty()) return {};
+    return m->bounds().transformed(transform().localToWorld());
 }
 
 void MeshRenderer::onCreated() {

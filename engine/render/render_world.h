@@ -73,8 +73,9 @@ public:
     void setStaticBatching(bool on);
     bool staticBatching() const { return staticBatching_; }
     const StaticBatch& staticBatch() const { return batch_; }
-    /// Keeps the merged meshes' vertices on the CPU after upload (by
-    /// default they are let go and rebuilt when a new context needs them).
+    /// Keeps the merged meshes' vertices on the CPU after upload, and their
+    /// members' meshes (by default they are let go, and rebuilt and made
+    /// again when a new context needs them; see StaticBatch::releaseSources).
     void setKeepMergedCopies(bool keep) { keepMergedCopies_ = keep; }
 
     /// Culls now, without drawing (the frame does this by itself).

@@ -114,6 +114,10 @@ bool Renderer::upload(const Mesh& mesh) {
     return impl_->gpuMesh(mesh) != nullptr;
 }
 
+bool Renderer::cutIndices(const Mesh& mesh, uint32_t first, uint32_t count) {
+    return impl_->cutIndices(mesh, first, count);
+}
+
 int Renderer::outputWidth() const {
     return impl_->outputW;
 }

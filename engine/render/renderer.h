@@ -106,6 +106,12 @@ public:
     /// Makes the GPU copy of `mesh` now (GL must be current, as between
     /// beginFrame and endFrame); false when the mesh cannot be drawn.
     bool upload(const Mesh& mesh);
+    /// Takes indices [first, first + count) out of the GPU copy of `mesh`,
+    /// moving the later ones down, for an owner that let go of the mesh's
+    /// CPU copy and shrinks its parts to match (Mesh::cutReleasedIndices).
+    /// GL must be current. False, and nothing done, without a GPU copy of
+    /// the mesh's revision that holds the range.
+    bool cutIndices(const Mesh& mesh, uint32_t first, uint32_t count);
 
     struct Impl;
 

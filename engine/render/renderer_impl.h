@@ -191,6 +191,8 @@ struct Renderer::Impl {
     const GpuMesh* gpuMesh(const Mesh& mesh);
     void uploadVertices(const Mesh& mesh, GpuMesh& g);
     void uploadIndices(const Mesh& mesh, GpuMesh& g);
+    // renderer_index_cut.cpp
+    bool cutIndices(const Mesh& mesh, uint32_t first, uint32_t count);
     /// Bytes of every buffer, texture and target held in GL now, into `out`.
     void countGpuBytes(RenderStats& out) const;
     uint32_t gpuTexture(const Texture* texture);

@@ -8,6 +8,7 @@
 #include "engine/render/material_asset.h"
 #include "engine/render/mesh_asset.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -133,15 +134,51 @@ void StaticBatch::leave(uint32_t index) {
     Member& m = members_[index];
     m.merged = false;
     if (MeshRenderer* r = m.renderer.get()) r->setBatchState(MeshRenderer::BatchState::Left);
-    for (uint32_t p : m.parts) parts_[p]->stale = true;
+    for (uint32_t p : m.parts) dropFrom(p, index);
+    m.parts.clear();
+}
+
+void StaticBatch::dropFrom(uint32_t p, uint32_t index) {
+    Part& part = *parts_[p];
+    sourcesChanged_ = true;
+    std::erase(part.members, index);
+    const auto it = std::find_if(part.ranges.begin(), part.ranges.end(),
+                                 [index](const Part::Range& r) { return r.member == index; });
+    if (part.stale || it == part.ranges.end()) {
+        // Built again before the next draw anyway, or never built with it.
+        part.stale = true;
+        if (it != part.ranges.end()) part.ranges.erase(it);
+        return;
+    }
+    // With its CPU copy at hand the part is merged again, as cheap as a
+    // cut; without it, a rebuild would need every other member's vertices.
+    const Part::Range cut = *it;
+    if (!part.mesh.cpuReleased() || !gpu_ ||
+        !gpu_->cutIndices(part.mesh, cut.firstIndex, cut.indexCount)) {
+        part.stale = true;
+        return;
+    }
+    part.ranges.erase(it);
+    Aabb rest;
+    for (Part::Range& r : part.ranges) {
+        if (r.firstIndex > cut.firstIndex) r.firstIndex -= cut.indexCount;
+        rest.grow(r.bounds);
+    }
+    part.mesh.cutReleasedIndices(cut.firstIndex, cut.indexCount, rest);
+    part.indexCount -= cut.indexCount;
+    ++cuts_;
+}
+
+void StaticBatch::readMesh(Member& m) {
+    const Mesh& mesh = m.mesh->mesh();
+    m.meshRevision = mesh.revision();
+    m.meshVertices = static_cast<uint32_t>(mesh.positions.size());
+    m.meshGpuBytes = mesh.positions.size() * gpuVertexLayout(mesh).vertexStride;
 }
 
 void StaticBatch::reanchor(uint32_t index, Transform* anchor) {
     Member& m = members_[index];
-    for (uint32_t p : m.parts) {
-        std::erase(parts_[p]->members, index);
-        parts_[p]->stale = true;
-    }
+    for (uint32_t p : m.parts) dropFrom(p, index);
     m.parts.clear();
     if (++m.anchorMoves > settings_.maxAnchorMoves) {
         leave(index);
@@ -177,7 +214,8 @@ void StaticBatch::join(MeshRenderer& r, Transform* anchor) {
     Member m;
     m.renderer.reset(&r);
     m.mesh = r.mesh.get();
-    m.meshRevision = m.mesh->mesh().revision();
+    readMesh(m);
+    sourcesChanged_ = true;
     const uint32_t submeshes = m.mesh->mesh().submeshCount();
     for (uint32_t s = 0; s < submeshes; ++s)
         m.materials.push_back(r.material(std::min<size_t>(s, r.materials.size() - 1)));
@@ -245,6 +283,8 @@ bool StaticBatch::cutUp(const MeshRenderer& r) const {
 void StaticBatch::rebuild(Part& part) {
     part.stale = false;
     ++rebuilds_;
+    sourcesChanged_ = true;
+    part.ranges.clear();
     std::erase_if(part.members, [this](uint32_t i) { return !members_[i].merged; });
     Mesh& out = part.mesh;
     out.positions.clear();
@@ -259,10 +299,19 @@ void StaticBatch::rebuild(Part& part) {
         uvs = uvs || !members_[i].mesh->mesh().uvs.empty();
     }
     std::vector<uint32_t> remap;
+    // What each member brought, to cut it out again without a rebuild.
+    auto endRange = [&](uint32_t member, uint32_t firstVertex, uint32_t firstIndex) {
+        Part::Range range{
+            member, firstIndex, static_cast<uint32_t>(out.indices.size()) - firstIndex, {}};
+        for (size_t v = firstVertex; v < out.positions.size(); ++v)
+            range.bounds.grow(out.positions[v]);
+        part.ranges.push_back(range);
+    };
     for (uint32_t i : part.members) {
         const Member& m = members_[i];
         const Mesh& src = m.mesh->mesh();
         const auto base = static_cast<uint32_t>(out.positions.size());
+        const auto firstIndex = static_cast<uint32_t>(out.indices.size());
         const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(m.model));
         auto copyVertex = [&](size_t v) {
             out.positions.emplace_back(m.model * glm::vec4(src.positions[v], 1.0f));
@@ -289,6 +338,7 @@ void StaticBatch::rebuild(Part& part) {
                     out.indices.push_back(remap[v]);
                 }
             }
+            endRange(i, base, firstIndex);
             continue;
         }
         for (size_t v = 0; v < src.positions.size(); ++v) copyVertex(v);
@@ -298,6 +348,7 @@ void StaticBatch::rebuild(Part& part) {
             for (uint32_t k = 0; k < range.indexCount; ++k)
                 out.indices.push_back(base + src.indices[range.indexStart + k]);
         }
+        endRange(i, base, firstIndex);
     }
     out.markChanged();
     part.vertexCount = static_cast<uint32_t>(out.positions.size());
@@ -307,7 +358,9 @@ void StaticBatch::rebuild(Part& part) {
     part.indexBytes = out.indices.size() * layout.indexSize;
 }
 
-void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew) {
+void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew,
+                         Renderer* gpu) {
+    gpu_ = gpu;
     bool anyMerged = false;
     for (uint32_t i = 0; i < members_.size(); ++i) {
         Member& m = members_[i];
@@ -321,7 +374,7 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
             // Still geometry that moves (a turning sign, a prop pushed by a
             // script) leaves its cell and rides on its hierarchy's root; the
             // next move finds the link that really moves.
-            if (m.mesh->mesh().positions.size() > settings_.maxMemberVertices) {
+            if (m.meshVertices > settings_.maxMemberVertices) {
                 leave(i);
                 continue;
             }
@@ -337,7 +390,7 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
         }
         anyMerged = true;
         const MeshAsset* asset = m.renderer->mesh.get();
-        if (asset != m.mesh || asset->mesh().revision() != m.meshRevision) {
+        if (asset != m.mesh || asset->revision() != m.meshRevision) {
             // Dented, or given its own copy to dent: merged again as it is
             // now, unless it no longer fits.
             const Mesh& mesh = asset->mesh();
@@ -347,7 +400,8 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
                 continue;
             }
             m.mesh = asset;
-            m.meshRevision = mesh.revision();
+            readMesh(m);
+            sourcesChanged_ = true;
             for (uint32_t p : m.parts) parts_[p]->stale = true;
             if (!m.anchored && (!m.pieces.empty() || cutUp(*m.renderer))) {
                 // Its triangles may lie in other cells now.
@@ -366,6 +420,31 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
                 join(*r, anchorOf(*r));
     for (const std::unique_ptr<Part>& p : parts_)
         if (p->stale) rebuild(*p);
+    gpu_ = nullptr;
+}
+
+void StaticBatch::releaseSources(const std::vector<Ref<MeshRenderer>>& renderers) {
+    if (!sourcesChanged_) return;
+    sourcesChanged_ = false;
+    // Kept: what a renderer draws on its own (now or once switched on), what
+    // rides (a car's panels), and what a part still needs on the CPU.
+    std::unordered_set<const MeshAsset*> keep;
+    for (const Ref<MeshRenderer>& ref : renderers)
+        if (const MeshRenderer* r = ref.get();
+            r && r->mesh && r->batchState() != MeshRenderer::BatchState::Merged)
+            keep.insert(r->mesh.get());
+    for (const Member& m : members_) {
+        if (!m.merged) continue;
+        bool free = !m.anchored && m.renderer && m.renderer->mesh.get() == m.mesh;
+        for (uint32_t p : m.parts) {
+            const Part& part = *parts_[p];
+            if (part.stale || (part.indexCount > 0 && !part.mesh.cpuReleased())) free = false;
+        }
+        if (!free) keep.insert(m.mesh);
+    }
+    for (const Member& m : members_)
+        if (m.merged && !keep.contains(m.mesh) && !m.mesh->arraysReleased())
+            m.renderer->mesh.get()->releaseArrays();
 }
 
 void StaticBatch::clear() {
@@ -390,8 +469,8 @@ StaticBatch::Stats StaticBatch::stats() const {
         }
         ++s.members;
         if (sources.insert(m.mesh).second) {
-            const Mesh& mesh = m.mesh->mesh();
-            s.sourceVertexBytes += mesh.positions.size() * gpuVertexLayout(mesh).vertexStride;
+            s.sourceVertexBytes += m.meshGpuBytes;
+            if (m.mesh->arraysReleased()) ++s.releasedSources;
         }
     }
     for (const std::unique_ptr<Part>& p : parts_) {
@@ -401,6 +480,7 @@ StaticBatch::Stats StaticBatch::stats() const {
         s.mergedIndexBytes += p->indexBytes;
     }
     s.rebuilds = rebuilds_;
+    s.cuts = cuts_;
     return s;
 }
 

@@ -25,7 +25,13 @@
 //      after a few such moves it leaves. Once a renderer is switched off,
 //      hidden or destroyed, or has a colour override, another material,
 //      layer or shadow flag, it leaves for good and draws on its own again.
-//      The meshes a renderer leaves are rebuilt without it.
+//      The meshes a renderer leaves are rebuilt without it; once their
+//      CPU copies are let go after upload, its triangles are cut out of
+//      their GPU copies instead, which needs no other member's vertices.
+//   4. Once every part a still member's mesh is merged into is uploaded,
+//      that mesh's own arrays can be let go too (releaseSources) when they
+//      can be made again: a recipe read back makes them the same. A new GL
+//      context or a rebuilt part makes them again when it reads them.
 // Its object keeps its components and colliders; only the drawing moves.
 // Nothing is allocated in a frame where nobody joins, leaves or dents.
 
@@ -45,6 +51,7 @@ namespace engine {
 class MaterialAsset;
 class MeshAsset;
 class MeshRenderer;
+class Renderer;
 class Transform;
 
 struct StaticBatchSettings {
@@ -66,7 +73,8 @@ public:
     struct Part {
         Mesh mesh;  ///< world space, or the anchor's space
         /// Of the mesh as last built; its arrays may have been let go
-        /// once uploaded (see RenderWorld::draw).
+        /// once uploaded (see RenderWorld::draw). The index count is what
+        /// is drawn: members cut out since are left out.
         uint32_t vertexCount = 0;
         uint32_t indexCount = 0;
         size_t vertexBytes = 0;  ///< bytes, its vertices as the GPU holds them
@@ -79,7 +87,16 @@ public:
         bool receiveShadows = true;
         int cellX = 0, cellZ = 0;
         std::vector<uint32_t> members;  ///< into the batch's member list
-        bool stale = false;             ///< rebuild before the next draw
+        /// Where each member's triangles lie in the mesh as built, and the
+        /// bounds of the vertices it brought, to cut it out without a rebuild.
+        struct Range {
+            uint32_t member = 0;
+            uint32_t firstIndex = 0;
+            uint32_t indexCount = 0;
+            Aabb bounds;
+        };
+        std::vector<Range> ranges;
+        bool stale = false;  ///< rebuild before the next draw
 
         /// Where to draw it: false once its anchor is gone.
         bool pose(glm::mat4& model) const;
@@ -90,6 +107,8 @@ public:
         int left = 0;                  ///< renderers that joined once and left
         int parts = 0;                 ///< non-empty parts, one draw each
         int rebuilds = 0;              ///< part meshes built since the start
+        int cuts = 0;                  ///< members cut out of uploaded parts since the start
+        int releasedSources = 0;       ///< members' meshes whose arrays are let go now
         size_t mergedVertexBytes = 0;  ///< bytes, of the parts' vertices as the GPU holds them
         size_t mergedIndexBytes = 0;   ///< bytes, of the parts' indices as the GPU holds them
         size_t sourceVertexBytes = 0;  ///< bytes, of the distinct meshes the members would upload
@@ -112,7 +131,16 @@ public:
     /// Brings the parts up to date: renderers that changed leave, dented
     /// ones are merged again; with `lookForNew`, renderers of `renderers`
     /// that may join and never left join.
-    void update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew);
+    /// With `gpu` (GL current), a member leaving a part whose CPU copy was
+    /// let go is cut out of its GPU copy rather than rebuilt.
+    void update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew,
+                Renderer* gpu = nullptr);
+    /// Lets go of the arrays of still members' meshes that can be made
+    /// again, once every part they are merged into holds a GPU copy and has
+    /// let go of its own (Mesh::cpuReleased). A mesh that any renderer of
+    /// `renderers` draws on its own, or that rides on a moving object, is
+    /// kept. Does nothing unless members joined, left or were rebuilt since.
+    void releaseSources(const std::vector<Ref<MeshRenderer>>& renderers);
     /// Lets every renderer go back to drawing on its own.
     void clear();
     /// Has every part built again from its members at the next update (a
@@ -145,7 +173,9 @@ private:
         bool anchored = false;
         const MeshAsset* mesh = nullptr;
         uint64_t meshRevision = 0;
-        glm::mat4 model{1.0f};  ///< to world, or to the anchor's space
+        uint32_t meshVertices = 0;  ///< of the mesh, read while it was made
+        size_t meshGpuBytes = 0;    ///< bytes, its vertices as the GPU would hold them
+        glm::mat4 model{1.0f};      ///< to world, or to the anchor's space
         uint32_t changeCount = 0;
         std::vector<const MaterialAsset*> materials;  ///< by submesh
         std::vector<uint32_t> parts;                  ///< into parts_
@@ -169,6 +199,10 @@ private:
     /// the link nearest its anchor that moved.
     int check(Member& m) const;
     void leave(uint32_t index);
+    /// Takes member `index` out of part `p`: cut out of its GPU copy when
+    /// the part's CPU copy is gone, else the part is rebuilt.
+    void dropFrom(uint32_t p, uint32_t index);
+    void readMesh(Member& m);
     void join(MeshRenderer& r, Transform* anchor);
     void place(uint32_t index, Transform* anchor);
     void reanchor(uint32_t index, Transform* anchor);
@@ -180,6 +214,9 @@ private:
     std::vector<Member> members_;
     std::vector<std::unique_ptr<Part>> parts_;
     int rebuilds_ = 0;
+    int cuts_ = 0;
+    Renderer* gpu_ = nullptr;     ///< during update only
+    bool sourcesChanged_ = true;  ///< since releaseSources last looked
 };
 
 }  // namespace engine
