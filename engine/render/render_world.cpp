@@ -201,7 +201,7 @@ void RenderWorld::draw() {
             batchRenderer_ = &out;
             batchContext_ = out.contextGeneration();
         }
-        batch_.update(renderers_, renderersAdded_, &out);
+        batch_.update(renderers_, renderersAdded_, &out, !keepMergedCopies_);
         renderersAdded_ = false;
         for (const std::unique_ptr<StaticBatch::Part>& p : batch_.parts()) {
             // The GPU holds a merged mesh from now on; its CPU copy is tens
@@ -210,7 +210,7 @@ void RenderWorld::draw() {
             if (!p->mesh.cpuReleased() && out.upload(p->mesh)) p->mesh.releaseCpuCopy();
         }
         // So do the still members' own meshes that a recipe can make again.
-        if (!keepMergedCopies_) batch_.releaseSources(renderers_);
+        if (!keepMergedCopies_ && !keepMemberMeshes_) batch_.releaseSources(renderers_);
         for (const std::unique_ptr<StaticBatch::Part>& p : batch_.parts()) {
             DrawCommand d;
             if (p->indexCount == 0 || !p->pose(d.model)) continue;

@@ -77,6 +77,9 @@ public:
     /// members' meshes (by default they are let go, and rebuilt and made
     /// again when a new context needs them; see StaticBatch::releaseSources).
     void setKeepMergedCopies(bool keep) { keepMergedCopies_ = keep; }
+    /// Keeps only the members' meshes (the merged ones still go): to
+    /// measure what letting them go saves.
+    void setKeepMemberMeshes(bool keep) { keepMemberMeshes_ = keep; }
 
     /// Culls now, without drawing (the frame does this by itself).
     void cull();
@@ -117,6 +120,7 @@ private:
     bool staticBatching_ = true;
     bool renderersAdded_ = true;  ///< since the batch last looked for newcomers
     bool keepMergedCopies_ = false;
+    bool keepMemberMeshes_ = false;
     const Renderer* batchRenderer_ = nullptr;  ///< the merged meshes were uploaded for
     uint64_t batchContext_ = 0;                ///< its context generation then
 };

@@ -359,7 +359,7 @@ void StaticBatch::rebuild(Part& part) {
 }
 
 void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew,
-                         Renderer* gpu) {
+                         Renderer* gpu, bool letGoBuilt) {
     gpu_ = gpu;
     bool anyMerged = false;
     for (uint32_t i = 0; i < members_.size(); ++i) {
@@ -418,8 +418,12 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
             if (MeshRenderer* r = ref.get();
                 r && r->batchState() == MeshRenderer::BatchState::Own && mayJoin(*r, settings_))
                 join(*r, anchorOf(*r));
-    for (const std::unique_ptr<Part>& p : parts_)
-        if (p->stale) rebuild(*p);
+    for (const std::unique_ptr<Part>& p : parts_) {
+        if (!p->stale) continue;
+        rebuild(*p);
+        if (gpu && letGoBuilt && p->indexCount > 0 && gpu->upload(p->mesh))
+            p->mesh.releaseCpuCopy();
+    }
     gpu_ = nullptr;
 }
 

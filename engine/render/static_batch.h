@@ -132,9 +132,11 @@ public:
     /// ones are merged again; with `lookForNew`, renderers of `renderers`
     /// that may join and never left join.
     /// With `gpu` (GL current), a member leaving a part whose CPU copy was
-    /// let go is cut out of its GPU copy rather than rebuilt.
+    /// let go is cut out of its GPU copy rather than rebuilt; with
+    /// `letGoBuilt` too, each part built is uploaded and lets go of its CPU
+    /// copy at once, so that a level's parts are never all on the CPU together.
     void update(const std::vector<Ref<MeshRenderer>>& renderers, bool lookForNew,
-                Renderer* gpu = nullptr);
+                Renderer* gpu = nullptr, bool letGoBuilt = false);
     /// Lets go of the arrays of still members' meshes that can be made
     /// again, once every part they are merged into holds a GPU copy and has
     /// let go of its own (Mesh::cpuReleased). A mesh that any renderer of

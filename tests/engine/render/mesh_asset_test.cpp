@@ -223,4 +223,48 @@ TEST_F(MeshAssetTest, OnlyADrawnFrameMakesTheMeshesNoOneRead) {
         static_cast<int64_t>((forest->mesh().indices.size() + box->mesh().indices.size()) / 3));
 }
 
+TEST_F(MeshAssetTest, LetGoArraysAreMadeAgainTheSameUnderTheSameIdAndRevision) {
+    // The forest last: made again, it reads its parts, ground and road.
+    for (const char* name : {"meshes/t/Box", "meshes/t/Rock", "meshes/t/Body", "meshes/t/Tree",
+                             "meshes/t/Ground", "meshes/t/Road", "meshes/t/Forest"}) {
+        SCOPED_TRACE(name);
+        MeshAsset* asset = load(name);
+        ASSERT_NE(asset, nullptr);
+        const Mesh made = asset->mesh();
+        const uint64_t id = asset->mesh().id(), revision = asset->mesh().revision();
+        ASSERT_TRUE(asset->releaseArrays());
+        EXPECT_TRUE(asset->arraysReleased());
+        EXPECT_TRUE(asset->meshMade()) << "not waiting for a first read";
+        EXPECT_EQ(asset->bounds().min, made.bounds().min);
+        EXPECT_EQ(asset->bounds().max, made.bounds().max);
+        EXPECT_EQ(asset->revision(), revision);
+        EXPECT_TRUE(asset->arraysReleased()) << "reading the bounds and revision makes nothing";
+        EXPECT_FALSE(asset->releaseArrays()) << "already let go";
+
+        expectSameMesh(asset->mesh(), made);
+        EXPECT_FALSE(asset->arraysReleased());
+        EXPECT_EQ(asset->mesh().id(), id);
+        EXPECT_EQ(asset->mesh().revision(), revision) << "a GPU copy of it stays good";
+    }
+}
+
+TEST_F(MeshAssetTest, WrittenOrBuiltInCodeTheArraysStay) {
+    MeshAsset* dented = load("meshes/t/Rock");
+    ASSERT_NE(dented, nullptr);
+    dented->mutableMesh().positions[0] += Vec3(0, 0.1f, 0);
+    dented->mutableMesh().markChanged();
+    EXPECT_FALSE(dented->releaseArrays()) << "a recipe would make it without the dent";
+    EXPECT_FALSE(dented->mesh().positions.empty());
+
+    MeshAsset built(load("meshes/t/Box")->mesh());
+    EXPECT_FALSE(built.releaseArrays()) << "no recipe to make it again";
+    EXPECT_FALSE(built.mesh().positions.empty());
+
+    MeshAsset* unread = load("meshes/t/Tree");
+    ASSERT_NE(unread, nullptr);
+    ASSERT_FALSE(unread->meshMade());
+    EXPECT_FALSE(unread->releaseArrays()) << "not made yet";
+    EXPECT_FALSE(unread->meshMade());
+}
+
 }  // namespace engine

@@ -64,5 +64,41 @@ TEST(Mesh, DefaultSubmeshCoversAllIndices) {
     EXPECT_EQ(m.submesh(1).indexCount, 0u);
 }
 
+TEST(Mesh, CuttingIndicesOutOfAReleasedMeshShiftsItsParts) {
+    struct Case {
+        uint32_t first, count;
+        std::vector<Submesh> after;
+    };
+    // Three parts of two triangles each.
+    const Case cases[] = {
+        {0, 6, {{0, 0}, {0, 6}, {6, 6}}},    // the whole first part
+        {6, 6, {{0, 6}, {6, 0}, {6, 6}}},    // the whole middle part
+        {3, 6, {{0, 3}, {3, 3}, {6, 6}}},    // across two parts
+        {12, 6, {{0, 6}, {6, 6}, {12, 0}}},  // the last
+        {0, 0, {{0, 6}, {6, 6}, {12, 6}}},   // nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << "+" << c.count);
+        Mesh m;
+        m.positions.assign(3, glm::vec3(0.0f));
+        m.normals.assign(3, glm::vec3(0, 1, 0));
+        m.indices.assign(18, 0);
+        m.submeshes = {{0, 6}, {6, 6}, {12, 6}};
+        m.markChanged();
+        const uint64_t revision = m.revision();
+        m.releaseCpuCopy();
+        Aabb left;
+        left.grow(glm::vec3(1, 2, 3));
+        m.cutReleasedIndices(c.first, c.count, left);
+        ASSERT_EQ(m.submeshes.size(), c.after.size());
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            EXPECT_EQ(m.submeshes[i].indexStart, c.after[i].indexStart) << "part " << i;
+            EXPECT_EQ(m.submeshes[i].indexCount, c.after[i].indexCount) << "part " << i;
+        }
+        EXPECT_EQ(m.bounds().min, glm::vec3(1, 2, 3));
+        EXPECT_EQ(m.revision(), revision) << "the GPU copy is kept";
+    }
+}
+
 }  // namespace
 }  // namespace engine
