@@ -29,6 +29,14 @@ int64_t cellKey(int cellX, int cellZ) {
     return (static_cast<int64_t>(cellX) << 32) | static_cast<uint32_t>(cellZ);
 }
 
+int cellXOf(int64_t key) {
+    return static_cast<int>(key >> 32);
+}
+
+int cellZOf(int64_t key) {
+    return static_cast<int32_t>(static_cast<uint32_t>(key & 0xffffffff));
+}
+
 // From `t`'s space into `anchor`'s, built from the local values alone so
 // that an unchanged chain gives the same bits however the anchor moved.
 // False when `anchor` is no longer above `t`.
@@ -248,30 +256,41 @@ void StaticBatch::place(uint32_t index, Transform* anchor) {
         parts_[p]->members.push_back(index);
         parts_[p]->stale = true;
     };
-    m.pieces.clear();
-    if (!anchor && cutUp(r)) {
-        const Mesh& src = m.mesh->mesh();
-        for (uint32_t s = 0; s < src.submeshCount(); ++s) {
-            const Submesh range = src.submesh(s);
-            for (uint32_t k = 0; k + 3 <= range.indexCount; k += 3) {
-                const uint32_t* tri = &src.indices[range.indexStart + k];
-                const glm::vec3 centre =
-                    (src.positions[tri[0]] + src.positions[tri[1]] + src.positions[tri[2]]) / 3.0f;
-                const glm::vec3 world(m.model * glm::vec4(centre, 1.0f));
-                const int cx = cellOf(world.x, settings_.cellSize);
-                const int cz = cellOf(world.z, settings_.cellSize);
-                m.pieces.push_back({cellKey(cx, cz), s, range.indexStart + k});
-                if (k == 0 || m.pieces[m.pieces.size() - 2].cell != m.pieces.back().cell)
-                    joinPart(cx, cz, m.materials[s]);
-            }
+    m.cut = !anchor && cutUp(r);
+    if (m.cut) {
+        findPieces(m);
+        for (size_t i = 0; i < m.pieces.size(); ++i) {
+            const Member::Piece& p = m.pieces[i];
+            if (i > 0 && m.pieces[i - 1].submesh == p.submesh && m.pieces[i - 1].cell == p.cell)
+                continue;
+            joinPart(cellXOf(p.cell), cellZOf(p.cell), m.materials[p.submesh]);
         }
         std::stable_sort(m.pieces.begin(), m.pieces.end());
         return;
     }
+    std::vector<Member::Piece>().swap(m.pieces);
     const glm::vec3 centre = r.worldBounds().center();
     for (const MaterialAsset* material : m.materials)
         joinPart(cellOf(centre.x, settings_.cellSize), cellOf(centre.z, settings_.cellSize),
                  material);
+}
+
+void StaticBatch::findPieces(Member& m) const {
+    // In the mesh's order; callers sort them by cell.
+    m.pieces.clear();
+    const Mesh& src = m.mesh->mesh();
+    for (uint32_t s = 0; s < src.submeshCount(); ++s) {
+        const Submesh range = src.submesh(s);
+        for (uint32_t k = 0; k + 3 <= range.indexCount; k += 3) {
+            const uint32_t* tri = &src.indices[range.indexStart + k];
+            const glm::vec3 centre =
+                (src.positions[tri[0]] + src.positions[tri[1]] + src.positions[tri[2]]) / 3.0f;
+            const glm::vec3 world(m.model * glm::vec4(centre, 1.0f));
+            m.pieces.push_back(
+                {cellKey(cellOf(world.x, settings_.cellSize), cellOf(world.z, settings_.cellSize)),
+                 s, range.indexStart + k});
+        }
+    }
 }
 
 bool StaticBatch::cutUp(const MeshRenderer& r) const {
@@ -308,7 +327,12 @@ void StaticBatch::rebuild(Part& part) {
         part.ranges.push_back(range);
     };
     for (uint32_t i : part.members) {
-        const Member& m = members_[i];
+        Member& m = members_[i];
+        if (m.cut && m.pieces.empty()) {
+            // Let go with the mesh's arrays: the mesh made again cuts the same.
+            findPieces(m);
+            std::stable_sort(m.pieces.begin(), m.pieces.end());
+        }
         const Mesh& src = m.mesh->mesh();
         const auto base = static_cast<uint32_t>(out.positions.size());
         const auto firstIndex = static_cast<uint32_t>(out.indices.size());
@@ -322,7 +346,7 @@ void StaticBatch::rebuild(Part& part) {
             if (colors) out.colors.push_back(src.colors.empty() ? Color::white() : src.colors[v]);
             if (uvs) out.uvs.push_back(src.uvs.empty() ? glm::vec2(0.0f) : src.uvs[v]);
         };
-        if (!m.pieces.empty()) {
+        if (m.cut) {
             // Only this cell's triangles, with the vertices they use.
             remap.assign(src.positions.size(), UINT32_MAX);
             const Member::Piece key{cellKey(part.cellX, part.cellZ), 0, 0};
@@ -403,7 +427,7 @@ void StaticBatch::update(const std::vector<Ref<MeshRenderer>>& renderers, bool l
             readMesh(m);
             sourcesChanged_ = true;
             for (uint32_t p : m.parts) parts_[p]->stale = true;
-            if (!m.anchored && (!m.pieces.empty() || cutUp(*m.renderer))) {
+            if (!m.anchored && (m.cut || cutUp(*m.renderer))) {
                 // Its triangles may lie in other cells now.
                 for (uint32_t p : m.parts) std::erase(parts_[p]->members, i);
                 m.parts.clear();
@@ -446,9 +470,12 @@ void StaticBatch::releaseSources(const std::vector<Ref<MeshRenderer>>& renderers
         }
         if (!free) keep.insert(m.mesh);
     }
-    for (const Member& m : members_)
-        if (m.merged && !keep.contains(m.mesh) && !m.mesh->arraysReleased())
-            m.renderer->mesh.get()->releaseArrays();
+    for (Member& m : members_) {
+        if (!m.merged || keep.contains(m.mesh)) continue;
+        if (!m.mesh->arraysReleased()) m.renderer->mesh.get()->releaseArrays();
+        // Its triangles by cell go too; a rebuild finds them again.
+        if (m.mesh->arraysReleased()) std::vector<Member::Piece>().swap(m.pieces);
+    }
 }
 
 void StaticBatch::clear() {

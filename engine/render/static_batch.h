@@ -189,7 +189,8 @@ private:
             uint32_t firstIndex;
             bool operator<(const Piece& o) const { return cell < o.cell; }
         };
-        std::vector<Piece> pieces;
+        std::vector<Piece> pieces;  ///< let go with the mesh's arrays, found again by a rebuild
+        bool cut = false;           ///< cut into cells
         uint32_t layer = 0;
         bool castShadows = true;
         bool receiveShadows = true;
@@ -211,6 +212,8 @@ private:
     uint32_t partFor(int cellX, int cellZ, const MaterialAsset* material, const Member& m);
     void rebuild(Part& part);
     bool cutUp(const MeshRenderer& r) const;
+    /// `m`'s triangles by the cell their centres lie in, in the mesh's order.
+    void findPieces(Member& m) const;
 
     StaticBatchSettings settings_;
     std::vector<Member> members_;
