@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -33,8 +35,14 @@ void attrib(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei
 void deleteTarget(RenderTarget& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.colorTexture) glDeleteTextures(1, &t.colorTexture);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     t = RenderTarget{};
+}
+
+std::string incomplete(const char* what, int w, int h, int samples, GLenum status) {
+    return fmt::format("{0} {1}x{2} ({3} samples) is incomplete (0x{4:x})", what, w, h, samples,
+                       static_cast<unsigned>(status));
 }
 
 // Colour (and optionally depth) renderbuffers, multisampled when samples > 1.
@@ -58,10 +66,46 @@ std::string makeTarget(RenderTarget& t, int w, int h, int samples, bool depth) {
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        return fmt::format("render target {0}x{1} ({2} samples) is incomplete (0x{3:x})", w, h,
-                           samples, static_cast<unsigned>(status));
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        return incomplete("render target", w, h, samples, status);
+    return {};
+}
+
+// A colour texture and a depth renderbuffer. With tile samples both are
+// multisampled in tile memory and the texture receives the resolve.
+std::string makeTextureTarget(RenderTarget& t, int w, int h, const SceneTargetPlan& plan) {
+    deleteTarget(t);
+    t.width = w;
+    t.height = h;
+    t.samples = plan.samples;
+    glGenTextures(1, &t.colorTexture);
+    glBindTexture(GL_TEXTURE_2D, t.colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    t.linear = false;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    if (plan.tileSamples) {
+        glFramebufferTexture2DMultisampleEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                             t.colorTexture, 0, plan.samples);
+        glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER, plan.samples, GL_DEPTH_COMPONENT24, w,
+                                            h);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture,
+                               0);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        return incomplete("scene texture", w, h, plan.samples, status);
     return {};
 }
 
@@ -91,7 +135,9 @@ void Renderer::Impl::countGpuBytes(RenderStats& out) const {
     buffers += static_cast<int64_t>(particleVboBytes + trailVboBytes + uiVboBytes +
                                     quadIboQuads * 6 * sizeof(uint32_t));
     for (const auto& [id, t] : textures) texels += static_cast<int64_t>(t.bytes);
-    const int64_t targets = targetBytes(scene) + targetBytes(resolve) + targetBytes(ownedOutput) +
+    const int64_t sceneBytes =
+        scene.fbo ? sceneTargetBytes(scenePlan, scene.width, scene.height) : 0;
+    const int64_t targets = sceneBytes + targetBytes(ownedOutput) +
                             int64_t{shadowSize} * shadowSize * kShadowTexelBytes;
     out.gpuBufferBytes = buffers;
     out.gpuTextureBytes = texels;
@@ -107,7 +153,7 @@ std::string Renderer::Impl::initGl() {
                            desktop ? "" : "ES ", version / 10, version % 10);
     }
     target = desktop ? ShaderTarget::Desktop : ShaderTarget::Mobile;
-    GlProgram* programs[] = {&lit, &shadow, &sky, &particle, &trail, &ui};
+    GlProgram* programs[] = {&lit, &shadow, &sky, &particle, &trail, &ui, &present};
     const auto names = shaderProgramNames();
     for (size_t i = 0; i < names.size(); ++i) {
         if (std::string e = programs[i]->build(names[i], target); !e.empty()) return e;
@@ -115,6 +161,20 @@ std::string Renderer::Impl::initGl() {
     GLint samples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
     maxSamples = std::max(1, static_cast<int>(samples));
+    std::vector<std::string> extensions;
+    GLint extensionCount = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
+    for (GLint i = 0; i < extensionCount; ++i) {
+        const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+        if (name) extensions.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    tileOffered = offersTileMultisample(!desktop, extensions);
+    if (tileOffered) {
+        // The tile path's limit, which can differ from the core one.
+        glGetIntegerv(GL_MAX_SAMPLES_EXT, &samples);
+        maxSamples = std::max(1, static_cast<int>(samples));
+    }
+    sceneAsked = scenePlan = SceneTargetPlan{};
 
     LitUniforms& u = litU;
     u.model = lit.uniform("uModel");
@@ -147,7 +207,7 @@ std::string Renderer::Impl::initGl() {
     lit.use();
     glUniform1i(u.texture, 0);
     glUniform1i(u.shadowMap, 1);
-    for (GlProgram* p : {&particle, &trail, &ui}) {
+    for (GlProgram* p : {&particle, &trail, &ui, &present}) {
         p->use();
         glUniform1i(p->uniform("uTexture"), 0);
     }
@@ -231,7 +291,7 @@ void Renderer::Impl::destroyGl() {
 }
 
 void Renderer::Impl::forgetGl() {
-    for (GlProgram* p : {&lit, &shadow, &sky, &particle, &trail, &ui}) p->forget();
+    for (GlProgram* p : {&lit, &shadow, &sky, &particle, &trail, &ui, &present}) p->forget();
     litU = {};
     meshes.clear();
     textures.clear();
@@ -239,6 +299,7 @@ void Renderer::Impl::forgetGl() {
     particleVao = particleVbo = trailVao = trailVbo = uiVao = uiVbo = quadIbo = 0;
     quadIboQuads = particleVboBytes = trailVboBytes = uiVboBytes = 0;
     ownedOutput = scene = resolve = RenderTarget{};
+    sceneAsked = scenePlan = SceneTargetPlan{};
     shadowFbo = shadowTex = 0;
     shadowSize = 0;
     lightBlock = 0;
@@ -394,7 +455,21 @@ int Renderer::Impl::sceneSamples() const {
 }
 
 void Renderer::Impl::ensureTargets(int w, int h, int samples) {
-    if (scene.fbo && scene.width == w && scene.height == h && scene.samples == samples) return;
+    const SceneTargetPlan plan =
+        planSceneTargets(config.sceneTargets, tileOffered, samples, maxSamples);
+    const bool asked = plan.texture == sceneAsked.texture && plan.samples == sceneAsked.samples &&
+                       plan.tileSamples == sceneAsked.tileSamples;
+    if (scene.fbo && scene.width == w && scene.height == h && asked) return;
+    sceneAsked = plan;
+    deleteTarget(resolve);
+    if (plan.texture) {
+        std::string e = makeTextureTarget(scene, w, h, plan);
+        if (e.empty()) {
+            scenePlan = plan;
+            return;
+        }
+        Log::error("Renderer: {0}; drawing into renderbuffers instead", e);
+    }
     if (std::string e = makeTarget(scene, w, h, samples, true); !e.empty()) {
         Log::error("Renderer: {0}; falling back to no multisampling", e);
         makeTarget(scene, w, h, 1, true);
@@ -403,9 +478,8 @@ void Renderer::Impl::ensureTargets(int w, int h, int samples) {
         if (std::string e = makeTarget(resolve, w, h, 1, false); !e.empty()) {
             Log::error("Renderer: {0}", e);
         }
-    } else {
-        deleteTarget(resolve);
     }
+    scenePlan = SceneTargetPlan{false, false, scene.samples};
 }
 
 void Renderer::Impl::ensureShadowMap(int size) {
@@ -437,6 +511,14 @@ void Renderer::Impl::ensureOwnedOutput(int width, int height) {
     if (std::string e = makeTarget(ownedOutput, width, height, 1, false); !e.empty()) {
         Log::error("Renderer: {0}", e);
     }
+}
+
+bool Renderer::gles() const {
+    return impl_->target == ShaderTarget::Mobile;
+}
+
+bool Renderer::tileMultisample() const {
+    return impl_->tileOffered && impl_->config.sceneTargets != SceneTargets::Renderbuffers;
 }
 
 std::string readFramebuffer(uint32_t fbo, int width, int height, Image& image) {
