@@ -40,11 +40,6 @@ void deleteTarget(RenderTarget& t) {
     t = RenderTarget{};
 }
 
-std::string incomplete(const char* what, int w, int h, int samples, GLenum status) {
-    return fmt::format("{0} {1}x{2} ({3} samples) is incomplete (0x{4:x})", what, w, h, samples,
-                       static_cast<unsigned>(status));
-}
-
 // Colour (and optionally depth) renderbuffers, multisampled when samples > 1.
 std::string makeTarget(RenderTarget& t, int w, int h, int samples, bool depth) {
     deleteTarget(t);
@@ -66,46 +61,10 @@ std::string makeTarget(RenderTarget& t, int w, int h, int samples, bool depth) {
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        return incomplete("render target", w, h, samples, status);
-    return {};
-}
-
-// A colour texture and a depth renderbuffer. With tile samples both are
-// multisampled in tile memory and the texture receives the resolve.
-std::string makeTextureTarget(RenderTarget& t, int w, int h, const SceneTargetPlan& plan) {
-    deleteTarget(t);
-    t.width = w;
-    t.height = h;
-    t.samples = plan.samples;
-    glGenTextures(1, &t.colorTexture);
-    glBindTexture(GL_TEXTURE_2D, t.colorTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    t.linear = false;
-    glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glGenRenderbuffers(1, &t.depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    if (plan.tileSamples) {
-        glFramebufferTexture2DMultisampleEXT(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                             t.colorTexture, 0, plan.samples);
-        glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER, plan.samples, GL_DEPTH_COMPONENT24, w,
-                                            h);
-    } else {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colorTexture,
-                               0);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        return fmt::format("render target {0}x{1} ({2} samples) is incomplete (0x{3:x})", w, h,
+                           samples, static_cast<unsigned>(status));
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        return incomplete("scene texture", w, h, plan.samples, status);
     return {};
 }
 
@@ -463,6 +422,7 @@ void Renderer::Impl::ensureTargets(int w, int h, int samples) {
     sceneAsked = plan;
     deleteTarget(resolve);
     if (plan.texture) {
+        deleteTarget(scene);
         std::string e = makeTextureTarget(scene, w, h, plan);
         if (e.empty()) {
             scenePlan = plan;

@@ -227,6 +227,10 @@ struct Renderer::Impl {
 };
 
 uint32_t packColor(const Color& c);
+// Makes `t`, which holds no GL objects, a colour texture and a depth
+// renderbuffer; with tile samples both are multisampled in tile memory and
+// the texture receives the resolve. Empty string when complete.
+std::string makeTextureTarget(RenderTarget& t, int w, int h, const SceneTargetPlan& plan);
 // Reads a framebuffer of the current context into `image`, top row first.
 std::string readFramebuffer(uint32_t fbo, int width, int height, Image& image);
 

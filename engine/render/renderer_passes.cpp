@@ -526,40 +526,6 @@ void Renderer::Impl::finishToOutput() {
     glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
 }
 
-void Renderer::Impl::presentSceneTexture() {
-    if (target == ShaderTarget::Mobile) {
-        // Depth is done with: a tiler need not write it out.
-        const GLenum depth = GL_DEPTH_ATTACHMENT;
-        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
-        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
-    }
-    // Sampling the texture is what resolves tile samples into it.
-    glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
-    glViewport(0, 0, outputW, outputH);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    present.use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene.colorTexture);
-    // Scaled up, the pixels are blended as the blit would; same size, copied.
-    const bool linear = scene.width != outputW || scene.height != outputH;
-    if (linear != scene.linear) {
-        const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        scene.linear = linear;
-    }
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    // Not counted, like the blit it stands for: the scene's draws are counted.
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-}
-
 void Renderer::Impl::drawUi() {
     if (uiBatches.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
