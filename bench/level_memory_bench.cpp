@@ -8,6 +8,9 @@
 // which draws here, keeps a copy of each in RAM besides. Also the generated
 // sound clips as made with a sound device (float samples). The time is one
 // drawn frame, for reference. Target: a level within 150 MB resident.
+// A third argument of 1 draws the scene into a texture, the targets a
+// tiling GPU holds when it multisamples in tile memory (drawn here with one
+// sample, as llvmpipe offers no more on that path).
 // Run: build/bench/level_memory_bench
 
 #include "support/level_world.h"
@@ -63,7 +66,10 @@ void BM_LevelMemory(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     RendererConfig config;
     config.qualityIndex = static_cast<int>(state.range(1));
-    state.SetLabel(std::string(qualityLevel(config.qualityIndex).name));
+    const bool tiler = state.range(2) == 1;
+    if (tiler) config.sceneTargets = SceneTargets::Texture;
+    state.SetLabel(std::string(qualityLevel(config.qualityIndex).name) +
+                   (tiler ? ", texture targets" : ""));
     PrefsStore prefs;
     Prefs::setStore(&prefs);
     std::string error;
@@ -107,9 +113,11 @@ void BM_LevelMemory(benchmark::State& state) {
     Prefs::setStore(nullptr);
 }
 void levelsAndQualities(benchmark::internal::Benchmark* b) {
-    for (int level = 1; level <= 10; ++level) b->Args({level, kDefaultQualityIndex});
+    for (int level = 1; level <= 10; ++level) b->Args({level, kDefaultQualityIndex, 0});
     for (int q = 0; q < static_cast<int>(qualityLevels().size()); ++q)
-        if (q != kDefaultQualityIndex) b->Args({1, q});
+        if (q != kDefaultQualityIndex) b->Args({1, q, 0});
+    for (int level = 1; level <= 10; ++level) b->Args({level, kDefaultQualityIndex, 1});
+    b->Args({1, qualityIndex("Medium"), 1});
 }
 BENCHMARK(BM_LevelMemory)->Apply(levelsAndQualities)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -134,6 +134,9 @@ int main(int argc, char** argv) {
     engine::GameLoopSettings loop;
     loop.headless = o.headless;
     loop.controls = [w = world.get()] { return displayControls(*w); };
+    loop.deviceReady = [w = world.get()](const engine::DeviceTraits& d) {
+        applyStartingQuality(*w, d);
+    };
     loop.gles = loop.window.gles = o.gles;
     loop.frameDt = static_cast<float>(o.frameDt);
     loop.screenshot = o.screenshot;
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
     const engine::GameLoopResult ran = engine::GameLoop::run(*world, loop);
     run.realSeconds = ran.realSeconds;
     run.render = ran.render;
+    run.device = ran.device;
     run.loadSeconds = run.player->SecondsToFirstFrame(loadStart);
     if (!ran.error.empty()) return fail(ran.error);
     if (!o.screenshot.empty() && !ran.screenshotTaken)

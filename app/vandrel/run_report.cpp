@@ -7,6 +7,7 @@
 #include "engine/core/prefs_store.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_text.h"
+#include "kit/player/display_settings.h"
 #include "kit/presentation/car_state_ui.h"
 #include "kit/vehicle/car_controller.h"
 #include "kit/vehicle/damageable_object.h"
@@ -98,6 +99,18 @@ engine::Json gpuMemoryReport(const engine::RenderTotals& totals) {
     return static_cast<double>(totals.gpuBytesMax) / (1024.0 * 1024.0);
 }
 
+// The quality level the run ended at.
+engine::Json qualityReport(engine::World& world) {
+    const Torvek::DisplaySettings& d = Torvek::DisplaySettings::of(world);
+    return std::string(d.qualityLevelName(d.qualityLevel()));
+}
+
+engine::Json deviceReport(const engine::DeviceTraits& device) {
+    return engine::Json{{"gles", device.gles},
+                        {"tile_multisample", device.tileMultisample},
+                        {"ram_mb", device.systemRamMb}};
+}
+
 engine::Json makeReport(const engine::World& world, const RunReport& run) {
     engine::World& w = const_cast<engine::World&>(world);
     engine::Json prefs = engine::Json::object();
@@ -112,6 +125,8 @@ engine::Json makeReport(const engine::World& world, const RunReport& run) {
         {"log_errors", engine::Log::errorCount() - run.logErrorsAtStart},
         {"player", playerReport(run.player)},
         {"render", renderReport(run.render)},
+        {"quality", qualityReport(w)},
+        {"device", deviceReport(run.device)},
         {"load_s", run.loadSeconds >= 0 ? engine::Json(run.loadSeconds) : nullptr},
         {"memory", memory},
         {"prefs", prefs},

@@ -3,6 +3,7 @@
 // scripts instead of the log.
 
 #include "engine/core/reflect.h"
+#include "engine/render/device_quality.h"
 #include "engine/render/render_totals.h"
 
 #include <nlohmann/json.hpp>
@@ -19,7 +20,8 @@ struct RunReport {
     double realSeconds = 0;
     const PlayerTracker* player = nullptr;  ///< null: the report's player is null
     engine::RenderTotals render;            ///< no drawn frames: the report's render is null
-    double loadSeconds = -1;  ///< s from the start of the scene's load to its first frame
+    double loadSeconds = -1;      ///< s from the start of the scene's load to its first frame
+    engine::DeviceTraits device;  ///< what the quality's default was chosen for
 };
 
 /// The process's resident memory now and at its peak (MB); null where the

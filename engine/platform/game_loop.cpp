@@ -13,6 +13,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -27,6 +29,12 @@ RendererConfig rendererConfig(const GameLoopSettings& s) {
     RendererConfig c;
     if (s.qualityIndex >= 0) c.qualityIndex = s.qualityIndex;
     return c;
+}
+
+void tellDevice(const GameLoopSettings& s, GameLoopResult& result, bool gles,
+                bool tileMultisample) {
+    result.device = DeviceTraits{gles, tileMultisample, SDL_GetSystemRAM()};
+    if (s.deviceReady) s.deviceReady(result.device);
 }
 
 Clock::duration periodOf(int maxFps) {
@@ -74,13 +82,20 @@ GameLoopResult GameLoop::runHeadless(World& world, const GameLoopSettings& s) {
     UISystem::of(world).setScreenSize(
         {static_cast<float>(s.headlessWidth), static_cast<float>(s.headlessHeight)});
     std::unique_ptr<OffscreenRenderer> offscreen;
+    tellDevice(s, result, s.gles, false);
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         const bool shoot = !s.screenshot.empty() && i == s.screenshotFrame;
         if (shoot) {
+            RendererConfig config = rendererConfig(s);
+            // Drawn at the level the game runs at now, as a window would be.
+            if (s.controls) {
+                if (const int chosen = s.controls().qualityIndex; chosen >= 0)
+                    config.qualityIndex = chosen;
+            }
             offscreen =
-                OffscreenRenderer::create(s.headlessWidth, s.headlessHeight, rendererConfig(s),
-                                          result.error, s.gles ? GlApi::Es : GlApi::Desktop);
+                OffscreenRenderer::create(s.headlessWidth, s.headlessHeight, config, result.error,
+                                          s.gles ? GlApi::Es : GlApi::Desktop);
             if (!offscreen) {
                 result.error = "cannot render the screenshot offscreen: " + result.error;
                 break;
@@ -115,6 +130,7 @@ GameLoopResult GameLoop::runWindowed(World& world, const GameLoopSettings& s) {
         return result;
     }
     renderer->setOutputFramebuffer(0, window->drawableWidth(), window->drawableHeight());
+    tellDevice(s, result, renderer->gles(), renderer->tileMultisample());
     RenderWorld& render = RenderWorld::of(world);
     render.attachRenderer(renderer.get());
     UiRenderBridge::install(world);

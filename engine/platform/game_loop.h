@@ -11,6 +11,7 @@
 // offscreen context, so screenshots work without a display.
 
 #include "engine/platform/window.h"
+#include "engine/render/device_quality.h"
 #include "engine/render/render_totals.h"
 
 #include <functional>
@@ -43,7 +44,13 @@ struct GameLoopSettings {
     WindowSettings window;
     /// Asked before every windowed frame when set; what changed is applied
     /// (the cap from the next frame on). Unset, maxFps and qualityIndex hold.
+    /// Headless, its quality is the screenshot's.
     std::function<LoopControls()> controls;
+    /// Called once before the first frame with what the device is, so the
+    /// game can start at a quality it carries. Windowed, from the context
+    /// drawn in; headless, which opens none before its screenshot, a GLES
+    /// run counts as one without tile multisampling.
+    std::function<void(const DeviceTraits&)> deviceReady;
 };
 
 struct GameLoopResult {
@@ -54,7 +61,8 @@ struct GameLoopResult {
     /// Of the frames that drew: draw calls, triangles and the CPU time of
     /// World::frame (simulation, culling and submitting; no swap, no sleep).
     RenderTotals render;
-    std::string error;  ///< empty on a normal end
+    DeviceTraits device;  ///< as told to `deviceReady`
+    std::string error;    ///< empty on a normal end
 };
 
 class GameLoop {

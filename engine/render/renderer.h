@@ -22,6 +22,7 @@
 #include "engine/render/particle_batch.h"
 #include "engine/render/quality_level.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/scene_targets.h"
 #include "engine/render/trail_ribbon.h"
 #include "engine/render/ui_quad.h"
 
@@ -39,6 +40,7 @@ struct RendererConfig {
     int qualityIndex = kDefaultQualityIndex;
     int msaaSamples = -1;          ///< -1 takes the quality level's; clamped to what GL offers
     float shadowDistance = 70.0f;  ///< m, side of the area around the camera that gets sun shadows
+    SceneTargets sceneTargets = SceneTargets::Auto;  ///< where the scene is drawn (scene_targets.h)
 };
 
 class Renderer {
@@ -62,6 +64,10 @@ public:
     const QualityLevel& quality() const;
     int qualityIndex() const;
     void setMsaaSamples(int samples);  ///< -1 follows the quality level
+    /// Drawing through OpenGL ES, as on phones.
+    bool gles() const;
+    /// The scene's samples live in the GPU's tile memory when it multisamples.
+    bool tileMultisample() const;
     void setShadowDistance(float metres);
 
     // Named shader globals: "_CurvatureX", "_CurvatureY", "_Dist" bend the

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -33,6 +35,7 @@ void attrib(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei
 void deleteTarget(RenderTarget& t) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     if (t.color) glDeleteRenderbuffers(1, &t.color);
+    if (t.colorTexture) glDeleteTextures(1, &t.colorTexture);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     t = RenderTarget{};
 }
@@ -91,7 +94,9 @@ void Renderer::Impl::countGpuBytes(RenderStats& out) const {
     buffers += static_cast<int64_t>(particleVboBytes + trailVboBytes + uiVboBytes +
                                     quadIboQuads * 6 * sizeof(uint32_t));
     for (const auto& [id, t] : textures) texels += static_cast<int64_t>(t.bytes);
-    const int64_t targets = targetBytes(scene) + targetBytes(resolve) + targetBytes(ownedOutput) +
+    const int64_t sceneBytes =
+        scene.fbo ? sceneTargetBytes(scenePlan, scene.width, scene.height) : 0;
+    const int64_t targets = sceneBytes + targetBytes(ownedOutput) +
                             int64_t{shadowSize} * shadowSize * kShadowTexelBytes;
     out.gpuBufferBytes = buffers;
     out.gpuTextureBytes = texels;
@@ -107,7 +112,7 @@ std::string Renderer::Impl::initGl() {
                            desktop ? "" : "ES ", version / 10, version % 10);
     }
     target = desktop ? ShaderTarget::Desktop : ShaderTarget::Mobile;
-    GlProgram* programs[] = {&lit, &shadow, &sky, &particle, &trail, &ui};
+    GlProgram* programs[] = {&lit, &shadow, &sky, &particle, &trail, &ui, &present};
     const auto names = shaderProgramNames();
     for (size_t i = 0; i < names.size(); ++i) {
         if (std::string e = programs[i]->build(names[i], target); !e.empty()) return e;
@@ -115,6 +120,20 @@ std::string Renderer::Impl::initGl() {
     GLint samples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
     maxSamples = std::max(1, static_cast<int>(samples));
+    std::vector<std::string> extensions;
+    GLint extensionCount = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
+    for (GLint i = 0; i < extensionCount; ++i) {
+        const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+        if (name) extensions.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    tileOffered = offersTileMultisample(!desktop, extensions);
+    if (tileOffered) {
+        // The tile path's limit, which can differ from the core one.
+        glGetIntegerv(GL_MAX_SAMPLES_EXT, &samples);
+        maxSamples = std::max(1, static_cast<int>(samples));
+    }
+    sceneAsked = scenePlan = SceneTargetPlan{};
 
     LitUniforms& u = litU;
     u.model = lit.uniform("uModel");
@@ -147,7 +166,7 @@ std::string Renderer::Impl::initGl() {
     lit.use();
     glUniform1i(u.texture, 0);
     glUniform1i(u.shadowMap, 1);
-    for (GlProgram* p : {&particle, &trail, &ui}) {
+    for (GlProgram* p : {&particle, &trail, &ui, &present}) {
         p->use();
         glUniform1i(p->uniform("uTexture"), 0);
     }
@@ -231,7 +250,7 @@ void Renderer::Impl::destroyGl() {
 }
 
 void Renderer::Impl::forgetGl() {
-    for (GlProgram* p : {&lit, &shadow, &sky, &particle, &trail, &ui}) p->forget();
+    for (GlProgram* p : {&lit, &shadow, &sky, &particle, &trail, &ui, &present}) p->forget();
     litU = {};
     meshes.clear();
     textures.clear();
@@ -239,6 +258,7 @@ void Renderer::Impl::forgetGl() {
     particleVao = particleVbo = trailVao = trailVbo = uiVao = uiVbo = quadIbo = 0;
     quadIboQuads = particleVboBytes = trailVboBytes = uiVboBytes = 0;
     ownedOutput = scene = resolve = RenderTarget{};
+    sceneAsked = scenePlan = SceneTargetPlan{};
     shadowFbo = shadowTex = 0;
     shadowSize = 0;
     lightBlock = 0;
@@ -394,7 +414,22 @@ int Renderer::Impl::sceneSamples() const {
 }
 
 void Renderer::Impl::ensureTargets(int w, int h, int samples) {
-    if (scene.fbo && scene.width == w && scene.height == h && scene.samples == samples) return;
+    const SceneTargetPlan plan =
+        planSceneTargets(config.sceneTargets, tileOffered, samples, maxSamples);
+    const bool asked = plan.texture == sceneAsked.texture && plan.samples == sceneAsked.samples &&
+                       plan.tileSamples == sceneAsked.tileSamples;
+    if (scene.fbo && scene.width == w && scene.height == h && asked) return;
+    sceneAsked = plan;
+    deleteTarget(resolve);
+    if (plan.texture) {
+        deleteTarget(scene);
+        std::string e = makeTextureTarget(scene, w, h, plan);
+        if (e.empty()) {
+            scenePlan = plan;
+            return;
+        }
+        Log::error("Renderer: {0}; drawing into renderbuffers instead", e);
+    }
     if (std::string e = makeTarget(scene, w, h, samples, true); !e.empty()) {
         Log::error("Renderer: {0}; falling back to no multisampling", e);
         makeTarget(scene, w, h, 1, true);
@@ -403,9 +438,8 @@ void Renderer::Impl::ensureTargets(int w, int h, int samples) {
         if (std::string e = makeTarget(resolve, w, h, 1, false); !e.empty()) {
             Log::error("Renderer: {0}", e);
         }
-    } else {
-        deleteTarget(resolve);
     }
+    scenePlan = SceneTargetPlan{false, false, scene.samples};
 }
 
 void Renderer::Impl::ensureShadowMap(int size) {
@@ -437,6 +471,14 @@ void Renderer::Impl::ensureOwnedOutput(int width, int height) {
     if (std::string e = makeTarget(ownedOutput, width, height, 1, false); !e.empty()) {
         Log::error("Renderer: {0}", e);
     }
+}
+
+bool Renderer::gles() const {
+    return impl_->target == ShaderTarget::Mobile;
+}
+
+bool Renderer::tileMultisample() const {
+    return impl_->tileOffered && impl_->config.sceneTargets != SceneTargets::Renderbuffers;
 }
 
 std::string readFramebuffer(uint32_t fbo, int width, int height, Image& image) {

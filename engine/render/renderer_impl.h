@@ -9,6 +9,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_vertex.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_targets.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -104,6 +105,8 @@ struct LitUniforms {
 
 struct RenderTarget {
     uint32_t fbo = 0, color = 0, depth = 0;
+    uint32_t colorTexture = 0;  ///< instead of `color` on the texture path
+    bool linear = false;        ///< the colour texture's filter
     int width = 0, height = 0, samples = 0;
 };
 
@@ -120,7 +123,8 @@ struct Renderer::Impl {
     // GL objects.
     ShaderTarget target = ShaderTarget::Desktop;
     int maxSamples = 1;
-    GlProgram lit, shadow, sky, particle, trail, ui;
+    bool tileOffered = false;  ///< the context multisamples in tile memory
+    GlProgram lit, shadow, sky, particle, trail, ui, present;
     LitUniforms litU{};
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -141,8 +145,10 @@ struct Renderer::Impl {
     int outputW = 0, outputH = 0;
     RenderTarget ownedOutput;  // when rendering offscreen
     bool offscreenOutput = false;
-    RenderTarget scene;    // multisampled when samples > 1
-    RenderTarget resolve;  // single-sampled copy of scene
+    RenderTarget scene;          // multisampled when samples > 1
+    RenderTarget resolve;        // single-sampled copy of scene
+    SceneTargetPlan sceneAsked;  ///< what `scene` was last made for
+    SceneTargetPlan scenePlan;   ///< what `scene` is
     uint32_t shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     uint32_t lightBlock = 0;  ///< uniform buffer of the frame's local lights
@@ -208,6 +214,8 @@ struct Renderer::Impl {
     void drawParticles();
     void drawTrails();
     void finishToOutput();
+    /// The texture path's finish: the scene texture drawn onto the output.
+    void presentSceneTexture();
     void drawUi();
     int sceneSamples() const;
 
@@ -221,6 +229,10 @@ struct Renderer::Impl {
 };
 
 uint32_t packColor(const Color& c);
+// Makes `t`, which holds no GL objects, a colour texture and a depth
+// renderbuffer; with tile samples both are multisampled in tile memory and
+// the texture receives the resolve. Empty string when complete.
+std::string makeTextureTarget(RenderTarget& t, int w, int h, const SceneTargetPlan& plan);
 // Reads a framebuffer of the current context into `image`, top row first.
 std::string readFramebuffer(uint32_t fbo, int width, int height, Image& image);
 

@@ -506,6 +506,10 @@ void Renderer::Impl::drawTrails() {
 }
 
 void Renderer::Impl::finishToOutput() {
+    if (scene.colorTexture) {
+        presentSceneTexture();
+        return;
+    }
     // Resolve the multisampled scene, then scale it to the output.
     const RenderTarget& src = scene.samples > 1 ? resolve : scene;
     if (scene.samples > 1) {

@@ -15,8 +15,8 @@ const char* findFile(std::string_view name) {
 }  // namespace
 
 std::span<const std::string_view> shaderProgramNames() {
-    static constexpr std::array<std::string_view, 6> kNames{"lit",      "shadow", "sky",
-                                                            "particle", "trail",  "ui"};
+    static constexpr std::array<std::string_view, 7> kNames{"lit",   "shadow", "sky",    "particle",
+                                                            "trail", "ui",     "present"};
     return kNames;
 }
 

@@ -26,6 +26,12 @@ void QualitySwitch::SetQualityIndex(int value) {
     engine::Prefs::SetInt(kQualityKey, value);
 }
 
+void QualitySwitch::ApplyStartingLevel(engine::World& world, int deviceDefault) {
+    const bool stored = engine::Prefs::HasKey(kQualityKey);
+    DisplaySettings& d = DisplaySettings::of(world);
+    d.setQualityLevel(stored ? engine::Prefs::GetInt(kQualityKey) : deviceDefault);
+}
+
 void QualitySwitch::onFirstFrame() {
     // A stored level beyond the list (a build with fewer levels) is clamped
     // by the settings, and the label names the level actually in use.

@@ -21,6 +21,11 @@ public:
     int QualityIndex() const;
     void SetQualityIndex(int value);
 
+    /// Before a run's first frame: the world starts at the stored level when
+    /// there is one, else at `deviceDefault`, what the device can carry. The
+    /// level then holds from scene to scene, menu and levels alike.
+    static void ApplyStartingLevel(engine::World& world, int deviceDefault);
+
     void onFirstFrame() override;
     void onPointerClick(const engine::PointerEvent& e) override;
     void reflect(engine::Reflector& r) override;

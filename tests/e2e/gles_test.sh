@@ -54,6 +54,10 @@ print("%.3f %d" % (total / n, len(colours)))
 PY
 }
 
+# Both at High: the device's default would start GLES without tile
+# multisampling at Medium, and this compares the APIs, not the levels.
+mkdir -p "$tmp/data"
+echo '{"Quality": 2}' > "$tmp/data/prefs.json"
 for scene in showcase 1; do
   for api in desktop gles; do
     extra=()

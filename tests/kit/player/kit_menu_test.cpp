@@ -103,6 +103,48 @@ TEST_F(KitMenu, StoredQualityBeyondTheListIsClamped) {
     EXPECT_EQ(Prefs::GetInt("Quality", -1), 0);
 }
 
+TEST_F(KitMenu, AStoredQualityWinsOverTheDevicesDefault) {
+    struct Case {
+        int stored;  // -1: no key
+        int deviceDefault;
+        int expected;
+    };
+    const int last = DisplaySettings::of(w).qualityLevelCount() - 1;
+    const Case cases[] = {
+        {-1, 1, 1},      // nothing stored: the device decides
+        {-1, 0, 0},      //
+        {0, 2, 0},       // a stored Low is kept on a device that could do High
+        {3, 1, 3},       // and a stored Ultra on one that would start at Medium
+        {2, 2, 2},       //
+        {40, 0, last},   // beyond the list: clamped, still the player's
+        {-1, 40, last},  // a default beyond the list is clamped too
+    };
+    for (const Case& c : cases) {
+        PrefsStore fresh;
+        Prefs::setStore(&fresh);
+        if (c.stored >= 0) Prefs::SetInt("Quality", c.stored);
+        DisplaySettings::of(w).setQualityLevel(2);
+        QualitySwitch::ApplyStartingLevel(w, c.deviceDefault);
+        EXPECT_EQ(DisplaySettings::of(w).qualityLevel(), c.expected)
+            << "stored " << c.stored << ", device " << c.deviceDefault;
+        EXPECT_EQ(Prefs::HasKey("Quality"), c.stored >= 0) << "starting writes no choice";
+        Prefs::setStore(&prefs);
+    }
+}
+
+TEST_F(KitMenu, WithoutAStoredQualityTheSwitchShowsTheDevicesDefault) {
+    QualitySwitch::ApplyStartingLevel(w, 1);
+    UIText* label = nullptr;
+    auto* s = labelSwitch<QualitySwitch>(label);
+    frame();
+    EXPECT_EQ(s->QualityIndex(), 1);
+    EXPECT_EQ(label->text, "Quality: Medium");
+    // One click moves on from the level in use and stores it.
+    click({150, 150});
+    EXPECT_EQ(Prefs::GetInt("Quality", -1), 2);
+    EXPECT_EQ(DisplaySettings::of(w).qualityLevel(), 2);
+}
+
 class MenuKeys : public UIWorld {
 protected:
     Menu* makeMenu(bool canHide, int sceneCount) {
