@@ -1,0 +1,68 @@
+// The cars' wheels within the physics step, shared out over the worker pool.
+//
+// Each car's rays, sub-steps and rest hold read the world as it stood when
+// the wheel pass began and write only that car's wheels and pass record, so
+// cars can run on any thread in any order. Their impulses then go to the
+// bodies one car after the other in body order, the same bits for any
+// number of workers.
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_backend.h"
+#include "engine/physics/rigid_body.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace engine::detail {
+
+namespace {
+
+// Overrides the worker count of every world's physics, for benchmarks and
+// for trying a device's count on a desktop.
+constexpr const char* kWorkersVariable = "VANDREL_PHYSICS_WORKERS";
+constexpr int kMostWorkers = 64;
+
+}  // namespace
+
+int PhysicsBackend::workersFromEnvironment() {
+    const char* text = std::getenv(kWorkersVariable);
+    if (!text || !*text) return WorkerPool::defaultWorkers();
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (*end != '\0' || n < 0 || n > kMostWorkers) {
+        Log::error("{0}=\"{1}\" is not a worker count 0..{2}; using {3}", kWorkersVariable,
+                   std::string(text), kMostWorkers, WorkerPool::defaultWorkers());
+        return WorkerPool::defaultWorkers();
+    }
+    return static_cast<int>(n);
+}
+
+void PhysicsBackend::setWorkers(int workers) {
+    pool_.setWorkers(std::clamp(workers, 0, kMostWorkers));
+}
+
+void PhysicsBackend::stepWheels(float dt) {
+    wheeled_.clear();
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->vehicle.wheels.empty() && !b->component->isKinematic())
+            wheeled_.push_back(b.get());
+    if (wheeled_.empty()) return;
+    if (wheelPasses_.size() < wheeled_.size()) wheelPasses_.resize(wheeled_.size());
+    if (rayScratch_.size() < static_cast<size_t>(pool_.threads()))
+        rayScratch_.resize(static_cast<size_t>(pool_.threads()));
+    pool_.parallelFor(static_cast<int>(wheeled_.size()), [&](int i, int thread) {
+        VehicleSolver::solve(*this, *wheeled_[i], dt, rayScratch_[thread], wheelPasses_[i]);
+    });
+    for (size_t i = 0; i < wheeled_.size(); ++i)
+        VehicleSolver::apply(*wheeled_[i], wheelPasses_[i]);
+}
+
+void PhysicsBackend::updateWheelPoses() {
+    wheeled_.clear();
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->vehicle.wheels.empty()) wheeled_.push_back(b.get());
+    for (BodyRecord* b : wheeled_) VehicleSolver::updatePoses(*b);
+}
+
+}  // namespace engine::detail
