@@ -35,6 +35,7 @@ btMatrix3x3 jointBasis(const Quat& objectRotation, const Vec3& axis, const Vec3&
 
 void PhysicsBackend::step(float dt) {
     ++steps_;
+    pool_.wakeAhead();  // for the wheels, after the pushes below
     // Only an activation, enabling or destruction somewhere can switch a
     // record on or off; a quiet world skips the walk over every collider.
     if (const uint64_t changes = world_.livenessChanges(); changes != polledLiveness_) {

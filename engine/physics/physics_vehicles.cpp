@@ -22,6 +22,9 @@ namespace {
 // for trying a device's count on a desktop.
 constexpr const char* kWorkersVariable = "VANDREL_PHYSICS_WORKERS";
 constexpr int kMostWorkers = 64;
+// Broadphase leaves and tree nodes a car's wheel rays meet, at most, in
+// ordinary scenes; more only grow a thread's scratch once.
+constexpr int kScratchLeaves = 256;
 
 }  // namespace
 
@@ -49,8 +52,15 @@ void PhysicsBackend::stepWheels(float dt) {
             wheeled_.push_back(b.get());
     if (wheeled_.empty()) return;
     if (wheelPasses_.size() < wheeled_.size()) wheelPasses_.resize(wheeled_.size());
-    if (rayScratch_.size() < static_cast<size_t>(pool_.threads()))
+    if (rayScratch_.size() < static_cast<size_t>(pool_.threads())) {
         rayScratch_.resize(static_cast<size_t>(pool_.threads()));
+        // Grown here, not on a worker's first car mid-race.
+        for (RayScratch& r : rayScratch_) {
+            r.near.reserve(kScratchLeaves);
+            r.nearStack.reserve(kScratchLeaves);
+            r.groupStack.reserve(kScratchLeaves);
+        }
+    }
     pool_.parallelFor(static_cast<int>(wheeled_.size()), [&](int i, int thread) {
         VehicleSolver::solve(*this, *wheeled_[i], dt, rayScratch_[thread], wheelPasses_[i]);
     });
