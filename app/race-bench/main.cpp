@@ -16,8 +16,8 @@
 // step cost per car for each, with the allocations per step.
 //
 // With --workers W every world's physics shares the cars' wheel work with W
-// threads beside the stepping one (0: none); without it the device's default
-// or VANDREL_PHYSICS_WORKERS holds. Results are the same for any W.
+// threads beside the stepping one (0: none, as without it unless
+// VANDREL_PHYSICS_WORKERS says otherwise). Results are the same for any W.
 //
 // The step time is split as fixed + per car × cars: the fixed part is the
 // mean step of the same scene with no cars (stepped first, in its own

@@ -84,12 +84,6 @@ void WorkerPool::setWorkers(int workers) {
     settings_.workers = workers;
 }
 
-void WorkerPool::wakeAhead() {
-    if (threads_.empty()) return;
-    wake_.fetch_add(1, std::memory_order_release);
-    wake_.notify_all();
-}
-
 void WorkerPool::run(int count, Job job, void* context, int callerThread) {
     if (count <= 0) return;
     bool idle = false;

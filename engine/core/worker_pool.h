@@ -43,10 +43,6 @@ public:
     /// Threads stop and restart with the new count; not from inside a batch.
     void setWorkers(int workers);
 
-    /// Wakes sleeping workers ahead of a batch that is about to come, so
-    /// they are looking for it by then instead of waking as it starts.
-    void wakeAhead();
-
     /// Calls fn(item, thread) once for every item in 0..count-1 and returns
     /// when all are done. One thread at a time asks for batches (the pool's
     /// owner). A batch asked for from inside an item runs there alone, on

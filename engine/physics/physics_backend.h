@@ -180,8 +180,9 @@ struct PairState {
 };
 
 /// One thread's scratch for gatherNear and raycastNear, so several threads
-/// can cast rays at once.
-struct RayScratch {
+/// can cast rays at once; a cache line of its own, so they do not slow
+/// each other down.
+struct alignas(64) RayScratch {
     std::vector<const btDbvtNode*> near;  ///< leaves found by gatherNear
     btAlignedObjectArray<const btDbvtNode*> nearStack;
     btAlignedObjectArray<const btDbvtNode*> groupStack;  ///< ray walks inside static groups
@@ -189,7 +190,7 @@ struct RayScratch {
 
 /// What one car's wheel pass leaves to be applied in body order: the
 /// impulses on its own body and on movable bodies under its wheels.
-struct WheelPass {
+struct alignas(64) WheelPass {
     struct GroundPush {
         btRigidBody* ground = nullptr;
         btVector3 impulse;  ///< on the ground body
@@ -278,8 +279,8 @@ public:
     /// any count.
     void setWorkers(int workers);
     int workers() const { return pool_.workers(); }
-    /// The count a new world starts with: VANDREL_PHYSICS_WORKERS when set,
-    /// else what the device's cores suggest.
+    /// The count a new world starts with: VANDREL_PHYSICS_WORKERS when set
+    /// (a number, or auto for what the cores suggest), else none.
     static int workersFromEnvironment();
 
 private:
@@ -304,7 +305,6 @@ private:
     /// Every car's wheels: rays and tyres per car on the pool, reading the
     /// world as it stands; then the impulses, in body order.
     void stepWheels(float dt);
-    void updateWheelPoses();
     void pullTransforms();
     void checkJointBreaks(float dt);
     void collectPairs();

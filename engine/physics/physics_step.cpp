@@ -35,7 +35,6 @@ btMatrix3x3 jointBasis(const Quat& objectRotation, const Vec3& axis, const Vec3&
 
 void PhysicsBackend::step(float dt) {
     ++steps_;
-    pool_.wakeAhead();  // for the wheels, after the pushes below
     // Only an activation, enabling or destruction somewhere can switch a
     // record on or off; a quiet world skips the walk over every collider.
     if (const uint64_t changes = world_.livenessChanges(); changes != polledLiveness_) {
@@ -63,7 +62,8 @@ void PhysicsBackend::step(float dt) {
     if (staticTreeStale_ && steps_ >= staticTreeDue_) optimizeStaticTree();
 
     pullTransforms();
-    updateWheelPoses();
+    for (auto& b : bodies_)
+        if (b->inWorld && !b->vehicle.wheels.empty()) VehicleSolver::updatePoses(*b);
     checkJointBreaks(dt);
     collectPairs();
     dispatching_ = true;

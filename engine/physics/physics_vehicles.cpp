@@ -13,15 +13,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace engine::detail {
 
 namespace {
 
 // Overrides the worker count of every world's physics, for benchmarks and
-// for trying a device's count on a desktop.
+// for trying a device's count on a desktop: a number, or "auto" for what
+// the cores suggest.
 constexpr const char* kWorkersVariable = "VANDREL_PHYSICS_WORKERS";
 constexpr int kMostWorkers = 64;
+// None unless asked for. A car's wheel pass is about a microsecond, and
+// handing it to another core costs about as much again in its wheels' data
+// moving there and back: the race bench ran 5-15 % slower with workers.
+constexpr int kDefaultWorkers = 0;
 // Broadphase leaves and tree nodes a car's wheel rays meet, at most, in
 // ordinary scenes; more only grow a thread's scratch once.
 constexpr int kScratchLeaves = 256;
@@ -30,13 +36,14 @@ constexpr int kScratchLeaves = 256;
 
 int PhysicsBackend::workersFromEnvironment() {
     const char* text = std::getenv(kWorkersVariable);
-    if (!text || !*text) return WorkerPool::defaultWorkers();
+    if (!text || !*text) return kDefaultWorkers;
+    if (std::string_view(text) == "auto") return WorkerPool::defaultWorkers();
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
     if (*end != '\0' || n < 0 || n > kMostWorkers) {
-        Log::error("{0}=\"{1}\" is not a worker count 0..{2}; using {3}", kWorkersVariable,
-                   std::string(text), kMostWorkers, WorkerPool::defaultWorkers());
-        return WorkerPool::defaultWorkers();
+        Log::error("{0}=\"{1}\" is not a worker count 0..{2} or auto; using {3}", kWorkersVariable,
+                   std::string(text), kMostWorkers, kDefaultWorkers);
+        return kDefaultWorkers;
     }
     return static_cast<int>(n);
 }
@@ -66,13 +73,6 @@ void PhysicsBackend::stepWheels(float dt) {
     });
     for (size_t i = 0; i < wheeled_.size(); ++i)
         VehicleSolver::apply(*wheeled_[i], wheelPasses_[i]);
-}
-
-void PhysicsBackend::updateWheelPoses() {
-    wheeled_.clear();
-    for (auto& b : bodies_)
-        if (b->inWorld && !b->vehicle.wheels.empty()) wheeled_.push_back(b.get());
-    for (BodyRecord* b : wheeled_) VehicleSolver::updatePoses(*b);
 }
 
 }  // namespace engine::detail

@@ -87,9 +87,11 @@ public:
 
     /// Threads beside the stepping one that share the cars' wheel work
     /// (rays and tyres, car by car). 0 does it all on the stepping thread.
-    /// A new world takes VANDREL_PHYSICS_WORKERS when set, else one fewer
-    /// than the device's cores, at most 3. Results are the same bits for
-    /// any count. Not from inside a physics hook.
+    /// A new world takes VANDREL_PHYSICS_WORKERS when set (a number, or
+    /// auto: one fewer than the device's cores, at most 3), else 0: so far
+    /// workers cost more in moving each car's data between cores than they
+    /// save. Results are the same bits for any count. Not from inside a
+    /// physics hook.
     void setWorkerThreads(int workers);
     int workerThreads() const;
 

@@ -153,10 +153,10 @@ TEST(VehicleWorkers, WorkerCountIsClampedAndReadFromTheEnvironment) {
 
     struct Case {
         const char* value;
-        int expected;  ///< -1: the device's default
+        int expected;  ///< -1: what the device's cores suggest
     };
-    const Case cases[] = {{"0", 0},   {"5", 5},   {"", -1},  {"two", -1},
-                          {"-1", -1}, {"3x", -1}, {"65", -1}};
+    const Case cases[] = {{"0", 0},   {"5", 5},  {"auto", -1}, {"", 0},
+                          {"two", 0}, {"-1", 0}, {"3x", 0},    {"65", 0}};
     Log::setStderr(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("VANDREL_PHYSICS_WORKERS=") + c.value);
@@ -166,4 +166,6 @@ TEST(VehicleWorkers, WorkerCountIsClampedAndReadFromTheEnvironment) {
                   c.expected >= 0 ? c.expected : WorkerPool::defaultWorkers());
     }
     unsetenv("VANDREL_PHYSICS_WORKERS");
+    World plain;
+    EXPECT_EQ(PhysicsWorld::of(plain).workerThreads(), 0);
 }
