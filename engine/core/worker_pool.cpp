@@ -42,7 +42,10 @@ void pause() {
 template <class Pred>
 bool spinWhile(float micros, Pred keepWaiting) {
     using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + std::chrono::duration<float, std::micro>(micros);
+    // Whole nanoseconds: a float time point this far from the clock's epoch
+    // rounds to milliseconds.
+    const auto until =
+        Clock::now() + std::chrono::nanoseconds(static_cast<int64_t>(micros * 1000.0f));
     while (keepWaiting()) {
         for (int i = 0; i < kPausesPerClockRead; ++i) pause();
         if (Clock::now() >= until) return keepWaiting();

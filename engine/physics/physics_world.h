@@ -89,9 +89,8 @@ public:
     /// (rays and tyres, car by car). 0 does it all on the stepping thread.
     /// A new world takes VANDREL_PHYSICS_WORKERS when set (a number, or
     /// auto: one fewer than the device's cores, at most 3), else 0: so far
-    /// workers cost more in moving each car's data between cores than they
-    /// save. Results are the same bits for any count. Not from inside a
-    /// physics hook.
+    /// workers save little time for much more processor time. Results are
+    /// the same bits for any count. Not from inside a physics hook.
     void setWorkerThreads(int workers);
     int workerThreads() const;
 
