@@ -42,10 +42,7 @@ void pause() {
 template <class Pred>
 bool spinWhile(float micros, Pred keepWaiting) {
     using Clock = std::chrono::steady_clock;
-    // Whole nanoseconds: a float time point this far from the clock's epoch
-    // rounds to milliseconds.
-    const auto until =
-        Clock::now() + std::chrono::nanoseconds(static_cast<int64_t>(micros * 1000.0f));
+    const auto until = WorkerPool::spinDeadline(Clock::now(), micros);
     while (keepWaiting()) {
         for (int i = 0; i < kPausesPerClockRead; ++i) pause();
         if (Clock::now() >= until) return keepWaiting();
@@ -66,6 +63,13 @@ void runSlice(void* context, int item, int thread) {
 }
 
 }  // namespace
+
+std::chrono::steady_clock::time_point WorkerPool::spinDeadline(
+    std::chrono::steady_clock::time_point now, float micros) {
+    // Whole nanoseconds: a float time point hours from the clock's epoch
+    // rounds to milliseconds.
+    return now + std::chrono::nanoseconds(static_cast<int64_t>(std::max(0.0f, micros) * 1000.0f));
+}
 
 WorkerPool::WorkerPool(const WorkerPoolSettings& settings) : settings_(settings) {
     settings_.workers = std::max(0, settings_.workers);

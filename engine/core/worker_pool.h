@@ -9,6 +9,7 @@
 // result for any worker count has each item write only its own output.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <thread>
@@ -42,6 +43,10 @@ public:
     int threads() const { return settings_.workers + 1; }
     /// Threads stop and restart with the new count; not from inside a batch.
     void setWorkers(int workers);
+
+    /// When a worker that starts spinning at `now` stops and sleeps.
+    static std::chrono::steady_clock::time_point spinDeadline(
+        std::chrono::steady_clock::time_point now, float micros);
 
     /// Calls fn(item, thread) once for every item in 0..count-1 and returns
     /// when all are done. One thread at a time asks for batches (the pool's

@@ -142,6 +142,26 @@ TEST(WorkerPool, SleepingWorkersWakeForTheNextBatch) {
     }
 }
 
+TEST(WorkerPool, SpinEndsAfterTheTimeAskedForHoursIntoARun) {
+    // A clock that has run for hours (a phone's uptime) to the nanosecond.
+    using namespace std::chrono;
+    struct Case {
+        nanoseconds uptime;
+        float micros;
+        nanoseconds expected;
+    };
+    const Case cases[] = {{hours(8) + nanoseconds(123), 50.0f, microseconds(50)},
+                          {hours(200) + nanoseconds(7), 200.0f, microseconds(200)},
+                          {nanoseconds(0), 0.5f, nanoseconds(500)},
+                          {hours(8), 0.0f, nanoseconds(0)},
+                          {hours(8), -3.0f, nanoseconds(0)}};
+    for (const Case& c : cases) {
+        const steady_clock::time_point now(duration_cast<steady_clock::duration>(c.uptime));
+        EXPECT_EQ(WorkerPool::spinDeadline(now, c.micros) - now, c.expected)
+            << c.micros << " us at " << c.uptime.count() << " ns";
+    }
+}
+
 TEST(WorkerPool, DefaultLeavesACoreAndTakesAtMostThree) {
     const int n = WorkerPool::defaultWorkers();
     EXPECT_GE(n, 0);
