@@ -26,8 +26,8 @@ constexpr const char* kWorkersVariable = "VANDREL_PHYSICS_WORKERS";
 constexpr int kMostWorkers = 64;
 // None unless asked for. A car's wheel pass is about a microsecond, and
 // handing it to another core costs about as much again in its wheels' data
-// moving there and back: ten cars raced within a few per cent of the same
-// speed with 1-3 workers, for 1.4-2.6 times the processor time (battery).
+// moving there and back: ten cars raced from a few per cent faster to 13 %
+// slower with 1-3 workers, for 1.5-2.5 times the processor time (battery).
 constexpr int kDefaultWorkers = 0;
 // Broadphase leaves and tree nodes a car's wheel rays meet, at most, in
 // ordinary scenes; more only grow a thread's scratch once.
