@@ -3,7 +3,7 @@
 // 0.02 s physics step, with no rendering and no sound.
 //
 //   vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]
-//                      [--parallel N] [--table]
+//                      [--parallel N] [--table] [--workers W]
 //
 // With --parallel N it runs N independent races (seeds S, S+1, ...) on N
 // threads in one process, each in its own world, and reports car-seconds
@@ -14,6 +14,10 @@
 // With --table it races 1, 10, 20, 40 and 80 cars in turn (on TestCircuitWide,
 // whose grid has eighty slots, unless --scene names another) and prints the
 // step cost per car for each, with the allocations per step.
+//
+// With --workers W every world's physics shares the cars' wheel work with W
+// threads beside the stepping one (0: none, as without it unless
+// VANDREL_PHYSICS_WORKERS says otherwise). Results are the same for any W.
 //
 // The step time is split as fixed + per car × cars: the fixed part is the
 // mean step of the same scene with no cars (stepped first, in its own
@@ -28,6 +32,7 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "kit/ai/race_ai_control.h"
 #include "kit/vehicle/car_controller.h"
 
@@ -48,7 +53,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]\n"
-    "                          [--parallel N] [--table]\n";
+    "                          [--parallel N] [--table] [--workers W]\n";
 
 int fail(const std::string& reason) {
     std::fprintf(stderr, "vandrel-race-bench: %s\n%s", reason.c_str(), kUsage);
@@ -250,7 +255,7 @@ int runParallel(const std::string& scene, int cars, double seconds, uint64_t see
 
 int run(int argc, char** argv) {
     std::string scene;
-    double cars = 10, seconds = 120, seed = 1, parallel = 0;
+    double cars = 10, seconds = 120, seed = 1, parallel = 0, workers = -1;
     bool json = false, table = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -271,6 +276,8 @@ int run(int argc, char** argv) {
             if (!number(seconds, 1, 36000)) return fail("--seconds needs whole seconds 1..36000");
         } else if (a == "--parallel") {
             if (!number(parallel, 1, 64)) return fail("--parallel needs a whole number 1..64");
+        } else if (a == "--workers") {
+            if (!number(workers, 0, 64)) return fail("--workers needs a whole number 0..64");
         } else if (a == "--seed") {
             if (!number(seed, 0, 4294967295.0)) return fail("--seed needs a whole number");
         } else {
@@ -278,6 +285,8 @@ int run(int argc, char** argv) {
         }
     }
 
+    // Every world made from here on (races, pads, the empty scene) reads it.
+    if (workers >= 0) setenv("VANDREL_PHYSICS_WORKERS", std::to_string(int(workers)).c_str(), 1);
     engine::Log::setStderr(!json);
     app::registerAll();
     engine::Resources::setContentRoot(app::defaultContentDir());
@@ -405,6 +414,7 @@ int run(int argc, char** argv) {
     if (json) {
         nlohmann::json out = {{"scene", scene},
                               {"cars", static_cast<int>(cars)},
+                              {"workers", engine::PhysicsWorld::of(world).workerThreads()},
                               {"sim_seconds", sim},
                               {"wall_seconds", wall},
                               {"car_seconds_per_second", carSecondsPerSecond},
@@ -432,6 +442,8 @@ int run(int argc, char** argv) {
     std::printf("scene %s, %d cars, %.0f s simulated in %.2f s wall\n", scene.c_str(),
                 static_cast<int>(cars), sim, wall);
     std::printf("  car-seconds per second  %.0f\n", carSecondsPerSecond);
+    std::printf("  physics workers         %d (threads beside the stepping one)\n",
+                engine::PhysicsWorld::of(world).workerThreads());
     std::printf("  step time               mean %.3f ms, p99 %.3f ms\n", mean, p99);
     std::printf("  per car per step        %.2f us (mean step less the fixed cost, over %d cars)\n",
                 usPerCarStep, static_cast<int>(cars));

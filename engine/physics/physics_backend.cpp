@@ -95,6 +95,7 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     brokenScratch_.reserve(16);
     partMasses_.reserve(64);
     near_.reserve(64);
+    setWorkers(workersFromEnvironment());
 }
 
 PhysicsBackend::~PhysicsBackend() {

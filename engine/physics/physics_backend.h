@@ -9,11 +9,13 @@
 // collider is a static object of its own.
 
 #include "engine/core/layers.h"
+#include "engine/core/worker_pool.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/polyhedron_cache.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -177,6 +179,29 @@ struct PairState {
     ContactPoint points[Collision::kMaxContacts];  ///< normals towards a
 };
 
+/// One thread's scratch for gatherNear and raycastNear, so several threads
+/// can cast rays at once; a cache line of its own, so they do not slow
+/// each other down.
+struct alignas(64) RayScratch {
+    std::vector<const btDbvtNode*> near;  ///< leaves found by gatherNear
+    btAlignedObjectArray<const btDbvtNode*> nearStack;
+    btAlignedObjectArray<const btDbvtNode*> groupStack;  ///< ray walks inside static groups
+};
+
+/// What one car's wheel pass leaves to be applied in body order: the
+/// impulses on its own body and on movable bodies under its wheels.
+struct alignas(64) WheelPass {
+    struct GroundPush {
+        btRigidBody* ground = nullptr;
+        btVector3 impulse;  ///< on the ground body
+        btVector3 point;    ///< where, world
+    };
+    btVector3 linear{0, 0, 0};
+    btVector3 angular{0, 0, 0};
+    int pushCount = 0;
+    std::array<GroundPush, VehicleRecord::kMaxWheels> pushes;
+};
+
 class PhysicsBackend {
 public:
     explicit PhysicsBackend(World& world);
@@ -235,6 +260,12 @@ public:
     /// box the same hit, bit for bit, as raycast.
     bool raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
                      const btCollisionObject* ignore, RaycastHit& hit, float length);
+    /// The same two on a thread's own scratch; safe to call from several
+    /// threads at once while nothing changes the world (the wheel pass).
+    void gatherNear(const btVector3& lo, const btVector3& hi, RayScratch& scratch) const;
+    bool raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
+                     const btCollisionObject* ignore, RaycastHit& hit, float length,
+                     RayScratch& scratch) const;
     int raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,
                    std::vector<RaycastHit>& hits, float length);
     bool sphereCast(const btVector3& from, const btVector3& to, float radius, uint32_t mask,
@@ -242,6 +273,15 @@ public:
 
     Vec3 gravity() const { return gravity_; }
     void setGravity(const Vec3& g);
+
+    /// Threads beside the stepping one that share the cars' wheel work;
+    /// 0 does it all on the stepping thread. Results are the same bits for
+    /// any count.
+    void setWorkers(int workers);
+    int workers() const { return pool_.workers(); }
+    /// The count a new world starts with: VANDREL_PHYSICS_WORKERS when set
+    /// (a number, or auto for what the cores suggest), else none.
+    static int workersFromEnvironment();
 
 private:
     void pollLiveness();
@@ -262,6 +302,9 @@ private:
     BodyRecord* ownerFor(const Collider& c) const;
     void buildVehicle(BodyRecord& b);
     void pushTransforms(float dt);
+    /// Every car's wheels: rays and tyres per car on the pool, reading the
+    /// world as it stands; then the impulses, in body order.
+    void stepWheels(float dt);
     void pullTransforms();
     void checkJointBreaks(float dt);
     void collectPairs();
@@ -326,12 +369,24 @@ public:
 private:
     std::vector<const btDbvtNode*> near_;  ///< leaves found by gatherNear
     btAlignedObjectArray<const btDbvtNode*> nearStack_;
+
+    WorkerPool pool_;
+    std::vector<BodyRecord*> wheeled_;  ///< bodies whose wheels step, in body order
+    std::vector<WheelPass> wheelPasses_;
+    std::vector<RayScratch> rayScratch_;  ///< one per pool thread
 };
 
 /// The wheel model of every body with wheels; runs before Bullet's step.
 class VehicleSolver {
 public:
-    static void step(PhysicsBackend& backend, BodyRecord& body, float dt);
+    /// The car's own share of the wheel step: rays, sub-steps and rest hold.
+    /// Reads the world, writes only the car's wheels and `out`, so cars may
+    /// run at once.
+    static void solve(const PhysicsBackend& backend, BodyRecord& body, float dt,
+                      RayScratch& scratch, WheelPass& out);
+    /// The rest of the wheel step, car by car in body order: the pass's
+    /// impulses to the bodies.
+    static void apply(BodyRecord& body, const WheelPass& pass);
     /// Shares of the body's mass each wheel carries, balanced about the centre of mass.
     static void computeSprungMasses(BodyRecord& body);
     static void updatePoses(BodyRecord& body);

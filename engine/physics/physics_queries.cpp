@@ -346,28 +346,33 @@ bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_
     return true;
 }
 
-void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi) {
-    if (anyDirty_) sync();
-    near_.clear();
+namespace {
+
+void gatherLeaves(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
+                  std::vector<const btDbvtNode*>& out,
+                  btAlignedObjectArray<const btDbvtNode*>& stack) {
+    out.clear();
     struct Gather : btDbvt::ICollide {
         std::vector<const btDbvtNode*>& out;
         explicit Gather(std::vector<const btDbvtNode*>& out) : out(out) {}
         void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
-    } gather(near_);
+    } gather(out);
     // A little wider than asked: a leaf the box only just misses is tested
     // by the ray's own check below, as the broadphase walk would.
     const btVector3 pad(0.01f, 0.01f, 0.01f);
     const btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
     // The moving tree first, then the still one, as btDbvtBroadphase::rayTest does.
-    for (const btDbvt& tree : broadphase_->m_sets)
-        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, nearStack_, gather);
+    for (const btDbvt& tree : broadphase.m_sets)
+        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, stack, gather);
 }
 
-bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
-                                 const btCollisionObject* ignore, RaycastHit& hit, float length) {
-    ClosestRay cb(from, to, *this, mask, ignore);
-    RayWalk walk(from, to, cb, groupRayStack);
-    for (const btDbvtNode* leaf : near_) {
+bool castNear(const PhysicsBackend& be, const std::vector<const btDbvtNode*>& near,
+              btAlignedObjectArray<const btDbvtNode*>& groupStack, const btVector3& from,
+              const btVector3& to, uint32_t mask, const btCollisionObject* ignore, RaycastHit& hit,
+              float length) {
+    ClosestRay cb(from, to, be, mask, ignore);
+    RayWalk walk(from, to, cb, groupStack);
+    for (const btDbvtNode* leaf : near) {
         // The broadphase walk's own test of a leaf against a ray.
         const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
         btScalar tmin = 1;
@@ -377,9 +382,32 @@ bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uin
         walk.process(static_cast<const btBroadphaseProxy*>(leaf->data));
     }
     if (!cb.hasHit()) return false;
-    fillHit(*this, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+    fillHit(be, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
             cb.m_closestHitFraction * length, hit);
     return true;
+}
+
+}  // namespace
+
+void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi) {
+    if (anyDirty_) sync();
+    gatherLeaves(*broadphase_, lo, hi, near_, nearStack_);
+}
+
+bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
+                                 const btCollisionObject* ignore, RaycastHit& hit, float length) {
+    return castNear(*this, near_, groupRayStack, from, to, mask, ignore, hit, length);
+}
+
+void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi,
+                                RayScratch& scratch) const {
+    gatherLeaves(*broadphase_, lo, hi, scratch.near, scratch.nearStack);
+}
+
+bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
+                                 const btCollisionObject* ignore, RaycastHit& hit, float length,
+                                 RayScratch& scratch) const {
+    return castNear(*this, scratch.near, scratch.groupStack, from, to, mask, ignore, hit, length);
 }
 
 int PhysicsBackend::raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,

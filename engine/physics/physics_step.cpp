@@ -44,9 +44,7 @@ void PhysicsBackend::step(float dt) {
     sync();
     pushTransforms(dt);
 
-    for (auto& b : bodies_)
-        if (b->inWorld && !b->vehicle.wheels.empty() && !b->component->isKinematic())
-            VehicleSolver::step(*this, *b, dt);
+    stepWheels(dt);
 
     for (auto& b : bodies_) {
         if (!b->inWorld) continue;

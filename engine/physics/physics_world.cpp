@@ -90,6 +90,14 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     return backend_->raycast(from, to, mask.value, nullptr, hit, (to - from).length());
 }
 
+void PhysicsWorld::setWorkerThreads(int workers) {
+    backend_->setWorkers(workers);
+}
+
+int PhysicsWorld::workerThreads() const {
+    return backend_->workers();
+}
+
 void PhysicsWorld::gatherNear(const Vec3& lo, const Vec3& hi) {
     backend_->gatherNear(detail::toBt(lo), detail::toBt(hi));
 }

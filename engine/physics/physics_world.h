@@ -85,6 +85,15 @@ public:
     /// Steps taken so far.
     uint64_t stepCount() const;
 
+    /// Threads beside the stepping one that share the cars' wheel work
+    /// (rays and tyres, car by car). 0 does it all on the stepping thread.
+    /// A new world takes VANDREL_PHYSICS_WORKERS when set (a number, or
+    /// auto: one fewer than the device's cores, at most 3), else 0: so far
+    /// workers save little time for much more processor time. Results are
+    /// the same bits for any count. Not from inside a physics hook.
+    void setWorkerThreads(int workers);
+    int workerThreads() const;
+
     /// Shape of the broadphase's two trees, for tests and benchmarks: every
     /// ray and every moving body walks them.
     struct BroadphaseStats {

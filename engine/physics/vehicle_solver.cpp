@@ -73,8 +73,9 @@ void setContact(WheelLanes& wl, int lane, const WheelStep& s) {
 
 }  // namespace
 
-void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
-    btRigidBody& body = *b.body;
+void VehicleSolver::solve(const PhysicsBackend& be, BodyRecord& b, float dt, RayScratch& scratch,
+                          WheelPass& out) {
+    const btRigidBody& body = *b.body;
     auto& wheels = b.vehicle.wheels;
     const int count = std::min(static_cast<int>(wheels.size()), VehicleRecord::kMaxWheels);
     const btTransform& pose = body.getWorldTransform();
@@ -103,7 +104,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         near1.setMax(mount);
         near1.setMax(end);
     }
-    be.gatherNear(near0, near1);
+    be.gatherNear(near0, near1, scratch);
     for (int i = 0; i < count; ++i) {
         WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
@@ -118,7 +119,7 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         const float reach = wc.suspensionDistance() + wc.radius();
         RaycastHit hit;
         const uint32_t mask = be.layerRow(wc.gameObject().layer());
-        if (!be.raycastNear(mount, mount - up * reach, mask, &body, hit, reach)) continue;
+        if (!be.raycastNear(mount, mount - up * reach, mask, &body, hit, reach, scratch)) continue;
         const float extension =
             std::clamp(hit.distance - wc.radius(), 0.0f, wc.suspensionDistance());
         s.compression = wc.suspensionDistance() - extension;
@@ -238,17 +239,15 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
             }
     }
 
-    // 4. The summed change goes to Bullet; Bullet adds gravity and user forces itself.
-    body.applyCentralImpulse(totalLinear);
-    body.applyTorqueImpulse(totalAngular);
+    // 4. The summed change is for Bullet (apply); Bullet adds gravity and
+    // user forces itself.
+    out.linear = totalLinear;
+    out.angular = totalAngular;
+    out.pushCount = 0;
     for (int i = 0; i < count; ++i) {
         WheelStep& s = ws[i];
         WheelCollider& wc = *wheels[i].wheel;
-        if (s.ground) {
-            s.ground->activate(true);
-            s.ground->applyImpulse(-s.groundImpulse,
-                                   com + s.rel - s.ground->getCenterOfMassPosition());
-        }
+        if (s.ground) out.pushes[out.pushCount++] = {s.ground, -s.groundImpulse, com + s.rel};
         wc.solverState().grounded = s.grounded;
         // fmod is dear and most steps turn the wheel less than a lap past zero.
         const float angle =
@@ -269,6 +268,16 @@ void VehicleSolver::step(PhysicsBackend& be, BodyRecord& b, float dt) {
         hit.sidewaysSlip = s.sideSlip;
         hit.force = s.load;
         hit.collider = s.collider;
+    }
+}
+
+void VehicleSolver::apply(BodyRecord& b, const WheelPass& pass) {
+    b.body->applyCentralImpulse(pass.linear);
+    b.body->applyTorqueImpulse(pass.angular);
+    for (int i = 0; i < pass.pushCount; ++i) {
+        const WheelPass::GroundPush& p = pass.pushes[i];
+        p.ground->activate(true);
+        p.ground->applyImpulse(p.impulse, p.point - p.ground->getCenterOfMassPosition());
     }
 }
 
