@@ -164,6 +164,13 @@ public:
     /// enabling, destruction), so systems re-check their lists only after one.
     uint64_t livenessChanges() const { return livenessChanges_; }
     void noteLivenessChange() { ++livenessChanges_; }
+    /// Counts moves of watched transforms (Transform::watch), so a reader
+    /// of many still objects looks at them only after one moved.
+    uint64_t watchedMoves() const { return watchedMoves_; }
+    void noteWatchedMove() { ++watchedMoves_; }
+    /// Counts layer changes of this world's objects.
+    uint64_t layerChanges() const { return layerChanges_; }
+    void noteLayerChange() { ++layerChanges_; }
     void switchScene();  ///< by the scene manager, at the end of a frame
     void destroyAllExceptSurvivors();
 
@@ -207,6 +214,8 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     bool anyDestroyed_ = false;
     uint64_t livenessChanges_ = 0;
+    uint64_t watchedMoves_ = 0;
+    uint64_t layerChanges_ = 0;
     int batchDepth_ = 0;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
