@@ -188,10 +188,25 @@ private:
         double due;
     };
 
+    /// A hook list's components that could run when it was last looked at,
+    /// with their places in the list; good until anything changes.
+    struct RunList {
+        struct Entry {
+            Component* component;
+            size_t index;
+        };
+        std::vector<Entry> entries;
+        uint64_t liveness = ~uint64_t{0};  ///< livenessChanges_ when built
+        uint64_t lists = ~uint64_t{0};     ///< hookListChanges_ when built
+    };
+
     template <class F>
     void forEachSystem(F&& f);
     void startPending();
-    void dispatch(std::vector<Component*>& list, void (Component::*hook)());
+    void dispatch(std::vector<Component*>& list, RunList& run, void (Component::*hook)());
+    void dispatchFrom(std::vector<Component*>& list, size_t from, size_t end,
+                      void (Component::*hook)());
+    void buildRunList(const std::vector<Component*>& list, RunList& run) const;
     void runInvokes();
     void runDelayedDestroys();
     void flushDestroyed();
@@ -208,6 +223,10 @@ private:
     uint64_t nextOrder_ = 1;
 
     std::vector<Component*> frameList_, physicsList_, frameEndList_, startList_;
+    RunList frameRun_, physicsRun_, frameEndRun_;
+    /// Counts changes to the hook lists and components starting, which
+    /// livenessChanges_ does not see.
+    uint64_t hookListChanges_ = 0;
     std::vector<Component*> startScratch_;
     std::vector<Component*> createdQueue_;
     std::vector<Invocation> invokes_;
