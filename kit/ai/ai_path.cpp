@@ -130,13 +130,29 @@ void AIPath::CachePositionsAndDistances() {
 
 Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight,
                               float& speedLimit) {
-    const int n = pointsCount_;
-    if (points_.empty() || n < 2) {
+    if (!HasCurve()) {
         // No curve without two waypoints; a defined answer instead of a fault.
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
         return engine::vec::zero;
     }
+    const Vec3 position = CurvePoint(dist);
 
+    // The list is public; guard against it having shrunk since creation.
+    const int authored = static_cast<int>(Waypoints.size());
+    if (p1n_ < authored && p2n_ < authored) {
+        const WaypointData& w1 = Waypoints[p1n_];
+        const WaypointData& w2 = Waypoints[p2n_];
+        overtakeZoneLeft = engine::mathf::lerp(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, i_);
+        overtakeZoneRight = engine::mathf::lerp(w1.OvertakeZoneRight, w2.OvertakeZoneRight, i_);
+        speedLimit = engine::mathf::lerp(w1.SpeedLimit, w2.SpeedLimit, i_);
+    } else {
+        overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
+    }
+    return position;
+}
+
+Vec3 AIPath::CurvePoint(float dist) {
+    const int n = pointsCount_;
     float b;
     if (LoopedPath) {
         b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
@@ -160,18 +176,6 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     const float d2 = distances_[index % entries];
     i_ = d1 == d2 ? 0.0f : std::clamp((b - d1) / (d2 - d1), 0.0f, 1.0f);
 
-    // The list is public; guard against it having shrunk since creation.
-    const int authored = static_cast<int>(Waypoints.size());
-    if (p1n_ < authored && p2n_ < authored) {
-        const WaypointData& w1 = Waypoints[p1n_];
-        const WaypointData& w2 = Waypoints[p2n_];
-        overtakeZoneLeft = engine::mathf::lerp(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, i_);
-        overtakeZoneRight = engine::mathf::lerp(w1.OvertakeZoneRight, w2.OvertakeZoneRight, i_);
-        speedLimit = engine::mathf::lerp(w1.SpeedLimit, w2.SpeedLimit, i_);
-    } else {
-        overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
-    }
-
     if (LoopedPath) {
         p3n_ = (index + 1) % n;
         p0n_ = (index + n - 2) % n;
@@ -192,8 +196,8 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
 AIPath::RoutePoint AIPath::GetRoutePoint(float dist) {
     float left, right, limit;
     const Vec3 p = GetRoutePosition(dist, left, right, limit);
-    float ignoredLeft, ignoredRight, ignoredLimit;
-    const Vec3 q = GetRoutePosition(dist + 0.1f, ignoredLeft, ignoredRight, ignoredLimit);
+    // The direction needs only the curve a little further on.
+    const Vec3 q = HasCurve() ? CurvePoint(dist + 0.1f) : engine::vec::zero;
     const Vec3 d = q - p;
     const float m = engine::vec::magnitude(d);
     const Vec3 direction = m > 1e-5f ? d / m : engine::vec::zero;

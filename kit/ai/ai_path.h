@@ -95,6 +95,10 @@ private:
     static engine::Vec3 CatmullRom(const engine::Vec3& p0, const engine::Vec3& p1,
                                    const engine::Vec3& p2, const engine::Vec3& p3, float i);
     void CachePositionsAndDistances();
+    bool HasCurve() const { return !points_.empty() && pointsCount_ >= 2; }
+    /// The curve's point `dist` metres along; fills the query scratch. Only
+    /// with HasCurve().
+    engine::Vec3 CurvePoint(float dist);
 
     int pointsCount_ = 0;
     std::vector<engine::Vec3> points_;  ///< m, world; a loop repeats the first at the end
