@@ -135,7 +135,7 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
         return engine::vec::zero;
     }
-    const Vec3 position = CurvePoint(dist);
+    const Vec3 position = CurvePoint(dist, false);
 
     // The list is public; guard against it having shrunk since creation.
     const int authored = static_cast<int>(Waypoints.size());
@@ -151,7 +151,7 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     return position;
 }
 
-Vec3 AIPath::CurvePoint(float dist) {
+Vec3 AIPath::CurvePoint(float dist, bool hint) {
     const int n = pointsCount_;
     float b;
     if (LoopedPath) {
@@ -163,11 +163,27 @@ Vec3 AIPath::CurvePoint(float dist) {
     // A NaN or infinite distance (inf − inf) would poison every index below.
     if (std::isnan(b)) b = 0;
 
-    // First entry strictly greater than b; Distances never decreases, so the
-    // binary search finds the same entry as a scan from the start.
+    // First entry strictly greater than b. Entry j is it exactly when the
+    // one before is at most b and j is above b, the list never decreasing:
+    // the chord of the last query, or the next one, is checked first (a
+    // route point's direction lands on its position's chord nearly always).
+    // Otherwise the binary search, which finds the same entry as a scan.
+    // Markers that are not numbers leave the list out of order: the search
+    // alone then, so the answer stays what it was.
+    hint = hint && std::isfinite(length_);
     const int entries = static_cast<int>(distances_.size());
-    const int index = static_cast<int>(std::upper_bound(distances_.begin(), distances_.end(), b) -
-                                       distances_.begin());
+    const auto fits = [&](int j) {
+        return j > 0 && j < entries && distances_[j - 1] <= b && b < distances_[j];
+    };
+    int index;
+    if (hint && fits(lastIndex_))
+        index = lastIndex_;
+    else if (hint && fits(lastIndex_ + 1))
+        index = lastIndex_ + 1;
+    else
+        index = static_cast<int>(std::upper_bound(distances_.begin(), distances_.end(), b) -
+                                 distances_.begin());
+    lastIndex_ = index;
 
     p1n_ = (index + n - 1) % n;
     p2n_ = index % n;
@@ -197,7 +213,7 @@ AIPath::RoutePoint AIPath::GetRoutePoint(float dist) {
     float left, right, limit;
     const Vec3 p = GetRoutePosition(dist, left, right, limit);
     // The direction needs only the curve a little further on.
-    const Vec3 q = HasCurve() ? CurvePoint(dist + 0.1f) : engine::vec::zero;
+    const Vec3 q = HasCurve() ? CurvePoint(dist + 0.1f, true) : engine::vec::zero;
     const Vec3 d = q - p;
     const float m = engine::vec::magnitude(d);
     const Vec3 direction = m > 1e-5f ? d / m : engine::vec::zero;

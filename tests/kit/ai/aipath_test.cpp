@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -390,7 +391,23 @@ TEST_F(AIPathTest, ARoutePointIsThePositionAndTheWayToTheNextTenthOfAMetre) {
         SCOPED_TRACE(looped ? "looped" : "open");
         AIPath* path = makeRoute(world, marks, looped, 150, looped ? "Loop" : "Open");
         const float length = path->Length();
-        for (float d = -5.0f; d < 3 * length + 5.0f; d += 0.173f) {
+        // Steps along three laps, and distances a tenth of a metre before
+        // each marker, give or take a few floats, so the point ahead lands
+        // on the marker itself.
+        std::vector<float> dists;
+        for (float d = -5.0f; d < 3 * length + 5.0f; d += 0.173f) dists.push_back(d);
+        float s = 0;
+        for (size_t i = 0; i <= marks.size(); ++i) {
+            for (float lap : {0.0f, length}) {
+                float d = s + lap - 0.1f;
+                for (int u = 0; u < 4; ++u) d = std::nextafter(d, -1e9f);
+                for (int u = 0; u < 9; ++u, d = std::nextafter(d, 1e9f)) dists.push_back(d);
+            }
+            if (i < marks.size())
+                s += engine::vec::distance(marks[i].position,
+                                           marks[(i + 1) % marks.size()].position);
+        }
+        for (const float d : dists) {
             float left, right, limit;
             const Vec3 p = path->GetRoutePosition(d, left, right, limit);
             float l2, r2, s2;
