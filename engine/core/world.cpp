@@ -204,15 +204,13 @@ void World::dispatch(std::vector<Component*>& list, RunList& run, void (Componen
     // the components the full check would pass; after a change the rest of
     // the walk checks each one as it comes.
     const uint64_t liveness = livenessChanges_, lists = hookListChanges_;
-    size_t next = 0;  // list index after the last one called
     for (size_t k = 0; k < run.entries.size(); ++k) {
+        const RunList::Entry e = run.entries[k];
+        (e.component->*hook)();
         if (livenessChanges_ != liveness || hookListChanges_ != lists) [[unlikely]] {
-            dispatchFrom(list, next, n, hook);
+            dispatchFrom(list, e.index + 1, n, hook);
             return;
         }
-        const RunList::Entry e = run.entries[k];
-        next = e.index + 1;
-        (e.component->*hook)();
     }
 }
 

@@ -101,6 +101,22 @@ TEST_F(WorldDispatch, AChangeMadeByAHookTakesEffectWhereTheWalkStands) {
          [&](Scene& t) { actor(t, 4)->setEnabled(true); },
          {"a", "b", "c", "d", "e"},
          {"a", "b", "c", "d", "e"}},
+        {"the last to run enables one after it",
+         [&](Scene& t) {
+             actor(t, 3)->setEnabled(false);
+             actor(t, 4)->setEnabled(false);
+         },
+         [&](Scene& t) { actor(t, 4)->setEnabled(true); },
+         {"a", "b", "c", "e"},
+         {"a", "b", "c", "e"}},
+        {"the last to run switches on an object after it",
+         [&](Scene& t) {
+             actor(t, 3)->gameObject().setActive(false);
+             actor(t, 4)->gameObject().setActive(false);
+         },
+         [&](Scene& t) { actor(t, 3)->gameObject().setActive(true); },
+         {"a", "b", "c", "d"},
+         {"a", "b", "c", "d"}},
         {"an earlier one enabled again waits for the next walk",
          [&](Scene& t) { actor(t, 0)->setEnabled(false); },
          [&](Scene& t) { actor(t, 0)->setEnabled(true); },
