@@ -1,6 +1,7 @@
 // Per-call cost of the route queries an AI car makes every physics step, on
 // a 200-waypoint loop (a long circuit), with heap allocations per call
-// counted (expected: zero). The 2000-waypoint run shows how the cost grows.
+// counted (expected: zero). The 2000-waypoint run shows how the cost grows;
+// the ten-car run asks from ten places in turn, as a race step does.
 //
 //   scripts/bench --benchmark_filter=Route
 //   build-release/bench/ai_route_bench
@@ -76,6 +77,32 @@ void BM_RouteGetRoutePosition(benchmark::State& state) {
                                              static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RouteGetRoutePosition)->Arg(200);
+
+// Ten cars spread round the loop, each asking for its progress point and
+// two look-ahead points in turn, as a race's physics step does: the search
+// lands somewhere new at every call.
+void BM_RouteGetRoutePointTenCars(benchmark::State& state) {
+    engine::Log::setStderr(false);
+    engine::World w;
+    Torvek::AIPath* path = makeLoop(w, static_cast<int>(state.range(0)));
+    const float length = path->Length();
+    constexpr int kCars = 10;
+    float progress[kCars];
+    for (int c = 0; c < kCars; ++c) progress[c] = length * static_cast<float>(c) / kCars;
+    const long long before = bench::allocations();
+    int car = 0;
+    for (auto _ : state) {
+        const float at = progress[car];
+        benchmark::DoNotOptimize(path->GetRoutePoint(at));
+        benchmark::DoNotOptimize(path->GetRoutePoint(at + 12.0f));
+        benchmark::DoNotOptimize(path->GetRoutePoint(at + 31.0f));
+        progress[car] = at + 0.9f > length ? at + 0.9f - length : at + 0.9f;
+        car = car + 1 == kCars ? 0 : car + 1;
+    }
+    state.counters["allocations_per_call"] = static_cast<double>(bench::allocations() - before) /
+                                             static_cast<double>(3 * state.iterations());
+}
+BENCHMARK(BM_RouteGetRoutePointTenCars)->Arg(300);
 
 }  // namespace
 

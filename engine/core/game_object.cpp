@@ -17,6 +17,15 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
+void GameObject::setLayer(int layer) {
+    layer &= 31;
+    if (layer == layer_) return;
+    layer_ = layer;
+    // Readers that sort objects by layer (the physics' static groups)
+    // re-check theirs only after a change.
+    if (world_) world_->noteLayerChange();
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -17,22 +17,6 @@ Color lerp(const Color& a, const Color& b, float t) {
 
 namespace vec {
 
-float magnitude(const Vec3& v) {
-    return std::sqrt(glm::dot(v, v));
-}
-float sqrMagnitude(const Vec3& v) {
-    return glm::dot(v, v);
-}
-
-Vec3 normalized(const Vec3& v) {
-    float m = magnitude(v);
-    return m > kEpsilon ? v / m : zero;
-}
-
-float distance(const Vec3& a, const Vec3& b) {
-    return magnitude(a - b);
-}
-
 Vec3 project(const Vec3& v, const Vec3& onNormal) {
     float sq = glm::dot(onNormal, onNormal);
     if (sq < std::numeric_limits<float>::epsilon()) return zero;
@@ -171,19 +155,6 @@ bool approxEqual(const Quat& a, const Quat& b) {
 }  // namespace rot
 
 namespace mathf {
-
-float clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-float clamp01(float v) {
-    return clamp(v, 0.0f, 1.0f);
-}
-float lerp(float a, float b, float t) {
-    return a + (b - a) * clamp01(t);
-}
-float lerpUnclamped(float a, float b, float t) {
-    return a + (b - a) * t;
-}
 
 float inverseLerp(float a, float b, float v) {
     if (a == b) return 0.0f;

@@ -45,10 +45,22 @@ inline constexpr Vec3 right{1, 0, 0};
 inline constexpr Vec3 up{0, 1, 0};
 inline constexpr Vec3 forward{0, 0, 1};
 
-float magnitude(const Vec3& v);
-float sqrMagnitude(const Vec3& v);
-Vec3 normalized(const Vec3& v);  ///< zero for vectors shorter than 1e-5
-float distance(const Vec3& a, const Vec3& b);
+// The smallest ones are here in full: they run in every hot loop of the
+// kit, and a call costs more than their work.
+inline float magnitude(const Vec3& v) {
+    return std::sqrt(glm::dot(v, v));
+}
+inline float sqrMagnitude(const Vec3& v) {
+    return glm::dot(v, v);
+}
+/// Zero for vectors shorter than 1e-5.
+inline Vec3 normalized(const Vec3& v) {
+    const float m = magnitude(v);
+    return m > kEpsilon ? v / m : zero;
+}
+inline float distance(const Vec3& a, const Vec3& b) {
+    return magnitude(a - b);
+}
 Vec3 project(const Vec3& v, const Vec3& onNormal);
 Vec3 projectOnPlane(const Vec3& v, const Vec3& planeNormal);
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
@@ -92,10 +104,19 @@ bool approxEqual(const Quat& a, const Quat& b);
 /// Scalar helpers with the kit's semantics.
 namespace mathf {
 
-float clamp(float v, float lo, float hi);
-float clamp01(float v);
-float lerp(float a, float b, float t);  ///< t clamped to 0..1
-float lerpUnclamped(float a, float b, float t);
+inline float clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float clamp01(float v) {
+    return clamp(v, 0.0f, 1.0f);
+}
+/// t clamped to 0..1.
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 float inverseLerp(float a, float b, float v);  ///< clamped to 0..1; 0 when a == b
 float moveTowards(float current, float target, float maxDelta);
 float moveTowardsAngle(float current, float target, float maxDelta);

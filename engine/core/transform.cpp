@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 #include <algorithm>
 
@@ -14,7 +15,13 @@ void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++changes_;
+    if (watched_) [[unlikely]]
+        noteWatchedMove();
     for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::noteWatchedMove() const {
+    if (World* w = world()) w->noteWatchedMove();
 }
 
 const Mat4& Transform::localToWorld() const {

@@ -41,6 +41,13 @@ public:
     /// was last read (its own or an ancestor's move), so a reader that
     /// reads the pose and keeps the count can skip an unmoved transform.
     uint32_t changeCount() const { return changes_; }
+    /// Asks for a notice whenever this transform's pose may change: the
+    /// world's watchedMoves() then grows. For readers that keep many
+    /// transforms which almost never move (static colliders), so a quiet
+    /// step need not look at any of them. It stays watched for life; a
+    /// notice no one needs only costs a reader one look.
+    void watch() { watched_ = true; }
+    bool watched() const { return watched_; }
 
     Vec3 forward() const { return rotation() * vec::forward; }
     Vec3 right() const { return rotation() * vec::right; }
@@ -78,6 +85,7 @@ public:
 private:
     friend class World;
     void markDirty();
+    void noteWatchedMove() const;
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
@@ -89,6 +97,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint32_t changes_ = 0;
+    bool watched_ = false;
 };
 
 }  // namespace engine

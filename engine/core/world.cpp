@@ -53,6 +53,7 @@ World::World() : scenes_(*this) {
     frameEndList_.reserve(256);
     startList_.reserve(256);
     startScratch_.reserve(256);
+    for (RunList* run : {&frameRun_, &physicsRun_, &frameEndRun_}) run->entries.reserve(256);
 }
 
 World::~World() {
@@ -97,6 +98,7 @@ void World::componentAttached(Component& c) {
         ++livenessChanges_;
         return;
     }
+    ++hookListChanges_;
     if (c.hookMask_ & kHookFrame) frameList_.push_back(&c);
     if (c.hookMask_ & kHookPhysicsStep) physicsList_.push_back(&c);
     if (c.hookMask_ & kHookFrameEnd) frameEndList_.push_back(&c);
@@ -147,6 +149,7 @@ void World::objectDeactivated(GameObject& o) {
 }
 
 void World::componentReplaced(const Component& old, Component& now) {
+    ++hookListChanges_;
     for (auto* list : {&frameList_, &physicsList_, &frameEndList_, &startList_, &createdQueue_})
         std::replace(list->begin(), list->end(), const_cast<Component*>(&old), &now);
 }
@@ -176,15 +179,44 @@ void World::startPending() {
             continue;
         }
         c->started_ = true;
+        ++hookListChanges_;
         c->onFirstFrame();
     }
     startScratch_.clear();
 }
 
-void World::dispatch(std::vector<Component*>& list, void (Component::*hook)()) {
+void World::buildRunList(const std::vector<Component*>& list, RunList& run) const {
+    run.entries.clear();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->enabled_ && !c->destroyPending_ && c->gameObject_->activeInHierarchy_)
+            run.entries.push_back({c, i});
+    }
+    run.liveness = livenessChanges_;
+    run.lists = hookListChanges_;
+}
+
+void World::dispatch(std::vector<Component*>& list, RunList& run, void (Component::*hook)()) {
     // Components added during the walk start next time round.
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
+    if (run.liveness != livenessChanges_ || run.lists != hookListChanges_) buildRunList(list, run);
+    // While no hook switches anything on or off, the run list is exactly
+    // the components the full check would pass; after a change the rest of
+    // the walk checks each one as it comes.
+    const uint64_t liveness = livenessChanges_, lists = hookListChanges_;
+    for (size_t k = 0; k < run.entries.size(); ++k) {
+        const RunList::Entry e = run.entries[k];
+        (e.component->*hook)();
+        if (livenessChanges_ != liveness || hookListChanges_ != lists) [[unlikely]] {
+            dispatchFrom(list, e.index + 1, n, hook);
+            return;
+        }
+    }
+}
+
+void World::dispatchFrom(std::vector<Component*>& list, size_t from, size_t end,
+                         void (Component::*hook)()) {
+    for (size_t i = from; i < end && i < list.size(); ++i) {
         Component* c = list[i];
         if (!c->started_ || !c->enabled_ || c->destroyPending_ ||
             !c->gameObject_->activeInHierarchy_)
@@ -215,7 +247,7 @@ void World::frame(float realDeltaTime) {
         time_.deltaTime = fixed;
         scheduler_.beginPhysicsStep(time_.time, time_.realtimeSinceStartup);
         startPending();
-        dispatch(physicsList_, &Component::onPhysicsStep);
+        dispatch(physicsList_, physicsRun_, &Component::onPhysicsStep);
         scheduler_.resume(WaitKind::NextPhysicsStep, time_.time, time_.realtimeSinceStartup);
         forEachSystem([&](WorldSystem& s) { s.physicsStep(*this, fixed); });
         time_.inPhysicsStep = false;
@@ -228,12 +260,12 @@ void World::frame(float realDeltaTime) {
     scheduler_.beginFrame(time_.time, time_.realtimeSinceStartup);
 
     startPending();
-    dispatch(frameList_, &Component::onFrame);
+    dispatch(frameList_, frameRun_, &Component::onFrame);
     scheduler_.resume(WaitKind::GameTime, time_.time, time_.realtimeSinceStartup);
     scheduler_.resume(WaitKind::RealTime, time_.time, time_.realtimeSinceStartup);
     scheduler_.resume(WaitKind::NextFrame, time_.time, time_.realtimeSinceStartup);
     runInvokes();
-    dispatch(frameEndList_, &Component::onFrameEnd);
+    dispatch(frameEndList_, frameEndRun_, &Component::onFrameEnd);
 
     forEachSystem([&](WorldSystem& s) { s.render(*this); });
     scheduler_.resume(WaitKind::EndOfFrame, time_.time, time_.realtimeSinceStartup);
@@ -386,6 +418,7 @@ void World::flushDestroyed() {
         }
     }
     auto gone = [](Component* c) { return c->destroyPending_; };
+    ++hookListChanges_;
     for (auto* list : {&frameList_, &physicsList_, &frameEndList_, &startList_, &createdQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
 

@@ -164,6 +164,13 @@ public:
     /// enabling, destruction), so systems re-check their lists only after one.
     uint64_t livenessChanges() const { return livenessChanges_; }
     void noteLivenessChange() { ++livenessChanges_; }
+    /// Counts moves of watched transforms (Transform::watch), so a reader
+    /// of many still objects looks at them only after one moved.
+    uint64_t watchedMoves() const { return watchedMoves_; }
+    void noteWatchedMove() { ++watchedMoves_; }
+    /// Counts layer changes of this world's objects.
+    uint64_t layerChanges() const { return layerChanges_; }
+    void noteLayerChange() { ++layerChanges_; }
     void switchScene();  ///< by the scene manager, at the end of a frame
     void destroyAllExceptSurvivors();
 
@@ -181,10 +188,25 @@ private:
         double due;
     };
 
+    /// A hook list's components that could run when it was last looked at,
+    /// with their places in the list; good until anything changes.
+    struct RunList {
+        struct Entry {
+            Component* component;
+            size_t index;
+        };
+        std::vector<Entry> entries;
+        uint64_t liveness = ~uint64_t{0};  ///< livenessChanges_ when built
+        uint64_t lists = ~uint64_t{0};     ///< hookListChanges_ when built
+    };
+
     template <class F>
     void forEachSystem(F&& f);
     void startPending();
-    void dispatch(std::vector<Component*>& list, void (Component::*hook)());
+    void dispatch(std::vector<Component*>& list, RunList& run, void (Component::*hook)());
+    void dispatchFrom(std::vector<Component*>& list, size_t from, size_t end,
+                      void (Component::*hook)());
+    void buildRunList(const std::vector<Component*>& list, RunList& run) const;
     void runInvokes();
     void runDelayedDestroys();
     void flushDestroyed();
@@ -201,12 +223,18 @@ private:
     uint64_t nextOrder_ = 1;
 
     std::vector<Component*> frameList_, physicsList_, frameEndList_, startList_;
+    RunList frameRun_, physicsRun_, frameEndRun_;
+    /// Counts changes to the hook lists and components starting, which
+    /// livenessChanges_ does not see.
+    uint64_t hookListChanges_ = 0;
     std::vector<Component*> startScratch_;
     std::vector<Component*> createdQueue_;
     std::vector<Invocation> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool anyDestroyed_ = false;
     uint64_t livenessChanges_ = 0;
+    uint64_t watchedMoves_ = 0;
+    uint64_t layerChanges_ = 0;
     int batchDepth_ = 0;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;

@@ -427,6 +427,8 @@ void PhysicsBackend::attachOwnObject(ColliderRecord& c) {
     o.setCollisionFlags(flags);
     o.setFriction(c.component->material().friction);
     o.setRestitution(c.component->material().bounciness);
+    // A static one's pose is pushed only after its watched transform moved.
+    if (!c.owner) c.component->transform().watch();
     const Transform& t = c.component->transform();
     o.setWorldTransform(poseOf(t) * c.shapeOffset);
     std::vector<OwnObject>& list = c.owner ? bodyTriggers_ : staticObjects_;

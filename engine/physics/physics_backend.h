@@ -294,8 +294,9 @@ private:
     void leaveGroup(ColliderRecord& c);
     void removeGroupObject(StaticGroup& g);
     void rebuildGroups();
-    /// Grouped colliders moved or put on another layer: their groups are rebuilt.
-    void pushGroupedTransforms();
+    /// Grouped colliders moved or put on another layer: their groups are
+    /// rebuilt. `watchedMoved`: a watched transform moved since the last push.
+    void pushGroupedTransforms(bool watchedMoved);
     void attachOwnObject(ColliderRecord& c);
     void removeBodyFromWorld(BodyRecord& b);
     void dropJoint(JointRecord& j);
@@ -344,6 +345,8 @@ private:
     bool dispatching_ = false;  ///< hooks are running; pair lists must not change
     uint64_t steps_ = 0;
     uint64_t polledLiveness_ = ~uint64_t{0};  ///< the world's liveness count at the last poll
+    uint64_t pushedMoves_ = ~uint64_t{0};     ///< the world's watched moves at the last push
+    uint64_t pushedLayers_ = ~uint64_t{0};    ///< the world's layer changes at the last push
     bool staticTreeStale_ = false;
     uint64_t staticTreeDue_ = 0;  ///< step after which the changed objects are in the static tree
     Vec3 gravity_{0, -9.81f, 0};

@@ -102,20 +102,26 @@ void PhysicsBackend::pushTransforms(float /*dt*/) {
         if (c.owner && c.owner->inWorld)
             c.object->setWorldTransform(c.owner->body->getWorldTransform() * c.local);
     }
-    for (OwnObject& e : staticObjects_) {
-        const Transform& t = *e.transform;
-        if (t.changeCount() == e.seenChanges) continue;
-        Vec3 p = t.position();
-        Quat r = t.rotation();
-        e.seenChanges = t.changeCount();
-        if (p == e.lastPosition && r == e.lastRotation) continue;
-        ColliderRecord& c = *e.record;
-        c.object->setWorldTransform(poseOf(t) * c.shapeOffset);
-        dynamics_->updateSingleAabb(c.object.get());
-        e.lastPosition = p;
-        e.lastRotation = r;
-    }
-    pushGroupedTransforms();
+    // Static colliders' transforms are watched: their lists are walked only
+    // after one of them may have moved.
+    const uint64_t moves = world_.watchedMoves();
+    const bool staticsMoved = moves != pushedMoves_;
+    pushedMoves_ = moves;
+    if (staticsMoved)
+        for (OwnObject& e : staticObjects_) {
+            const Transform& t = *e.transform;
+            if (t.changeCount() == e.seenChanges) continue;
+            Vec3 p = t.position();
+            Quat r = t.rotation();
+            e.seenChanges = t.changeCount();
+            if (p == e.lastPosition && r == e.lastRotation) continue;
+            ColliderRecord& c = *e.record;
+            c.object->setWorldTransform(poseOf(t) * c.shapeOffset);
+            dynamics_->updateSingleAabb(c.object.get());
+            e.lastPosition = p;
+            e.lastRotation = r;
+        }
+    pushGroupedTransforms(staticsMoved);
 }
 
 void PhysicsBackend::pullTransforms() {

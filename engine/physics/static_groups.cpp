@@ -4,6 +4,7 @@
 // touched: child i of a group is its members[i].
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_backend.h"
 
@@ -88,6 +89,8 @@ void PhysicsBackend::joinGroup(ColliderRecord& c) {
     removeGroupObject(*group);
     group->dirty = true;
     groupsDirty_ = true;
+    // Watched before its pose is kept: any later move is noticed.
+    c.component->transform().watch();
     auto at2 = std::lower_bound(groupedObjects_.begin(), groupedObjects_.end(), c.id,
                                 [](const OwnObject& e, uint32_t id) { return e.record->id < id; });
     groupedObjects_.insert(
@@ -162,11 +165,16 @@ void PhysicsBackend::rebuildGroups() {
     }
 }
 
-void PhysicsBackend::pushGroupedTransforms() {
+void PhysicsBackend::pushGroupedTransforms(bool watchedMoved) {
+    // Nothing watched moved and no object changed layer: every piece is
+    // where its group has it.
+    const uint64_t layers = world_.layerChanges();
+    if (!watchedMoved && layers == pushedLayers_) [[likely]]
+        return;
+    pushedLayers_ = layers;
     bool moved = false;
     for (OwnObject& e : groupedObjects_) {
-        // Layers change with no notice: a piece put on another layer
-        // belongs to another group.
+        // A piece put on another layer belongs to another group.
         if (e.gameObject->layer() != e.layer) [[unlikely]] {
             e.record->dirty = true;
             moved = true;

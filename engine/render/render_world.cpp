@@ -49,6 +49,7 @@ RenderWorld::Globals& RenderWorld::globals(World& world) {
 RenderWorld& RenderWorld::of(World& world) {
     if (RenderWorld* r = world.system<RenderWorld>()) return *r;
     RenderWorld& r = world.addSystem<RenderWorld>();
+    r.world_ = &world;
     r.renderers_.reserve(256);
     r.cameras_.reserve(8);
     r.lights_.reserve(64);
@@ -128,6 +129,13 @@ Camera* RenderWorld::drawingCamera() const {
 }
 
 void RenderWorld::prune() {
+    // Only a destruction makes an entry dead, and every destruction counts
+    // as a liveness change: a quiet world has nothing to drop.
+    if (world_) {
+        const uint64_t changes = world_->livenessChanges();
+        if (changes == prunedLiveness_) return;
+        prunedLiveness_ = changes;
+    }
     dropDead(renderers_);
     dropDead(cameras_);
     dropDead(lights_);

@@ -103,6 +103,8 @@ private:
     void draw();
 
     Renderer* renderer_ = nullptr;
+    const World* world_ = nullptr;            ///< the world it renders, for its liveness count
+    uint64_t prunedLiveness_ = ~uint64_t{0};  ///< that count at the last prune
     int viewWidth_ = 1920, viewHeight_ = 1080;
     std::function<void(Renderer&)> overlay_;
     std::vector<Ref<MeshRenderer>> renderers_;

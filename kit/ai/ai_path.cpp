@@ -130,35 +130,12 @@ void AIPath::CachePositionsAndDistances() {
 
 Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight,
                               float& speedLimit) {
-    const int n = pointsCount_;
-    if (points_.empty() || n < 2) {
+    if (!HasCurve()) {
         // No curve without two waypoints; a defined answer instead of a fault.
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
         return engine::vec::zero;
     }
-
-    float b;
-    if (LoopedPath) {
-        b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
-        b = std::clamp(b, 0.0f, length_);
-    } else {
-        b = std::min(dist, length_);
-    }
-    // A NaN or infinite distance (inf − inf) would poison every index below.
-    if (std::isnan(b)) b = 0;
-
-    // First entry strictly greater than b; Distances never decreases, so the
-    // binary search finds the same entry as a scan from the start.
-    const int entries = static_cast<int>(distances_.size());
-    const int index = static_cast<int>(std::upper_bound(distances_.begin(), distances_.end(), b) -
-                                       distances_.begin());
-
-    p1n_ = (index + n - 1) % n;
-    p2n_ = index % n;
-
-    const float d1 = distances_[p1n_];
-    const float d2 = distances_[index % entries];
-    i_ = d1 == d2 ? 0.0f : std::clamp((b - d1) / (d2 - d1), 0.0f, 1.0f);
+    const Vec3 position = CurvePoint(dist, false);
 
     // The list is public; guard against it having shrunk since creation.
     const int authored = static_cast<int>(Waypoints.size());
@@ -171,6 +148,49 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     } else {
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
     }
+    return position;
+}
+
+Vec3 AIPath::CurvePoint(float dist, bool hint) {
+    const int n = pointsCount_;
+    float b;
+    if (LoopedPath) {
+        b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
+        b = std::clamp(b, 0.0f, length_);
+    } else {
+        b = std::min(dist, length_);
+    }
+    // A NaN or infinite distance (inf − inf) would poison every index below.
+    if (std::isnan(b)) b = 0;
+
+    // First entry strictly greater than b. Entry j is it exactly when the
+    // one before is at most b and j is above b, the list never decreasing:
+    // the chord of the last query, or the next one, is checked first (a
+    // route point's direction lands on its position's chord nearly always).
+    // Otherwise the binary search, which finds the same entry as a scan.
+    // Markers that are not numbers leave the list out of order: the search
+    // alone then, so the answer stays what it was.
+    hint = hint && std::isfinite(length_);
+    const int entries = static_cast<int>(distances_.size());
+    const auto fits = [&](int j) {
+        return j > 0 && j < entries && distances_[j - 1] <= b && b < distances_[j];
+    };
+    int index;
+    if (hint && fits(lastIndex_))
+        index = lastIndex_;
+    else if (hint && fits(lastIndex_ + 1))
+        index = lastIndex_ + 1;
+    else
+        index = static_cast<int>(std::upper_bound(distances_.begin(), distances_.end(), b) -
+                                 distances_.begin());
+    lastIndex_ = index;
+
+    p1n_ = (index + n - 1) % n;
+    p2n_ = index % n;
+
+    const float d1 = distances_[p1n_];
+    const float d2 = distances_[index % entries];
+    i_ = d1 == d2 ? 0.0f : std::clamp((b - d1) / (d2 - d1), 0.0f, 1.0f);
 
     if (LoopedPath) {
         p3n_ = (index + 1) % n;
@@ -192,8 +212,8 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
 AIPath::RoutePoint AIPath::GetRoutePoint(float dist) {
     float left, right, limit;
     const Vec3 p = GetRoutePosition(dist, left, right, limit);
-    float ignoredLeft, ignoredRight, ignoredLimit;
-    const Vec3 q = GetRoutePosition(dist + 0.1f, ignoredLeft, ignoredRight, ignoredLimit);
+    // The direction needs only the curve a little further on.
+    const Vec3 q = HasCurve() ? CurvePoint(dist + 0.1f, true) : engine::vec::zero;
     const Vec3 d = q - p;
     const float m = engine::vec::magnitude(d);
     const Vec3 direction = m > 1e-5f ? d / m : engine::vec::zero;

@@ -95,6 +95,10 @@ private:
     static engine::Vec3 CatmullRom(const engine::Vec3& p0, const engine::Vec3& p1,
                                    const engine::Vec3& p2, const engine::Vec3& p3, float i);
     void CachePositionsAndDistances();
+    bool HasCurve() const { return !points_.empty() && pointsCount_ >= 2; }
+    /// The curve's point `dist` metres along; fills the query scratch. Only
+    /// with HasCurve(). `hint`: the last query's chord is likely (exact either way).
+    engine::Vec3 CurvePoint(float dist, bool hint);
 
     int pointsCount_ = 0;
     std::vector<engine::Vec3> points_;  ///< m, world; a loop repeats the first at the end
@@ -103,6 +107,7 @@ private:
 
     // Scratch of the current query.
     int p0n_ = 0, p1n_ = 0, p2n_ = 0, p3n_ = 0;
+    int lastIndex_ = 0;  ///< the chord search's answer
     float i_ = 0;
     engine::Vec3 p0_{0, 0, 0}, p1_{0, 0, 0}, p2_{0, 0, 0}, p3_{0, 0, 0};
 };

@@ -162,3 +162,67 @@ TEST_F(TransformTree, EulerAccessorsAndLookAt) {
 }
 
 }  // namespace
+
+// A watched transform's every possible move after a read reaches the
+// world's count, however the move came about; unwatched ones never do.
+TEST_F(TransformTree, AWatchedTransformReportsEveryWayItCanMove) {
+    c->watch();
+    Transform* other = &w.createObject("Other")->transform();
+    struct Case {
+        const char* what;
+        void (*move)(Transform* a, Transform* b, Transform* c, Transform* other);
+    };
+    const Case cases[] = {
+        {"own position",
+         [](Transform*, Transform*, Transform* c, Transform*) {
+             c->setPosition({3, 4, 5});
+         }},
+        {"own rotation",
+         [](Transform*, Transform*, Transform* c, Transform*) {
+             c->rotate({0, 10, 0});
+         }},
+        {"grandparent moved",
+         [](Transform* a, Transform*, Transform*, Transform*) {
+             a->translate({1, 0, 0});
+         }},
+        {"parent scaled",
+         [](Transform*, Transform* b, Transform*, Transform*) {
+             b->setLocalScale({3, 3, 3});
+         }},
+        {"put under another parent", [](Transform*, Transform*, Transform* c,
+                                        Transform* other) { c->setParent(other, false); }},
+        {"new parent moved",
+         [](Transform*, Transform*, Transform*, Transform* other) {
+             other->setPosition({0, 7, 0});
+         }},
+        {"taken back to the root",
+         [](Transform*, Transform*, Transform* c, Transform*) { c->setParent(nullptr, false); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        (void)c->position();  // the reader takes its look
+        const uint64_t before = w.watchedMoves();
+        k.move(a, b, c, other);
+        EXPECT_GT(w.watchedMoves(), before);
+    }
+
+    // Moves of transforms no one watches cost no notice.
+    (void)c->position();
+    const uint64_t quiet = w.watchedMoves();
+    a->translate({1, 0, 0});  // no longer c's ancestor
+    other->setPosition({9, 9, 9});
+    EXPECT_EQ(w.watchedMoves(), quiet);
+}
+
+TEST_F(TransformTree, OnlyARealLayerChangeIsCounted) {
+    GameObject& o = a->gameObject();
+    const uint64_t before = w.layerChanges();
+    o.setLayer(0);  // already there
+    EXPECT_EQ(w.layerChanges(), before);
+    o.setLayer(5);
+    EXPECT_EQ(w.layerChanges(), before + 1);
+    EXPECT_EQ(o.layer(), 5);
+    o.setLayer(37);  // layers wrap at 32
+    EXPECT_EQ(o.layer(), 5);
+    EXPECT_EQ(w.layerChanges(), before + 1);
+}

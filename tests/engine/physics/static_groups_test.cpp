@@ -294,3 +294,73 @@ TEST_F(StaticGroupsTest, APiecePutOnAnotherLayerIsFilteredByItsNewLayer) {
     steps(w, 150);
     EXPECT_NEAR(drop->transform().position().y, 0.1f, 0.03f);
 }
+
+// After a long quiet spell (steps that look at no still object) any way game
+// code moves a still collider still reaches physics at the next step, merged
+// or with an object of its own.
+TEST_F(StaticGroupsTest, AStillColliderMovedAfterALongQuietSpellIsFoundWhereItIs) {
+    struct Case {
+        const char* what;
+        bool merge;
+        bool underParent;  ///< the collider sits on a child of the object moved
+        bool readFirst;    ///< game code reads the pose before moving it, twice
+    };
+    const Case cases[] = {
+        {"merged, moved itself", true, false, false},
+        {"merged, its parent moved", true, true, false},
+        {"merged, read and moved twice", true, false, true},
+        {"own object, moved itself", false, false, false},
+        {"own object, its parent moved", false, true, false},
+    };
+    const Vec3 far(250, 0.5f, -250);  // a cell no other piece is in
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        World w;
+        buildLine(w, k.merge);
+        GameObject* holder = w.createObject("Holder");
+        GameObject* post = w.createObject("Post", &holder->transform());
+        post->transform().setPosition(Vec3(30, 0.5f, 0));
+        auto* box = post->addComponent<BoxCollider>();
+        box->setSize(Vec3(0.5f, 1, 0.5f));
+        steps(w, 400);
+        Transform& moved = k.underParent ? holder->transform() : post->transform();
+        const Vec3 to = far - (k.underParent ? Vec3(30, 0, 0) : vec::zero);
+        if (k.readFirst) {
+            (void)moved.position();
+            moved.setPosition(to + Vec3(5, 0, 0));
+            (void)moved.position();
+        }
+        moved.setPosition(to);
+        steps(w, 1);
+        RaycastHit hit;
+        ASSERT_TRUE(PhysicsWorld::of(w).raycast(far + Vec3(0, 5, 0), -vec::up, 10, hit));
+        EXPECT_EQ(hit.collider, box);
+        ASSERT_FALSE(PhysicsWorld::of(w).raycast(Vec3(30, 5, 0), -vec::up, 4.5f, hit));
+
+        // Quiet again, then back: the second move is found as well.
+        steps(w, 200);
+        moved.setPosition(to + Vec3(0, 0, 20));
+        steps(w, 1);
+        ASSERT_TRUE(PhysicsWorld::of(w).raycast(far + Vec3(0, 5, 20), -vec::up, 10, hit));
+        EXPECT_EQ(hit.collider, box);
+        EXPECT_FALSE(PhysicsWorld::of(w).raycast(far + Vec3(0, 5, 0), -vec::up, 4.5f, hit));
+    }
+}
+
+TEST_F(StaticGroupsTest, ALayerChangeAfterALongQuietSpellStillRegroups) {
+    World w;
+    buildLine(w, true);
+    steps(w, 400);
+    const int groups = PhysicsWorld::of(w).staticGroupCount();
+    GameObject* piece = w.find("Piece12");
+    piece->setLayer(8);
+    steps(w, 1);
+    // The piece left its group for one of its own layer in the same cell.
+    EXPECT_EQ(PhysicsWorld::of(w).staticGroupCount(), groups + 1);
+    RaycastHit hit;
+    const Vec3 above = pieceCentre(12) + Vec3(0, 5, 0);
+    ASSERT_TRUE(PhysicsWorld::of(w).raycast(above, -vec::up, 10, hit, ~LayerMask::of(8)));
+    EXPECT_EQ(hit.collider->name(), "Ground");
+    ASSERT_TRUE(PhysicsWorld::of(w).raycast(above, -vec::up, 10, hit, LayerMask::of(8)));
+    EXPECT_EQ(hit.collider->name(), "Piece12");
+}

@@ -337,4 +337,51 @@ TEST_F(RenderComponents, WithNoCameraNothingIsSeenUntilOneIsAdded) {
     EXPECT_FALSE(later->isVisible());
 }
 
+// A renderer or camera destroyed after many quiet frames leaves the lists
+// at once: the next culls neither see nor touch it, and the rest keep going.
+TEST_F(RenderComponents, WhatIsDestroyedAfterQuietFramesIsDroppedFromCulling) {
+    struct Case {
+        const char* what;
+        int renderer;      ///< index of the renderer destroyed, or -1
+        bool wholeObject;  ///< its object, not just the component
+        bool camera;       ///< the camera goes
+        int visibleAfter;
+    };
+    const Case cases[] = {
+        {"a renderer", 1, false, false, 2},
+        {"a renderer's object", 0, true, false, 2},
+        {"the last renderer's object", 2, true, false, 2},
+        {"the camera", -1, false, true, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        World w;
+        GameObject* camObject = w.createObject("Camera");
+        camObject->setTag("MainCamera");
+        camObject->addComponent<Camera>();
+        std::vector<MeshRenderer*> boxes;
+        for (int i = 0; i < 3; ++i) {
+            GameObject* o = w.createObject("Box");
+            o->transform().setPosition({static_cast<float>(i), 0, 20});
+            auto* r = o->addComponent<MeshRenderer>();
+            r->mesh.reset(box.get());
+            boxes.push_back(r);
+        }
+        for (int f = 0; f < 100; ++f) w.frame(1.0f / 60.0f);
+        ASSERT_EQ(RenderWorld::of(w).visibleRenderers(), 3);
+        if (k.camera) w.destroy(camObject);
+        if (k.renderer >= 0) {
+            MeshRenderer* gone = boxes[static_cast<size_t>(k.renderer)];
+            if (k.wholeObject)
+                w.destroy(&gone->gameObject());
+            else
+                w.destroy(gone);
+            boxes.erase(boxes.begin() + k.renderer);
+        }
+        for (int f = 0; f < 3; ++f) w.frame(1.0f / 60.0f);
+        EXPECT_EQ(RenderWorld::of(w).visibleRenderers(), k.visibleAfter);
+        for (MeshRenderer* r : boxes) EXPECT_EQ(r->isVisible(), !k.camera);
+    }
+}
+
 }  // namespace engine

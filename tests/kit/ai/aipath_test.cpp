@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -378,3 +379,54 @@ TEST(AIPathWaypoints, ARouteOfFewerThanTwoWaypointsSaysSo) {
 }
 
 }  // namespace
+
+// A route point is its position, with the waypoint values there, and the
+// direction to the position 0.1 m further on, bit for bit, on open and
+// looped routes, past both ends and over several laps.
+TEST_F(AIPathTest, ARoutePointIsThePositionAndTheWayToTheNextTenthOfAMetre) {
+    const std::vector<Mark> marks = {{{0, 0, 0}, 1, 2, 30},     {{12, 0.5f, 3}, 3, 1, 50},
+                                     {{12, 0.5f, 3}, 2, 2, 40}, {{25, 1, 20}, 4, 4, 70},
+                                     {{5, 0, 30}, 1, 3, 20},    {{-8, 0, 12}, 2, 1, 60}};
+    for (bool looped : {true, false}) {
+        SCOPED_TRACE(looped ? "looped" : "open");
+        AIPath* path = makeRoute(world, marks, looped, 150, looped ? "Loop" : "Open");
+        const float length = path->Length();
+        // Steps along three laps, and distances a tenth of a metre before
+        // each marker, give or take a few floats, so the point ahead lands
+        // on the marker itself.
+        std::vector<float> dists;
+        for (float d = -5.0f; d < 3 * length + 5.0f; d += 0.173f) dists.push_back(d);
+        float s = 0;
+        for (size_t i = 0; i <= marks.size(); ++i) {
+            for (float lap : {0.0f, length}) {
+                float d = s + lap - 0.1f;
+                for (int u = 0; u < 4; ++u) d = std::nextafter(d, -1e9f);
+                for (int u = 0; u < 9; ++u, d = std::nextafter(d, 1e9f)) dists.push_back(d);
+            }
+            if (i < marks.size())
+                s += engine::vec::distance(marks[i].position,
+                                           marks[(i + 1) % marks.size()].position);
+        }
+        for (const float d : dists) {
+            float left, right, limit;
+            const Vec3 p = path->GetRoutePosition(d, left, right, limit);
+            float l2, r2, s2;
+            const Vec3 ahead = path->GetRoutePosition(d + 0.1f, l2, r2, s2);
+            const Vec3 step = ahead - p;
+            const float m = engine::vec::magnitude(step);
+            const Vec3 direction = m > 1e-5f ? step / m : engine::vec::zero;
+            const AIPath::RoutePoint rp = path->GetRoutePoint(d);
+            ASSERT_EQ(rp.Position, p) << "at " << d;
+            ASSERT_EQ(rp.Direction, direction) << "at " << d;
+            ASSERT_EQ(rp.OvertakeZoneLeft, left) << "at " << d;
+            ASSERT_EQ(rp.OvertakeZoneRight, right) << "at " << d;
+            ASSERT_EQ(rp.SpeedLimit, limit) << "at " << d;
+        }
+    }
+    // No curve: every part is zero.
+    AIPath* lone = makeRoute(world, {{{3, 0, 3}, 2, 2, 40}}, true, 150, "Lone");
+    const AIPath::RoutePoint none = lone->GetRoutePoint(4);
+    EXPECT_EQ(none.Position, engine::vec::zero);
+    EXPECT_EQ(none.Direction, engine::vec::zero);
+    EXPECT_EQ(none.SpeedLimit, 0.0f);
+}
