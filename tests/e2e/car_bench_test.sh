@@ -9,9 +9,6 @@ set -uo pipefail
 build=$1
 src=$2
 dyno=$build/app/dyno/vandrel-dyno
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 

@@ -1,5 +1,9 @@
-# Shared by the whole-program tests (sourced, not run): a named check that
-# counts failures in $failures, and readers of a run report.
+# Shared by the whole-program tests (sourced, not run): a scratch folder
+# $tmp removed on exit, a named check that counts failures in $failures, and
+# readers of a run report.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
 check() {  # check NAME CONDITION...
   local name=$1; shift
   if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi

@@ -4,9 +4,6 @@
 set -uo pipefail
 build=$1
 game=$build/app/vandrel/vandrel
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 # Mean difference per channel (0..255) and distinct colours of two PNGs.

@@ -8,9 +8,6 @@ src=$2
 game=$build/app/vandrel/vandrel
 dir=$src/tests/e2e/input
 scene=$dir/inputcheck.scene.json
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 count() { grep -c -- "$1" "$2"; }

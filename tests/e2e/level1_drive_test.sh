@@ -13,9 +13,6 @@ src=$2
 game=$build/app/vandrel/vandrel
 dir=$src/tests/e2e/level1
 scene=$src/content/scenes/Level1.scene.json
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 

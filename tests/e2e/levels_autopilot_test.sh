@@ -12,9 +12,6 @@ set -uo pipefail
 build=$1
 src=$2
 game=$build/app/vandrel/vandrel
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 cars=$(python3 -c "import sys; sys.path.insert(0, '$src/content/tools'); import garage; print(len(garage.CARS))")

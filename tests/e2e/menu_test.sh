@@ -10,9 +10,6 @@ build=$1
 src=$2
 game=$build/app/vandrel/vandrel
 dir=$src/tests/e2e/menu
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
 # shellcheck source=checks.sh
 source "$(dirname "$0")/checks.sh"
 
