@@ -11,8 +11,8 @@
 // Run: build/bench/level9_render_bench
 
 #include "../tests/support/picture_compare.h"
+#include "common/game_setup.h"
 #include "game/flow/autopilot.h"
-#include "support/level_world.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
@@ -41,7 +41,7 @@ void BM_Level9NightFrameDrawn(benchmark::State& state) {
     PrefsStore prefs;
     Prefs::setStore(&prefs);
     std::string error;
-    std::unique_ptr<World> world = bench::loadLevelWorld(9, error);
+    std::unique_ptr<World> world = app::loadLevelWorld(9, error);
     if (!world) {
         state.SkipWithError(error.c_str());
         return;

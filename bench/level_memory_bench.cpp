@@ -13,7 +13,7 @@
 // sample, as llvmpipe offers no more on that path).
 // Run: build/bench/level_memory_bench
 
-#include "support/level_world.h"
+#include "common/game_setup.h"
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/default_clips.h"
@@ -73,7 +73,7 @@ void BM_LevelMemory(benchmark::State& state) {
     PrefsStore prefs;
     Prefs::setStore(&prefs);
     std::string error;
-    std::unique_ptr<World> world = bench::loadLevelWorld(level, error);
+    std::unique_ptr<World> world = app::loadLevelWorld(level, error);
     if (!world) {
         state.SkipWithError(error.c_str());
         Prefs::setStore(nullptr);

@@ -103,4 +103,14 @@ int addSceneFile(engine::World& world, const std::filesystem::path& contentDir,
     return index;
 }
 
+std::unique_ptr<engine::World> loadLevelWorld(int index, std::string& error) {
+    registerAll();
+    auto world = std::make_unique<engine::World>();
+    setUpAudio(*world, /*silent=*/true);
+    if (!setUpInput(*world, defaultContentDir(), error) ||
+        !setUpScenes(*world, defaultContentDir(), error) || !world->scenes().loadNow(index, &error))
+        return nullptr;
+    return world;
+}
+
 }  // namespace app

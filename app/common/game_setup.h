@@ -4,6 +4,7 @@
 // scene build list and install the scene builder.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -33,5 +34,10 @@ int addSceneFile(engine::World& world, const std::filesystem::path& contentDir,
 /// Loads content/build.json into the world's scene list and installs the
 /// builder that reads content/scenes/<name>.scene.json. False with a reason.
 bool setUpScenes(engine::World& world, const std::filesystem::path& contentDir, std::string& error);
+
+/// A new world with scene `index` of the build list loaded as the game loads
+/// it (classes registered, silent audio, input, scenes from the content
+/// folder), for tests and benchmarks of a whole level; null with a reason.
+std::unique_ptr<engine::World> loadLevelWorld(int index, std::string& error);
 
 }  // namespace app

@@ -34,12 +34,9 @@ using test_support::meanDifference;
 TEST(Level1Render, MergingKeepsThePictureAndTheGridWithinTheDrawBudget) {
     PrefsStore prefs;
     Prefs::setStore(&prefs);
-    app::registerAll();
-    auto world = std::make_unique<World>();
-    app::setUpAudio(*world, /*silent=*/true);
     std::string error;
-    ASSERT_TRUE(app::setUpScenes(*world, app::defaultContentDir(), error)) << error;
-    ASSERT_TRUE(world->scenes().loadNow(1, &error)) << error;
+    std::unique_ptr<World> world = app::loadLevelWorld(1, error);
+    ASSERT_NE(world, nullptr) << error;
     world->runFrames(kGridFrames, kFrameDt);
 
     auto off = OffscreenRenderer::create(640, 360, RendererConfig{}, error);
