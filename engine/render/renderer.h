@@ -64,6 +64,9 @@ public:
     const QualityLevel& quality() const;
     int qualityIndex() const;
     void setMsaaSamples(int samples);  ///< -1 follows the quality level
+    /// Samples a pixel of the scene is drawn with: what the quality or
+    /// setMsaaSamples asks, as far as the driver can (some draw with one).
+    int sceneSamples() const;
     /// Drawing through OpenGL ES, as on phones.
     bool gles() const;
     /// The scene's samples live in the GPU's tile memory when it multisamples.

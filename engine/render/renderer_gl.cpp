@@ -477,6 +477,10 @@ bool Renderer::gles() const {
     return impl_->target == ShaderTarget::Mobile;
 }
 
+int Renderer::sceneSamples() const {
+    return impl_->sceneSamples();
+}
+
 bool Renderer::tileMultisample() const {
     return impl_->tileOffered && impl_->config.sceneTargets != SceneTargets::Renderbuffers;
 }
