@@ -42,11 +42,6 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kGridFrames = 60;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-template <class T>
-size_t heldBytes(const std::vector<T>& v) {
-    return v.capacity() * sizeof(T);
-}
-
 size_t meshCpuBytes(World& world) {
     std::unordered_set<const Mesh*> seen;
     size_t bytes = 0;
@@ -56,8 +51,7 @@ size_t meshCpuBytes(World& world) {
         if (!a || !a->meshMade() || a->arraysReleased() || !seen.insert(&a->mesh()).second)
             continue;
         const Mesh& m = a->mesh();
-        bytes += heldBytes(m.positions) + heldBytes(m.normals) + heldBytes(m.colors) +
-                 heldBytes(m.uvs) + heldBytes(m.indices) + heldBytes(m.submeshes);
+        bytes += m.cpuBytes();
     }
     return bytes;
 }

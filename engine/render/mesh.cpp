@@ -14,6 +14,11 @@ uint64_t nextMeshId() {
     return counter.fetch_add(1, std::memory_order_relaxed);
 }
 
+template <class T>
+size_t heldBytes(const std::vector<T>& v) {
+    return v.capacity() * sizeof(T);
+}
+
 }  // namespace
 
 Mesh::Mesh() : id_(nextMeshId()) {}
@@ -152,6 +157,11 @@ void Mesh::releaseCpuCopy() {
     std::vector<glm::vec2>().swap(uvs);
     std::vector<uint32_t>().swap(indices);
     cpuReleased_ = true;
+}
+
+size_t Mesh::cpuBytes() const {
+    return heldBytes(positions) + heldBytes(normals) + heldBytes(colors) + heldBytes(uvs) +
+           heldBytes(indices) + heldBytes(submeshes);
 }
 
 void Mesh::restoreCpuCopy(Mesh&& same) {

@@ -69,6 +69,8 @@ public:
     // from its sources.
     void releaseCpuCopy();
     bool cpuReleased() const { return cpuReleased_; }
+    /// Bytes its arrays hold on the CPU, spare capacity included.
+    size_t cpuBytes() const;
     /// Fills a released mesh again with arrays made the same way as the ones
     /// it let go: id, revision and any GPU copy stay, as nothing changed.
     void restoreCpuCopy(Mesh&& same);

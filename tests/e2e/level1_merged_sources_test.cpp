@@ -32,11 +32,6 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 using test_support::meanDifference;
 
-template <class T>
-size_t heldBytes(const std::vector<T>& v) {
-    return v.capacity() * sizeof(T);
-}
-
 // What the renderers' meshes hold on the CPU now, without making any again.
 size_t meshCpuBytes(World& world) {
     std::unordered_set<const MeshAsset*> seen;
@@ -45,8 +40,7 @@ size_t meshCpuBytes(World& world) {
         const MeshAsset* a = r->mesh.get();
         if (!a || !a->meshMade() || a->arraysReleased() || !seen.insert(a).second) continue;
         const Mesh& m = a->mesh();
-        bytes += heldBytes(m.positions) + heldBytes(m.normals) + heldBytes(m.colors) +
-                 heldBytes(m.uvs) + heldBytes(m.indices);
+        bytes += m.cpuBytes();
     }
     return bytes;
 }

@@ -100,5 +100,22 @@ TEST(Mesh, CuttingIndicesOutOfAReleasedMeshShiftsItsParts) {
     }
 }
 
+TEST(MeshTest, CpuBytesCountEveryArrayAndOnlyThePartsStayAfterRelease) {
+    Mesh m;
+    m.positions.assign(4, glm::vec3(0.0f));
+    m.normals.assign(4, glm::vec3(0, 1, 0));
+    m.colors.assign(4, Color{});
+    m.uvs.assign(4, glm::vec2(0.0f));
+    m.indices.assign(6, 0);
+    m.submeshes = {{0, 3}, {3, 3}};
+    const size_t parts = m.submeshes.capacity() * sizeof(Submesh);
+    EXPECT_EQ(m.cpuBytes(), m.positions.capacity() * sizeof(glm::vec3) * 2 +
+                                m.colors.capacity() * sizeof(Color) +
+                                m.uvs.capacity() * sizeof(glm::vec2) +
+                                m.indices.capacity() * sizeof(uint32_t) + parts);
+    m.releaseCpuCopy();
+    EXPECT_EQ(m.cpuBytes(), parts) << "the parts are kept to cut released indices";
+}
+
 }  // namespace
 }  // namespace engine

@@ -154,9 +154,10 @@ TEST_P(SceneTargetPictures, TheTextureDrawsWhatTheRenderbuffersDraw) {
     const Drawn texture = draw(GetParam(), SceneTargets::Texture, 2);
     EXPECT_LT(test_support::meanDifference(msaa.picture, texture.picture), 2.0);
     // A driver that cannot multisample draws both with one sample.
-    if (msaa.samples > 1)
+    if (msaa.samples > 1) {
         EXPECT_GT(test_support::meanDifference(msaa.picture, texture.picture), 0.0)
             << "llvmpipe draws this texture single-sampled, so edges differ";
+    }
 }
 
 TEST_P(SceneTargetPictures, TargetsCountWhatEachPathAllocates) {
