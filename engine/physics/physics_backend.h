@@ -387,6 +387,10 @@ public:
     /// run at once.
     static void solve(const PhysicsBackend& backend, BodyRecord& body, float dt,
                       RayScratch& scratch, WheelPass& out);
+    /// Two cars at once, each to the bits it gets alone: one car's
+    /// sub-steps wait on each other, and the other's fill those waits.
+    static void solve(const PhysicsBackend& backend, BodyRecord& a, BodyRecord& b, float dt,
+                      RayScratch& scratch, WheelPass& outA, WheelPass& outB);
     /// The rest of the wheel step, car by car in body order: the pass's
     /// impulses to the bodies.
     static void apply(BodyRecord& body, const WheelPass& pass);
@@ -396,6 +400,14 @@ public:
     /// The wheel's steer rotation about `up` (body up in the world), as
     /// btQuaternion(up, angle) would build it.
     static btQuaternion steerRotation(WheelLocal& wheel, const btVector3& up, float degrees);
+
+private:
+    struct Working;
+    /// Rays and the wheels into lanes.
+    static void begin(const PhysicsBackend& backend, BodyRecord& body, float dt,
+                      RayScratch& scratch, Working& car);
+    /// After the sub-steps: the wheels' state, the rest hold and `out`.
+    static void finish(BodyRecord& body, float dt, Working& car, WheelPass& out);
 };
 
 }  // namespace engine::detail

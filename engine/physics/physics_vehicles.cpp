@@ -69,8 +69,15 @@ void PhysicsBackend::stepWheels(float dt) {
             r.groupStack.reserve(kScratchLeaves);
         }
     }
-    pool_.parallelFor(static_cast<int>(wheeled_.size()), [&](int i, int thread) {
-        VehicleSolver::solve(*this, *wheeled_[i], dt, rayScratch_[thread], wheelPasses_[i]);
+    // Two cars to a task: see VehicleSolver::solve.
+    const int cars = static_cast<int>(wheeled_.size());
+    pool_.parallelFor((cars + 1) / 2, [&](int pair, int thread) {
+        const int i = 2 * pair;
+        if (i + 1 < cars)
+            VehicleSolver::solve(*this, *wheeled_[i], *wheeled_[i + 1], dt, rayScratch_[thread],
+                                 wheelPasses_[i], wheelPasses_[i + 1]);
+        else
+            VehicleSolver::solve(*this, *wheeled_[i], dt, rayScratch_[thread], wheelPasses_[i]);
     });
     for (size_t i = 0; i < wheeled_.size(); ++i)
         VehicleSolver::apply(*wheeled_[i], wheelPasses_[i]);

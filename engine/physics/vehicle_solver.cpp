@@ -73,23 +73,55 @@ void setContact(WheelLanes& wl, int lane, const WheelStep& s) {
 
 }  // namespace
 
+/// A car's wheel step between its rays and its rest hold: what the
+/// sub-steps take and give back.
+struct VehicleSolver::Working {
+    std::array<WheelStep, VehicleRecord::kMaxWheels> ws;
+    std::array<WheelLanes, kMaxBlocks> blocks;
+    WheelLanes::Body motion;
+    int count = 0;
+    int blockCount = 0;
+    int n = 1;  ///< sub-steps
+    float h = 0;
+
+    WheelLanes::Run run() { return {std::span(blocks.data(), blockCount), n, h, &motion}; }
+};
+
 void VehicleSolver::solve(const PhysicsBackend& be, BodyRecord& b, float dt, RayScratch& scratch,
                           WheelPass& out) {
+    Working car;
+    begin(be, b, dt, scratch, car);
+    WheelLanes::substeps(car.run(), WheelLanes::Run{});
+    finish(b, dt, car, out);
+}
+
+void VehicleSolver::solve(const PhysicsBackend& be, BodyRecord& a, BodyRecord& b, float dt,
+                          RayScratch& scratch, WheelPass& outA, WheelPass& outB) {
+    Working first, second;
+    begin(be, a, dt, scratch, first);
+    begin(be, b, dt, scratch, second);
+    WheelLanes::substeps(first.run(), second.run());
+    finish(a, dt, first, outA);
+    finish(b, dt, second, outB);
+}
+
+void VehicleSolver::begin(const PhysicsBackend& be, BodyRecord& b, float dt, RayScratch& scratch,
+                          Working& car) {
     const btRigidBody& body = *b.body;
     auto& wheels = b.vehicle.wheels;
-    const int count = std::min(static_cast<int>(wheels.size()), VehicleRecord::kMaxWheels);
+    const int count = car.count =
+        std::min(static_cast<int>(wheels.size()), VehicleRecord::kMaxWheels);
     const btTransform& pose = body.getWorldTransform();
     const btMatrix3x3& basis = pose.getBasis();
     const btVector3 com = pose.getOrigin();
-    btVector3 v = body.getLinearVelocity();
-    btVector3 w = body.getAngularVelocity();
+    const btVector3 v = body.getLinearVelocity();
+    const btVector3 w = body.getAngularVelocity();
     const float invMass = body.getInvMass();
     const btMatrix3x3& invInertia = body.getInvInertiaTensorWorld();
     const btVector3 gravity = body.getGravity();
     const btVector3 userAccel = body.getTotalForce() * invMass;
     const btVector3 userAngular = invInertia * body.getTotalTorque();
-
-    std::array<WheelStep, VehicleRecord::kMaxWheels> ws;
+    auto& ws = car.ws;
 
     // 1. One ray per wheel, all against what one walk of the broadphase
     // found around the car's wheels.
@@ -150,32 +182,40 @@ void VehicleSolver::solve(const PhysicsBackend& be, BodyRecord& b, float dt, Ray
     // 2. Sub-steps on a local copy of the body's motion, four wheels at a time.
     const auto& vr = b.vehicle;
     int n = v.length() < vr.speedThreshold ? vr.stepsBelow : vr.stepsAbove;
-    n = std::clamp(n, 1, 64);
-    const float h = dt / static_cast<float>(n);
-    const int blockCount = (count + lanes::kLanes - 1) / lanes::kLanes;
-    std::array<WheelLanes, kMaxBlocks> blocks;
+    n = car.n = std::clamp(n, 1, 64);
+    const float h = car.h = dt / static_cast<float>(n);
+    car.blockCount = (count + lanes::kLanes - 1) / lanes::kLanes;
     for (int i = 0; i < count; ++i) {
-        WheelLanes& wl = blocks[i / lanes::kLanes];
+        WheelLanes& wl = car.blocks[i / lanes::kLanes];
         const int lane = i % lanes::kLanes;
         if (lane == 0) wl.clear();
         wl.setWheel(lane, *wheels[i].wheel, h);
         if (ws[i].grounded) setContact(wl, lane, ws[i]);
     }
-    WheelLanes::Body motion;
+    WheelLanes::Body& motion = car.motion;
     motion.v = toLanes(v);
     motion.w = toLanes(w);
     motion.invMass = invMass;
     for (int c = 0; c < 3; ++c) motion.invInertiaColumns[c] = toLanes(invInertia.getColumn(c));
     motion.linearStep = toLanes((gravity + userAccel) * h);
     motion.angularStep = toLanes(userAngular * h);
-    WheelLanes::substeps(std::span(blocks.data(), blockCount), n, h, motion);
-    v = toBullet(motion.v);
-    w = toBullet(motion.w);
-    btVector3 totalLinear = toBullet(motion.totalLinear),
-              totalAngular = toBullet(motion.totalAngular);
+}
+
+void VehicleSolver::finish(BodyRecord& b, float dt, Working& car, WheelPass& out) {
+    const btRigidBody& body = *b.body;
+    auto& wheels = b.vehicle.wheels;
+    const int count = car.count;
+    const btVector3 com = body.getWorldTransform().getOrigin();
+    const float invMass = body.getInvMass();
+    const btMatrix3x3& invInertia = body.getInvInertiaTensorWorld();
+    auto& ws = car.ws;
+    btVector3 v = toBullet(car.motion.v);
+    btVector3 w = toBullet(car.motion.w);
+    btVector3 totalLinear = toBullet(car.motion.totalLinear),
+              totalAngular = toBullet(car.motion.totalAngular);
     lanes::F4 sideSlips{};
     for (int i = 0; i < count; ++i) {
-        const WheelLanes& wl = blocks[i / lanes::kLanes];
+        const WheelLanes& wl = car.blocks[i / lanes::kLanes];
         const int lane = i % lanes::kLanes;
         if (lane == 0) sideSlips = lanes::atan(wl.sideTan);
         wheels[i].wheel->solverState().angularVelocity = wl.omega[lane];

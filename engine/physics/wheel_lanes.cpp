@@ -141,13 +141,21 @@ void WheelLanes::setWheel(int lane, const WheelCollider& wc, float h) {
     sideTan = tanSide;
 }
 
-[[gnu::always_inline]] inline void WheelLanes::runSubsteps(std::span<WheelLanes> blocks, int n,
-                                                           float h, Body& body) {
-    const F4 hs = lanes::splat(h);
-    const F4 invMass = lanes::splat(body.invMass);
-    const F4* column = body.invInertiaColumns;
-    F4 v = body.v, w = body.w;
-    for (int k = 0; k < n; ++k) {
+// A step at a time, so that two bodies' sub-steps can be taken in turns.
+struct WheelLanes::Stepper {
+    std::span<WheelLanes> blocks;
+    Body& body;
+    F4 hs, invMass, v, w;
+
+    Stepper(std::span<WheelLanes> b, float h, Body& m)
+        : blocks(b),
+          body(m),
+          hs(lanes::splat(h)),
+          invMass(lanes::splat(m.invMass)),
+          v(m.v),
+          w(m.w) {}
+
+    [[gnu::always_inline]] void step() {
         const F4 vs[3] = {lanes::splat(v[0]), lanes::splat(v[1]), lanes::splat(v[2])};
         const F4 wsp[3] = {lanes::splat(w[0]), lanes::splat(w[1]), lanes::splat(w[2])};
         F4 linear = lanes::splat(0.0f), angular = linear;
@@ -157,6 +165,7 @@ void WheelLanes::setWheel(int lane, const WheelCollider& wc, float h) {
             linear += l;
             angular += a;
         }
+        const F4* column = body.invInertiaColumns;
         v += linear * invMass + body.linearStep;
         // Σ column × component adds the same products in the same order as
         // btMatrix3x3 × btVector3 does by rows.
@@ -165,25 +174,52 @@ void WheelLanes::setWheel(int lane, const WheelCollider& wc, float h) {
         body.totalLinear += linear;
         body.totalAngular += angular;
     }
-    body.v = v;
-    body.w = w;
+
+    void done() {
+        body.v = v;
+        body.w = w;
+    }
+};
+
+[[gnu::always_inline]] inline void WheelLanes::runSubsteps(Run a, Run b) {
+    Stepper first(a.blocks, a.h, *a.body);
+    if (!b.body) {
+        for (int k = 0; k < a.n; ++k) first.step();
+        first.done();
+        return;
+    }
+    // Each body's sub-steps wait on its own last one; taken in turns, one
+    // body's divisions and roots fill the other's wait.
+    Stepper second(b.blocks, b.h, *b.body);
+    const int both = std::min(a.n, b.n);
+    for (int k = 0; k < both; ++k) {
+        first.step();
+        second.step();
+    }
+    for (int k = both; k < a.n; ++k) first.step();
+    for (int k = both; k < b.n; ++k) second.step();
+    first.done();
+    second.done();
 }
 
 #if defined(ENGINE_LANES_AVX)
-__attribute__((target("avx"))) void WheelLanes::runSubstepsAvx(std::span<WheelLanes> blocks, int n,
-                                                               float h, Body& body) {
-    runSubsteps(blocks, n, h, body);
+__attribute__((target("avx"))) void WheelLanes::runSubstepsAvx(Run a, Run b) {
+    runSubsteps(a, b);
 }
 #endif
 
-void WheelLanes::substeps(std::span<WheelLanes> blocks, int n, float h, Body& body) {
+void WheelLanes::substeps(Run a, Run b) {
 #if defined(ENGINE_LANES_AVX)
     if (__builtin_cpu_supports("avx")) {
-        runSubstepsAvx(blocks, n, h, body);
+        runSubstepsAvx(a, b);
         return;
     }
 #endif
-    runSubsteps(blocks, n, h, body);
+    runSubsteps(a, b);
+}
+
+void WheelLanes::substeps(std::span<WheelLanes> blocks, int n, float h, Body& body) {
+    substeps(Run{blocks, n, h, &body}, Run{});
 }
 
 }  // namespace engine::detail

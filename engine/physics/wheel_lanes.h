@@ -80,16 +80,27 @@ struct WheelLanes {
     };
 
     /// `n` sub-steps of `h` s for the wheels in `blocks`, on `body`.
+    struct Run {
+        std::span<WheelLanes> blocks;
+        int n = 0;
+        float h = 0;
+        Body* body = nullptr;  ///< none: no run
+    };
     static void substeps(std::span<WheelLanes> blocks, int n, float h, Body& body);
+    /// Two bodies' runs at once, each to the bits it gets alone; `b` may be
+    /// no run.
+    static void substeps(Run a, Run b);
 
 private:
+    /// One body's sub-steps, one at a time.
+    struct Stepper;
     /// One sub-step of `h` s (in every lane) at the body's `v` and `w`
     /// (each component in every lane): this record's share of the body's
     /// change, as {x, y, z, 0}, N·s and N·m·s.
     void substep(F4 h, const F4 v[3], const F4 w[3], F4& linear, F4& angular);
     /// substeps() as built for the baseline and, on x86-64, for AVX.
-    static void runSubsteps(std::span<WheelLanes> blocks, int n, float h, Body& body);
-    static void runSubstepsAvx(std::span<WheelLanes> blocks, int n, float h, Body& body);
+    static void runSubsteps(Run a, Run b);
+    static void runSubstepsAvx(Run a, Run b);
 };
 
 }  // namespace engine::detail

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -185,14 +187,26 @@ WheelCollider* colliderFor(World& world, const RefWheel& s) {
     return wc;
 }
 
-/// The same wheels and body through the lane path.
-void laneSubsteps(std::vector<RefWheel>& wheels, RefBody& body, int n, double h) {
+/// The lane records and body motion for these wheels and body.
+struct LaneRun {
+    std::vector<WheelLanes> blocks;
+    WheelLanes::Body body;
+    int n = 1;
+    float h = 0;
+
+    WheelLanes::Run run() { return {blocks, n, h, &body}; }
+};
+
+LaneRun prepareLanes(const std::vector<RefWheel>& wheels, const RefBody& body, int n, double h) {
     World world;
-    std::vector<WheelLanes> blocks((wheels.size() + 3) / 4);
-    for (WheelLanes& b : blocks) b.clear();
+    LaneRun out;
+    out.n = n;
+    out.h = static_cast<float>(h);
+    out.blocks.resize((wheels.size() + 3) / 4);
+    for (WheelLanes& b : out.blocks) b.clear();
     for (size_t i = 0; i < wheels.size(); ++i) {
         const RefWheel& s = wheels[i];
-        WheelLanes& b = blocks[i / 4];
+        WheelLanes& b = out.blocks[i / 4];
         const int l = static_cast<int>(i % 4);
         b.setWheel(l, *colliderFor(world, s), static_cast<float>(h));
         if (!s.grounded) continue;
@@ -209,7 +223,7 @@ void laneSubsteps(std::vector<RefWheel>& wheels, RefBody& body, int n, double h)
         b.weight[l] = float(s.weight());
         b.compression[l] = float(s.compression);
     }
-    WheelLanes::Body lb;
+    WheelLanes::Body& lb = out.body;
     lb.v = lanesOf(body.v);
     lb.w = lanesOf(body.w);
     lb.invMass = float(body.invMass);
@@ -218,15 +232,18 @@ void laneSubsteps(std::vector<RefWheel>& wheels, RefBody& body, int n, double h)
             lanesOf({body.invInertia[0][c], body.invInertia[1][c], body.invInertia[2][c]});
     lb.linearStep = lanesOf({0, -9.81 * h, 0});
     lb.angularStep = lanesOf({});
-    WheelLanes::substeps(blocks, n, static_cast<float>(h), lb);
+    return out;
+}
+
+void readLanes(const LaneRun& run, std::vector<RefWheel>& wheels, RefBody& body) {
     const auto back = [](F4 x) { return V3{x[0], x[1], x[2]}; };
-    body.v = back(lb.v);
-    body.w = back(lb.w);
-    body.totalLinear = back(lb.totalLinear);
-    body.totalAngular = back(lb.totalAngular);
+    body.v = back(run.body.v);
+    body.w = back(run.body.w);
+    body.totalLinear = back(run.body.totalLinear);
+    body.totalAngular = back(run.body.totalAngular);
     for (size_t i = 0; i < wheels.size(); ++i) {
         RefWheel& s = wheels[i];
-        const WheelLanes& b = blocks[i / 4];
+        const WheelLanes& b = run.blocks[i / 4];
         const int l = static_cast<int>(i % 4);
         s.omega = b.omega[l];
         if (!s.grounded) continue;
@@ -237,6 +254,13 @@ void laneSubsteps(std::vector<RefWheel>& wheels, RefBody& body, int n, double h)
         s.sideTan = b.sideTan[l];
         s.groundImpulse = {b.groundImpulseX[l], b.groundImpulseY[l], b.groundImpulseZ[l]};
     }
+}
+
+/// The same wheels and body through the lane path.
+void laneSubsteps(std::vector<RefWheel>& wheels, RefBody& body, int n, double h) {
+    LaneRun run = prepareLanes(wheels, body, n, h);
+    WheelLanes::substeps(run.blocks, n, static_cast<float>(h), run.body);
+    readLanes(run, wheels, body);
 }
 
 struct LaneCase {
@@ -505,5 +529,50 @@ TEST(WheelLanesTest, TheOrderWheelsAreAddedInDoesNotChangeTheDrive) {
             EXPECT_NEAR(ends[k].spins[i], ends[0].spins[i],
                         1e-3f * (1 + std::abs(ends[0].spins[i])))
                 << setups[i].name << ", order " << k;
+    }
+}
+
+TEST(WheelLanesTest, TwoBodiesTakenInTurnsGetTheBitsEachGetsAlone) {
+    Log::setStderr(false);
+    const std::vector<LaneCase> cases = laneCases();
+    // A six-wheeled body in two records, beside a four-wheeled one.
+    LaneCase six = cases[1];
+    for (int i : {0, 3}) six.wheels.push_back(cases[2].wheels[i]);
+    struct Pair {
+        const LaneCase& a;
+        int na;
+        const LaneCase& b;
+        int nb;
+    };
+    const std::vector<Pair> pairs = {{cases[0], 13, cases[3], 13},
+                                     {cases[2], 13, cases[1], 5},
+                                     {cases[3], 1, cases[0], 13},
+                                     {six, 13, cases[2], 8}};
+    const auto bits = [](const LaneRun& r) {
+        std::vector<uint32_t> out;
+        const auto add = [&](F4 x) {
+            for (int l = 0; l < 4; ++l) out.push_back(std::bit_cast<uint32_t>(x[l]));
+        };
+        for (F4 x : {r.body.v, r.body.w, r.body.totalLinear, r.body.totalAngular}) add(x);
+        for (const WheelLanes& b : r.blocks)
+            for (F4 x : {b.omega, b.compression, b.load, b.brakeTorque, b.forwardSlip, b.sideTan,
+                         b.groundImpulseX, b.groundImpulseY, b.groundImpulseZ})
+                add(x);
+        return out;
+    };
+    for (const Pair& p : pairs) {
+        const std::string at = std::string(p.a.what) + " beside " + p.b.what;
+        const auto lanesFor = [](const LaneCase& c, int n) {
+            return prepareLanes(c.wheels, RefBody{c.v, c.w}, n, 0.02 / n);
+        };
+        LaneRun aloneA = lanesFor(p.a, p.na), aloneB = lanesFor(p.b, p.nb);
+        WheelLanes::substeps(aloneA.run(), WheelLanes::Run{});
+        WheelLanes::substeps(aloneB.run(), WheelLanes::Run{});
+        LaneRun pairA = lanesFor(p.a, p.na), pairB = lanesFor(p.b, p.nb);
+        WheelLanes::substeps(pairA.run(), pairB.run());
+        EXPECT_EQ(bits(pairA), bits(aloneA)) << at;
+        EXPECT_EQ(bits(pairB), bits(aloneB)) << at;
+        // The pair did move: a mix-up of the two bodies would show.
+        EXPECT_NE(bits(aloneA), bits(lanesFor(p.a, p.na))) << at;
     }
 }
