@@ -26,15 +26,17 @@ float antiLockBrakeTorque(float requested, float peakForce, float radius, float 
 
 /// The same for four wheels at once, in the lanes where `on` holds; the
 /// others keep `requested`.
-inline lanes::F4 antiLockBrakeTorque(lanes::M4 on, lanes::F4 requested, lanes::F4 peakForce,
-                                     lanes::F4 radius, lanes::F4 groundSpeed, lanes::F4 slip,
-                                     lanes::F4 extremumSlip) {
+template <lanes::Lanes V>
+[[gnu::always_inline]] inline V antiLockBrakeTorque(lanes::MaskOf<V> on, V requested, V peakForce,
+                                                    V radius, V groundSpeed, V slip,
+                                                    V extremumSlip) {
     using namespace anti_lock;
-    const lanes::M4 active = on & (requested > 0.0f) & ~(lanes::abs(groundSpeed) < kMinSpeed);
-    const lanes::F4 share =
-        lanes::abs(slip) > extremumSlip ? lanes::splat(kReleaseShare) : lanes::splat(kApplyShare);
-    const lanes::F4 limited =
-        lanes::min(requested, share * lanes::max(peakForce, lanes::splat(0.0f)) * radius);
+    const lanes::MaskOf<V> active =
+        on & (requested > 0.0f) & ~(lanes::abs(groundSpeed) < kMinSpeed);
+    const V share = lanes::abs(slip) > extremumSlip ? lanes::splat<V>(kReleaseShare)
+                                                    : lanes::splat<V>(kApplyShare);
+    const V limited =
+        lanes::min(requested, share * lanes::max(peakForce, lanes::splat<V>(0.0f)) * radius);
     return active ? limited : requested;
 }
 

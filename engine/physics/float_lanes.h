@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -25,57 +26,88 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #define ENGINE_LANES_AVX 1
 #endif
+// With AVX, two bodies' records also run joined in eight lanes. That needs
+// GCC, which inlines the shared lane helpers into the AVX code as they are;
+// clang wants every helper that passes eight lanes built for AVX itself, so
+// there the two bodies take turns in four lanes instead (the same bits).
+#if defined(ENGINE_LANES_AVX) && !defined(__clang__)
+#define ENGINE_LANES_WIDE 1
+#endif
 
 namespace engine::lanes {
 
 using F4 = float __attribute__((vector_size(16)));
 using M4 = int32_t __attribute__((vector_size(16)));
+/// Two records of four side by side, for AVX's eight lanes.
+using F8 = float __attribute__((vector_size(32)));
+using M8 = int32_t __attribute__((vector_size(32)));
 
 inline constexpr int kLanes = 4;
 
-inline F4 splat(float x) {
-    return F4{x, x, x, x};
+/// The float lane types.
+template <class V>
+concept Lanes = std::is_same_v<V, F4> || std::is_same_v<V, F8>;
+
+/// The mask type for lanes of type V.
+template <class V>
+using MaskOf = decltype(V{} < V{});
+
+template <class V = F4>
+[[gnu::always_inline]] inline V splat(float x) {
+    V out;
+    for (int i = 0; i < static_cast<int>(sizeof(V) / sizeof(float)); ++i) out[i] = x;
+    return out;
 }
 
-inline M4 bitsOf(F4 x) {
-    return std::bit_cast<M4>(x);
+template <class V>
+[[gnu::always_inline]] inline MaskOf<V> bitsOf(V x) {
+    return std::bit_cast<MaskOf<V>>(x);
 }
 
-inline F4 fromBits(M4 x) {
-    return std::bit_cast<F4>(x);
+template <class V, class M>
+[[gnu::always_inline]] inline V fromBits(M x) {
+    return std::bit_cast<V>(x);
 }
 
 /// `m ? a : b` lane by lane.
-inline F4 select(M4 m, F4 a, F4 b) {
+template <class V>
+[[gnu::always_inline]] inline V select(MaskOf<V> m, V a, V b) {
     return m ? a : b;
 }
 
 /// The lanes of `x` where `m` holds, +0 elsewhere (NaN included).
-inline F4 keep(M4 m, F4 x) {
-    return fromBits(bitsOf(x) & m);
+template <class V>
+[[gnu::always_inline]] inline V keep(MaskOf<V> m, V x) {
+    return fromBits<V>(bitsOf(x) & m);
 }
 
-inline F4 abs(F4 x) {
-    return fromBits(bitsOf(x) & 0x7fffffff);
+template <class V>
+[[gnu::always_inline]] inline V abs(V x) {
+    return fromBits<V>(bitsOf(x) & 0x7fffffff);
 }
 
 /// |mag| with the sign of `sign`, as std::copysign.
-inline F4 copysign(F4 mag, F4 sign) {
-    return fromBits((bitsOf(mag) & 0x7fffffff) | (bitsOf(sign) & static_cast<int32_t>(0x80000000)));
+template <class V>
+[[gnu::always_inline]] inline V copysign(V mag, V sign) {
+    return fromBits<V>((bitsOf(mag) & 0x7fffffff) |
+                       (bitsOf(sign) & static_cast<int32_t>(0x80000000)));
 }
 
 /// As std::min(a, b): `a` unless `b` is smaller.
-inline F4 min(F4 a, F4 b) {
+template <class V>
+[[gnu::always_inline]] inline V min(V a, V b) {
     return b < a ? b : a;
 }
 
 /// As std::max(a, b): `a` unless `b` is larger.
-inline F4 max(F4 a, F4 b) {
+template <class V>
+[[gnu::always_inline]] inline V max(V a, V b) {
     return a < b ? b : a;
 }
 
 /// As std::clamp(x, lo, hi).
-inline F4 clamp(F4 x, F4 lo, F4 hi) {
+template <class V>
+[[gnu::always_inline]] inline V clamp(V x, V lo, V hi) {
     return x < lo ? lo : (hi < x ? hi : x);
 }
 
@@ -89,26 +121,38 @@ inline F4 sqrt(F4 x) {
 #endif
 }
 
+/// Eight lanes as two fours: the same bits, and the same instructions
+/// where the machine's vectors are four wide.
+template <class V>
+requires std::is_same_v<V, F8>
+inline V sqrt(V x) {
+    const F4 low = sqrt(F4(__builtin_shufflevector(x, x, 0, 1, 2, 3)));
+    const F4 high = sqrt(F4(__builtin_shufflevector(x, x, 4, 5, 6, 7)));
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
 /// atan in every lane, within a few float roundings of the exact value:
 /// the argument is folded into |t| ≤ tan(π/8) and a short odd polynomial
 /// (a minimax fit on that range) does the rest. No call, no branch.
-inline F4 atan(F4 x) {
+template <class V>
+[[gnu::always_inline]] inline V atan(V x) {
+    using M = MaskOf<V>;
     constexpr float kTan3PiOver8 = 2.414213562373095f;
     constexpr float kTanPiOver8 = 0.4142135623730950f;
     constexpr float kHalfPi = 1.5707963267948966f;
     constexpr float kQuarterPi = 0.7853981633974483f;
-    const F4 ax = abs(x);
-    const M4 big = ax > kTan3PiOver8;
-    const M4 mid = (ax > kTanPiOver8) & ~big;
+    const V ax = abs(x);
+    const M big = ax > kTan3PiOver8;
+    const M mid = (ax > kTanPiOver8) & ~big;
     // atan(a) = π/2 + atan(−1/a) for large a, π/4 + atan((a − 1)/(a + 1)) between.
-    const F4 num = big ? splat(-1.0f) : (mid ? ax - 1.0f : ax);
-    const F4 den = big ? ax : (mid ? ax + 1.0f : splat(1.0f));
-    const F4 base = big ? splat(kHalfPi) : (mid ? splat(kQuarterPi) : splat(0.0f));
-    const F4 t = num / den;
-    const F4 z = t * t;
-    const F4 poly = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z -
-                     3.33329491539e-1f) *
-                    z;
+    const V num = big ? splat<V>(-1.0f) : (mid ? ax - 1.0f : ax);
+    const V den = big ? ax : (mid ? ax + 1.0f : splat<V>(1.0f));
+    const V base = big ? splat<V>(kHalfPi) : (mid ? splat<V>(kQuarterPi) : splat<V>(0.0f));
+    const V t = num / den;
+    const V z = t * t;
+    const V poly = (((8.05374449538e-2f * z - 1.38776856032e-1f) * z + 1.99777106478e-1f) * z -
+                    3.33329491539e-1f) *
+                   z;
     return copysign(base + (poly * t + t), x);
 }
 
@@ -124,6 +168,20 @@ inline F4 laneSums(F4 a, F4 b, F4 c, F4 d) {
     const F4 l2 = __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5);
     const F4 l3 = __builtin_shufflevector(abHigh, cdHigh, 2, 3, 6, 7);
     return ((l0 + l1) + l2) + l3;
+}
+
+/// Two records of four as one of eight, and back.
+template <class V4>
+[[gnu::always_inline]] inline auto join(V4 low, V4 high) {
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+template <class V8>
+[[gnu::always_inline]] inline auto lowHalf(V8 x) {
+    return __builtin_shufflevector(x, x, 0, 1, 2, 3);
+}
+template <class V8>
+[[gnu::always_inline]] inline auto highHalf(V8 x) {
+    return __builtin_shufflevector(x, x, 4, 5, 6, 7);
 }
 
 }  // namespace engine::lanes

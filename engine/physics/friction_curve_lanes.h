@@ -9,14 +9,16 @@
 
 namespace engine {
 
-struct FrictionCurveLanes {
-    lanes::F4 extremumSlip;
-    lanes::F4 extremumValue;
-    lanes::F4 asymptoteSlip;
-    lanes::F4 asymptoteValue;
-    lanes::F4 stiffness;
-    lanes::M4 asymptoteAfter;   ///< the asymptote comes after the extremum
-    lanes::M4 asymptoteBefore;  ///< it does not (the curve is flat from the extremum)
+template <class V>
+struct FrictionCurveLanesOf {
+    using M = lanes::MaskOf<V>;
+    V extremumSlip;
+    V extremumValue;
+    V asymptoteSlip;
+    V asymptoteValue;
+    V stiffness;
+    M asymptoteAfter;   ///< the asymptote comes after the extremum
+    M asymptoteBefore;  ///< it does not (the curve is flat from the extremum)
 
     void set(int lane, const WheelFrictionCurve& c) {
         extremumSlip[lane] = c.extremumSlip;
@@ -29,20 +31,32 @@ struct FrictionCurveLanes {
     }
 
     /// Curve value at |slip|, before stiffness.
-    lanes::F4 evaluate(lanes::F4 slip) const {
-        using lanes::F4;
-        using lanes::M4;
-        const F4 s = lanes::abs(slip);
-        const F4 a = s / extremumSlip;
-        const F4 rise = extremumValue * (-a * a * a + a * a + a);
-        const F4 b = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
-        const F4 fall =
+    [[gnu::always_inline]] V evaluate(V slip) const {
+        const V s = lanes::abs(slip);
+        const V a = s / extremumSlip;
+        const V rise = extremumValue * (-a * a * a + a * a + a);
+        const V b = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+        const V fall =
             extremumValue + (asymptoteValue - extremumValue) * (3.0f * b * b - 2.0f * b * b * b);
-        const M4 flat =
+        const M flat =
             ((s >= asymptoteSlip) & asymptoteAfter) | ((s >= extremumSlip) & asymptoteBefore);
-        const F4 tail = flat ? asymptoteValue : extremumValue;
+        const V tail = flat ? asymptoteValue : extremumValue;
         return s < extremumSlip ? rise : (s < asymptoteSlip ? fall : tail);
     }
+
+    /// Calls fn(field of each record, ...) for every field, in one order.
+    template <class Fn, class... R>
+    static void eachField(Fn&& fn, R&... r) {
+        fn(r.extremumSlip...);
+        fn(r.extremumValue...);
+        fn(r.asymptoteSlip...);
+        fn(r.asymptoteValue...);
+        fn(r.stiffness...);
+        fn(r.asymptoteAfter...);
+        fn(r.asymptoteBefore...);
+    }
 };
+
+using FrictionCurveLanes = FrictionCurveLanesOf<lanes::F4>;
 
 }  // namespace engine

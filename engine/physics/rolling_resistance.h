@@ -14,8 +14,9 @@ inline float rollingResistanceTorque(float coefficient, float load, float radius
 }
 
 /// The same for four wheels at once.
-inline lanes::F4 rollingResistanceTorque(lanes::F4 coefficient, lanes::F4 load, lanes::F4 radius) {
-    return coefficient * (load > 0.0f ? load : lanes::splat(0.0f)) * radius;
+template <lanes::Lanes V>
+[[gnu::always_inline]] inline V rollingResistanceTorque(V coefficient, V load, V radius) {
+    return coefficient * (load > 0.0f ? load : lanes::splat<V>(0.0f)) * radius;
 }
 
 }  // namespace engine

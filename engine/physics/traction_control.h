@@ -29,19 +29,20 @@ float tractionControlMotorTorque(float requested, float peakForce, float radius,
 
 /// The same for four wheels at once, in the lanes where `on` holds; the
 /// others keep `requested`.
-inline lanes::F4 tractionControlMotorTorque(lanes::M4 on, lanes::F4 requested, lanes::F4 peakForce,
-                                            lanes::F4 radius, lanes::F4 slip,
-                                            lanes::F4 extremumSlip, lanes::F4 slidingShare) {
+template <lanes::Lanes V>
+[[gnu::always_inline]] inline V tractionControlMotorTorque(lanes::MaskOf<V> on, V requested,
+                                                           V peakForce, V radius, V slip,
+                                                           V extremumSlip, V slidingShare) {
     using namespace traction_control;
-    const lanes::F4 zero = lanes::splat(0.0f);
+    const V zero = lanes::splat<V>(0.0f);
     // Only a wheel driven faster than the ground is spinning; one that is
     // held back (engine braking, reverse against the roll) is left alone.
-    const lanes::M4 spinning =
+    const lanes::MaskOf<V> spinning =
         (lanes::abs(slip) > extremumSlip) & ((slip < zero) == (requested > zero));
-    const lanes::F4 share =
-        spinning ? kReleaseMargin * lanes::clamp(slidingShare, zero, lanes::splat(1.0f))
-                 : lanes::splat(kApplyShare);
-    const lanes::F4 limit = share * lanes::max(peakForce, zero) * radius;
+    const V share = spinning
+                        ? kReleaseMargin * lanes::clamp(slidingShare, zero, lanes::splat<V>(1.0f))
+                        : lanes::splat<V>(kApplyShare);
+    const V limit = share * lanes::max(peakForce, zero) * radius;
     return (on & (requested != zero)) ? lanes::clamp(requested, -limit, limit) : requested;
 }
 

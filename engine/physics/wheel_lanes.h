@@ -17,49 +17,68 @@ class WheelCollider;
 
 namespace engine::detail {
 
-struct WheelLanes {
-    using F4 = lanes::F4;
-    using M4 = lanes::M4;
+/// The records' fields, for lanes of type V: four (F4) or, for two bodies
+/// at once under AVX, eight (F8).
+template <class V>
+struct WheelLanesOf {
+    using M = lanes::MaskOf<V>;
 
     // The contact, fixed over the step; zero where a wheel is off the ground.
-    M4 grounded;
-    F4 relX, relY, relZ;                    ///< m, force point from the centre of mass, world
-    F4 groundVelX, groundVelY, groundVelZ;  ///< m/s, of the ground under the wheel
-    F4 normalX, normalY, normalZ;
-    F4 forwardX, forwardY, forwardZ;
-    F4 sideX, sideY, sideZ;
-    F4 weight;  ///< N, the sprung mass's weight along the normal
+    M grounded;
+    V relX, relY, relZ;                    ///< m, force point from the centre of mass, world
+    V groundVelX, groundVelY, groundVelZ;  ///< m/s, of the ground under the wheel
+    V normalX, normalY, normalZ;
+    V forwardX, forwardY, forwardZ;
+    V sideX, sideY, sideZ;
+    V weight;  ///< N, the sprung mass's weight along the normal
 
     // The wheel's settings for this step.
-    F4 radius;          ///< m
-    F4 spinPerTorque;   ///< rad/s per N·m over one sub-step (h / inertia)
-    F4 dampingDivisor;  ///< the spin divides by this each sub-step
-    F4 motor;           ///< N·m
-    F4 brake;           ///< N·m
-    F4 spring;          ///< N/m
-    F4 springRest;      ///< m of compression the spring holds at no force
-    F4 damper;          ///< N·s/m
-    F4 travel;          ///< m
-    F4 sprungMass;      ///< kg, floored
-    F4 capXDivisor;     ///< h × (1/m + r²/I): slip speed to the force that stops it
-    F4 rolling;         ///< rolling resistance coefficient on this surface
-    F4 forwardPeak;     ///< peak × stiffness of the forward curve
-    F4 sidePeak;        ///< peak × stiffness of the sideways curve
-    F4 slidingShare;    ///< forward asymptote over peak, for traction control
-    M4 antiLock;
-    M4 tractionControl;
-    FrictionCurveLanes forwardCurve, sideCurve;
+    V radius;          ///< m
+    V spinPerTorque;   ///< rad/s per N·m over one sub-step (h / inertia)
+    V dampingDivisor;  ///< the spin divides by this each sub-step
+    V motor;           ///< N·m
+    V brake;           ///< N·m
+    V spring;          ///< N/m
+    V springRest;      ///< m of compression the spring holds at no force
+    V damper;          ///< N·s/m
+    V travel;          ///< m
+    V sprungMass;      ///< kg, floored
+    V capXDivisor;     ///< h × (1/m + r²/I): slip speed to the force that stops it
+    V rolling;         ///< rolling resistance coefficient on this surface
+    V forwardPeak;     ///< peak × stiffness of the forward curve
+    V sidePeak;        ///< peak × stiffness of the sideways curve
+    V slidingShare;    ///< forward asymptote over peak, for traction control
+    M antiLock;
+    M tractionControl;
+    FrictionCurveLanesOf<V> forwardCurve, sideCurve;
 
     // Carried through the sub-steps.
-    F4 omega;                                           ///< rad/s
-    F4 compression;                                     ///< m
-    F4 groundImpulseX, groundImpulseY, groundImpulseZ;  ///< N·s given to the ground's body
+    V omega;                                           ///< rad/s
+    V compression;                                     ///< m
+    V groundImpulseX, groundImpulseY, groundImpulseZ;  ///< N·s given to the ground's body
 
     // Of the last sub-step.
-    F4 load;         ///< N
-    F4 brakeTorque;  ///< N·m against the spin (rolling included)
-    F4 forwardSlip;
-    F4 sideTan;  ///< tan of the sideways slip
+    V load;         ///< N
+    V brakeTorque;  ///< N·m against the spin (rolling included)
+    V forwardSlip;
+    V sideTan;  ///< tan of the sideways slip
+
+    /// What one sub-step gives the body, lane by lane, N·s and N·m·s, world.
+    struct Push {
+        V linX, linY, linZ, angX, angY, angZ;
+    };
+    /// One sub-step of `h` s (in every lane) at the body's `v` and `w`
+    /// (each component in every lane of its body).
+    [[gnu::always_inline]] inline Push substep(V h, const V v[3], const V w[3]);
+
+    /// Calls fn(field of each record, ...) for every field, in one order.
+    template <class Fn, class... R>
+    static void eachField(Fn&& fn, R&... r);
+};
+
+struct WheelLanes : WheelLanesOf<lanes::F4> {
+    using F4 = lanes::F4;
+    using M4 = lanes::M4;
 
     /// Every lane empty: no wheel, no load, no spin.
     void clear();
@@ -92,15 +111,33 @@ struct WheelLanes {
     static void substeps(Run a, Run b);
 
 private:
-    /// One body's sub-steps, one at a time.
     struct Stepper;
-    /// One sub-step of `h` s (in every lane) at the body's `v` and `w`
-    /// (each component in every lane): this record's share of the body's
-    /// change, as {x, y, z, 0}, N·s and N·m·s.
-    void substep(F4 h, const F4 v[3], const F4 w[3], F4& linear, F4& angular);
-    /// substeps() as built for the baseline and, on x86-64, for AVX.
+    /// substeps() as built for the baseline and, on x86-64, for AVX, where
+    /// two bodies with as many records share eight lanes.
     static void runSubsteps(Run a, Run b);
     static void runSubstepsAvx(Run a, Run b);
+    static void runWide(Run a, Run b);
 };
+
+template <class V>
+template <class Fn, class... R>
+void WheelLanesOf<V>::eachField(Fn&& fn, R&... r) {
+    fn(r.grounded...);
+    fn(r.relX...), fn(r.relY...), fn(r.relZ...);
+    fn(r.groundVelX...), fn(r.groundVelY...), fn(r.groundVelZ...);
+    fn(r.normalX...), fn(r.normalY...), fn(r.normalZ...);
+    fn(r.forwardX...), fn(r.forwardY...), fn(r.forwardZ...);
+    fn(r.sideX...), fn(r.sideY...), fn(r.sideZ...);
+    fn(r.weight...), fn(r.radius...), fn(r.spinPerTorque...), fn(r.dampingDivisor...);
+    fn(r.motor...), fn(r.brake...), fn(r.spring...), fn(r.springRest...), fn(r.damper...);
+    fn(r.travel...), fn(r.sprungMass...), fn(r.capXDivisor...), fn(r.rolling...);
+    fn(r.forwardPeak...), fn(r.sidePeak...), fn(r.slidingShare...);
+    fn(r.antiLock...), fn(r.tractionControl...);
+    FrictionCurveLanesOf<V>::eachField(fn, r.forwardCurve...);
+    FrictionCurveLanesOf<V>::eachField(fn, r.sideCurve...);
+    fn(r.omega...), fn(r.compression...);
+    fn(r.groundImpulseX...), fn(r.groundImpulseY...), fn(r.groundImpulseZ...);
+    fn(r.load...), fn(r.brakeTorque...), fn(r.forwardSlip...), fn(r.sideTan...);
+}
 
 }  // namespace engine::detail
