@@ -116,8 +116,8 @@ void PhysicsTwentyCarWorldStep(benchmark::State& state) {
 
 // The sub-steps alone: four grounded wheels of a car at 15 m/s, the front
 // pair steered into a bend and the rear pair driven, from the same start
-// each time.
-void PhysicsFourWheelSubsteps(benchmark::State& state) {
+// each time; `cars` such cars at once (two share eight lanes under AVX).
+void runSubsteps(benchmark::State& state, int cars) {
     using engine::detail::WheelLanes;
     using lanes::F4;
     constexpr int kSubsteps = 13;
@@ -152,15 +152,30 @@ void PhysicsFourWheelSubsteps(benchmark::State& state) {
     body.invInertiaColumns[2] = F4{0, 0, 1.0f / 600, 0};
     body.linearStep = F4{0, -9.81f * h, 0, 0};
     body.angularStep = F4{};
+    WheelLanes wheels[2];
+    WheelLanes::Body b[2];
     for (auto _ : state) {
-        WheelLanes wheels = start;
-        WheelLanes::Body b = body;
-        WheelLanes::substeps(std::span(&wheels, 1), kSubsteps, h, b);
-        benchmark::DoNotOptimize(b.totalLinear);
-        benchmark::DoNotOptimize(wheels.omega);
+        for (int c = 0; c < cars; ++c) {
+            wheels[c] = start;
+            b[c] = body;
+        }
+        const WheelLanes::Run first{std::span(&wheels[0], 1), kSubsteps, h, &b[0]};
+        const WheelLanes::Run second{std::span(&wheels[1], 1), kSubsteps, h, &b[1]};
+        WheelLanes::substeps(first, cars > 1 ? second : WheelLanes::Run{});
+        benchmark::DoNotOptimize(b[0].totalLinear);
+        benchmark::DoNotOptimize(b[cars - 1].totalLinear);
+        benchmark::DoNotOptimize(wheels[cars - 1].omega);
     }
-    state.counters["wheel_substeps_per_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 4 * kSubsteps, benchmark::Counter::kIsRate);
+    state.counters["wheel_substeps_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * cars * 4 * kSubsteps,
+                           benchmark::Counter::kIsRate);
+}
+
+void PhysicsFourWheelSubsteps(benchmark::State& state) {
+    runSubsteps(state, 1);
+}
+void PhysicsTwoCarsSubstepsTogether(benchmark::State& state) {
+    runSubsteps(state, 2);
 }
 
 void PhysicsAllocationsPer1000Steps(benchmark::State& state) {
@@ -183,6 +198,7 @@ void PhysicsAllocationsPer1000Steps(benchmark::State& state) {
 BENCHMARK(PhysicsOneCarStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsTwentyCarWorldStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsFourWheelSubsteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhysicsTwoCarsSubstepsTogether)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PhysicsAllocationsPer1000Steps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
