@@ -95,8 +95,9 @@ TEST(Wheel, EmptyOrRepeatedSurfaceKeepsTheFriction) {
 }
 
 // The wheel keeps the world's GroundDetection between steps: a surface
-// given to the touched ground later, and a GroundDetection that replaces a
-// destroyed one, are still what the wheel takes.
+// given to the touched ground later, one that takes over from a destroyed
+// one, and a GroundDetection that replaces a destroyed one are still what
+// the wheel takes.
 TEST(Wheel, SurfaceFollowsTheGroundAndAReplacedGroundDetection) {
     Rig rig;
     rig.addCar();
@@ -117,6 +118,16 @@ TEST(Wheel, SurfaceFollowsTheGroundAndAReplacedGroundDetection) {
     EXPECT_EQ(GroundDetection::GetGroundEntity(&ground), gravel);
     EXPECT_EQ(w->CurrentGroundConfig(), &gravel->GroundConfig);
     EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.6f);
+    // With the first surface gone, the ground's other one.
+    auto* mud = ground.addComponent<ObjectGroundEntity>();
+    mud->GroundConfig.Caption = "Mud";
+    mud->GroundConfig.WheelStiffness = 0.3f;
+    rig.step(1);
+    EXPECT_EQ(w->CurrentGroundConfig(), &gravel->GroundConfig);
+    rig.world.destroy(gravel);
+    rig.step(2);
+    EXPECT_EQ(w->CurrentGroundConfig(), &mud->GroundConfig);
+    EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.3f);
 
     // A new GroundDetection in place of the first: its own cache and default.
     rig.world.destroyImmediate(&first->gameObject());
@@ -124,7 +135,7 @@ TEST(Wheel, SurfaceFollowsTheGroundAndAReplacedGroundDetection) {
     second->DefaultGroundConfig.Caption = "Sand";
     second->DefaultGroundConfig.WheelStiffness = 0.45f;
     ASSERT_EQ(GroundDetection::Instance(rig.world), second);
-    rig.world.destroy(gravel);
+    rig.world.destroy(mud);
     rig.step(2);
     EXPECT_EQ(w->CurrentGroundConfig(), &second->DefaultGroundConfig);
     EXPECT_FLOAT_EQ(w->WheelContact()->sidewaysFriction().stiffness, 0.45f);
