@@ -165,8 +165,13 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     return RoutePosition(dist, lastIndex_, overtakeZoneLeft, overtakeZoneRight, speedLimit);
 }
 
-Vec3 AIPath::RoutePosition(float dist, int& hint, float& overtakeZoneLeft, float& overtakeZoneRight,
-                           float& speedLimit) {
+// The query's steps below are put inline in the public calls: each car asks
+// for a few route points every physics step, and the calls cost as much as
+// the arithmetic.
+[[gnu::always_inline]] inline Vec3 AIPath::RoutePosition(float dist, int& hint,
+                                                         float& overtakeZoneLeft,
+                                                         float& overtakeZoneRight,
+                                                         float& speedLimit) {
     if (!HasCurve()) {
         // No curve without two waypoints; a defined answer instead of a fault.
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
@@ -188,7 +193,7 @@ Vec3 AIPath::RoutePosition(float dist, int& hint, float& overtakeZoneLeft, float
     return position;
 }
 
-Vec3 AIPath::CurvePoint(float dist, int& hint) {
+[[gnu::always_inline]] inline Vec3 AIPath::CurvePoint(float dist, int& hint) {
     float b;
     if (LoopedPath) {
         b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
@@ -257,7 +262,7 @@ AIPath::Chord AIPath::CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2,
     return c;
 }
 
-Vec3 AIPath::CatmullRom(const Chord& chord, float i) {
+[[gnu::always_inline]] inline Vec3 AIPath::CatmullRom(const Chord& chord, float i) {
     // The terms summed in the order of the formula
     // 0.5 (2 p1 + (p2 − p0) i + (2 p0 − 5 p1 + 4 p2 − p3) i² + (−p0 + 3 p1 − 3 p2 + p3) i³),
     // so a point reads the same to the last bit as when worked out whole.
