@@ -536,3 +536,25 @@ TEST_F(AIPathTest, ChordHintOnARouteWithMarkersThatAreNotNumbersChangesNothing) 
         }
     }
 }
+
+// The chords are worked out at creation; a waypoint list emptied or cut
+// short afterwards leaves the curve as it was and reads no waypoint that is
+// gone: the values fall to zero where a chord's end was cut off.
+TEST_F(AIPathTest, AWaypointListCutShortAfterCreationKeepsTheCurveAndDropsTheValues) {
+    AIPath* path = makeRoute(world, kBends, true);
+    std::vector<AIPath::RoutePoint> before;
+    for (float d = 0; d < path->Length(); d += 2.3f) before.push_back(path->GetRoutePoint(d));
+    path->Waypoints.resize(3);
+    size_t k = 0;
+    for (float d = 0; d < path->Length(); d += 2.3f, ++k) {
+        int hint = 0;
+        const AIPath::RoutePoint p = path->GetRoutePoint(d, hint);
+        ASSERT_EQ(p.Position, before[k].Position) << "at " << d;
+        ASSERT_EQ(p.Direction, before[k].Direction) << "at " << d;
+        // The first two chords still have both ends in the list.
+        const bool kept = d < engine::vec::distance(kBends[0].position, kBends[1].position) +
+                                  engine::vec::distance(kBends[1].position, kBends[2].position);
+        EXPECT_EQ(p.SpeedLimit, kept ? before[k].SpeedLimit : 0.0f) << "at " << d;
+        EXPECT_EQ(p.OvertakeZoneLeft, kept ? before[k].OvertakeZoneLeft : 0.0f) << "at " << d;
+    }
+}
