@@ -1,7 +1,8 @@
 // Per-call cost of the route queries an AI car makes every physics step, on
 // a 200-waypoint loop (a long circuit), with heap allocations per call
 // counted (expected: zero). The 2000-waypoint run shows how the cost grows;
-// the ten-car run asks from ten places in turn, as a race step does.
+// the ten-car runs ask from ten places in turn, as a race step does, with
+// the route's own memory of the last query and with each car's own.
 //
 //   scripts/bench --benchmark_filter=Route
 //   build-release/bench/ai_route_bench
@@ -103,6 +104,32 @@ void BM_RouteGetRoutePointTenCars(benchmark::State& state) {
                                              static_cast<double>(3 * state.iterations());
 }
 BENCHMARK(BM_RouteGetRoutePointTenCars)->Arg(300);
+
+// The same ten cars, each keeping where its own three queries fell last,
+// as the race drivers do.
+void BM_RouteGetRoutePointTenCarsOwnHints(benchmark::State& state) {
+    engine::Log::setStderr(false);
+    engine::World w;
+    Torvek::AIPath* path = makeLoop(w, static_cast<int>(state.range(0)));
+    const float length = path->Length();
+    constexpr int kCars = 10;
+    float progress[kCars];
+    int hints[kCars][3] = {};
+    for (int c = 0; c < kCars; ++c) progress[c] = length * static_cast<float>(c) / kCars;
+    const long long before = bench::allocations();
+    int car = 0;
+    for (auto _ : state) {
+        const float at = progress[car];
+        benchmark::DoNotOptimize(path->GetRoutePoint(at, hints[car][0]));
+        benchmark::DoNotOptimize(path->GetRoutePoint(at + 12.0f, hints[car][1]));
+        benchmark::DoNotOptimize(path->GetRoutePoint(at + 31.0f, hints[car][2]));
+        progress[car] = at + 0.9f > length ? at + 0.9f - length : at + 0.9f;
+        car = car + 1 == kCars ? 0 : car + 1;
+    }
+    state.counters["allocations_per_call"] = static_cast<double>(bench::allocations() - before) /
+                                             static_cast<double>(3 * state.iterations());
+}
+BENCHMARK(BM_RouteGetRoutePointTenCarsOwnHints)->Arg(300);
 
 }  // namespace
 

@@ -100,6 +100,7 @@ void AIPath::onCreated() {
             "cars on it stay parked",
             gameObject().name(), Waypoints.size());
     pointsCount_ = static_cast<int>(Waypoints.size());
+    CacheChords();
     for (WaypointData& w : Waypoints)
         w.SpeedLimit = MathExtentions::Clamp(w.SpeedLimit, 0, MaxSpeedLimit);
 }
@@ -128,14 +129,55 @@ void AIPath::CachePositionsAndDistances() {
     length_ = distances_.back();
 }
 
+void AIPath::CacheChords() {
+    chords_.clear();
+    if (points_.empty() || pointsCount_ < 2) return;
+    // Every answer the chord search can give, from 0 (before the start of
+    // an open route) to one past the last entry, picks its control points
+    // by these rules alone.
+    const int n = pointsCount_;
+    const int entries = static_cast<int>(distances_.size());
+    chords_.reserve(static_cast<size_t>(entries) + 1);
+    for (int index = 0; index <= entries; ++index) {
+        const int p1n = (index + n - 1) % n;
+        const int p2n = index % n;
+        int p0n, p3n;
+        if (LoopedPath) {
+            p3n = (index + 1) % n;
+            p0n = (index + n - 2) % n;
+        } else {
+            // At the ends of an open route the end point stands in for the
+            // missing neighbour.
+            p0n = std::max(index - 2, 0) % n;
+            p3n = std::min(index + 1, static_cast<int>(points_.size()) - 1);
+        }
+        Chord chord = CatmullRom(points_[p0n], points_[p1n], points_[p2n], points_[p3n]);
+        chord.P1 = p1n;
+        chord.P2 = p2n;
+        chord.D1 = distances_[p1n];
+        chord.D2 = distances_[index % entries];
+        chords_.push_back(chord);
+    }
+}
+
 Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overtakeZoneRight,
                               float& speedLimit) {
+    return RoutePosition(dist, lastIndex_, overtakeZoneLeft, overtakeZoneRight, speedLimit);
+}
+
+// The query's steps below are put inline in the public calls: each car asks
+// for a few route points every physics step, and the calls cost as much as
+// the arithmetic.
+[[gnu::always_inline]] inline Vec3 AIPath::RoutePosition(float dist, int& hint,
+                                                         float& overtakeZoneLeft,
+                                                         float& overtakeZoneRight,
+                                                         float& speedLimit) {
     if (!HasCurve()) {
         // No curve without two waypoints; a defined answer instead of a fault.
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
         return engine::vec::zero;
     }
-    const Vec3 position = CurvePoint(dist, false);
+    const Vec3 position = CurvePoint(dist, hint);
 
     // The list is public; guard against it having shrunk since creation.
     const int authored = static_cast<int>(Waypoints.size());
@@ -151,8 +193,7 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     return position;
 }
 
-Vec3 AIPath::CurvePoint(float dist, bool hint) {
-    const int n = pointsCount_;
+[[gnu::always_inline]] inline Vec3 AIPath::CurvePoint(float dist, int& hint) {
     float b;
     if (LoopedPath) {
         b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
@@ -165,66 +206,69 @@ Vec3 AIPath::CurvePoint(float dist, bool hint) {
 
     // First entry strictly greater than b. Entry j is it exactly when the
     // one before is at most b and j is above b, the list never decreasing:
-    // the chord of the last query, or the next one, is checked first (a
-    // route point's direction lands on its position's chord nearly always).
-    // Otherwise the binary search, which finds the same entry as a scan.
-    // Markers that are not numbers leave the list out of order: the search
-    // alone then, so the answer stays what it was.
-    hint = hint && std::isfinite(length_);
+    // the hinted chord, or the next one, is checked first (a caller's
+    // queries move along the route a little at a time). Otherwise the
+    // binary search, which finds the same entry as a scan. Markers that are
+    // not numbers leave the list out of order: the search alone then, so
+    // the answer stays what it was.
+    const bool ordered = std::isfinite(length_);
     const int entries = static_cast<int>(distances_.size());
     const auto fits = [&](int j) {
         return j > 0 && j < entries && distances_[j - 1] <= b && b < distances_[j];
     };
     int index;
-    if (hint && fits(lastIndex_))
-        index = lastIndex_;
-    else if (hint && fits(lastIndex_ + 1))
-        index = lastIndex_ + 1;
+    if (ordered && fits(hint))
+        index = hint;
+    else if (ordered && fits(hint + 1))
+        index = hint + 1;
     else
         index = static_cast<int>(std::upper_bound(distances_.begin(), distances_.end(), b) -
                                  distances_.begin());
-    lastIndex_ = index;
+    hint = index;
 
-    p1n_ = (index + n - 1) % n;
-    p2n_ = index % n;
+    const Chord& chord = chords_[index];
+    p1n_ = chord.P1;
+    p2n_ = chord.P2;
 
-    const float d1 = distances_[p1n_];
-    const float d2 = distances_[index % entries];
+    const float d1 = chord.D1;
+    const float d2 = chord.D2;
     i_ = d1 == d2 ? 0.0f : std::clamp((b - d1) / (d2 - d1), 0.0f, 1.0f);
-
-    if (LoopedPath) {
-        p3n_ = (index + 1) % n;
-        p0n_ = (index + n - 2) % n;
-    } else {
-        // At the ends of an open route the end point stands in for the
-        // missing neighbour.
-        p0n_ = std::max(index - 2, 0) % n;
-        p3n_ = std::min(index + 1, static_cast<int>(points_.size()) - 1);
-    }
-
-    p0_ = points_[p0n_];
-    p1_ = points_[p1n_];
-    p2_ = points_[p2n_];
-    p3_ = points_[p3n_];
-    return CatmullRom(p0_, p1_, p2_, p3_, i_);
+    return CatmullRom(chord, i_);
 }
 
 AIPath::RoutePoint AIPath::GetRoutePoint(float dist) {
+    return GetRoutePoint(dist, lastIndex_);
+}
+
+AIPath::RoutePoint AIPath::GetRoutePoint(float dist, int& chordHint) {
     float left, right, limit;
-    const Vec3 p = GetRoutePosition(dist, left, right, limit);
-    // The direction needs only the curve a little further on.
-    const Vec3 q = HasCurve() ? CurvePoint(dist + 0.1f, true) : engine::vec::zero;
+    const Vec3 p = RoutePosition(dist, chordHint, left, right, limit);
+    // The direction needs only the curve a little further on, nearly
+    // always on the same chord.
+    int near = chordHint;
+    const Vec3 q = HasCurve() ? CurvePoint(dist + 0.1f, near) : engine::vec::zero;
     const Vec3 d = q - p;
     const float m = engine::vec::magnitude(d);
     const Vec3 direction = m > 1e-5f ? d / m : engine::vec::zero;
     return RoutePoint(p, direction, left, right, limit);
 }
 
-Vec3 AIPath::CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float i) {
+AIPath::Chord AIPath::CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
+    Chord c;
+    c.C0 = 2.0f * p1;
+    c.C1 = p2 - p0;
+    c.C2 = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
+    c.C3 = -p0 + 3.0f * p1 - 3.0f * p2 + p3;
+    return c;
+}
+
+[[gnu::always_inline]] inline Vec3 AIPath::CatmullRom(const Chord& chord, float i) {
+    // The terms summed in the order of the formula
+    // 0.5 (2 p1 + (p2 − p0) i + (2 p0 − 5 p1 + 4 p2 − p3) i² + (−p0 + 3 p1 − 3 p2 + p3) i³),
+    // so a point reads the same to the last bit as when worked out whole.
     const float i2 = i * i;
     const float i3 = i2 * i;
-    return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
-                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * i3);
+    return 0.5f * (chord.C0 + chord.C1 * i + chord.C2 * i2 + chord.C3 * i3);
 }
 
 }  // namespace Torvek

@@ -85,6 +85,10 @@ public:
     /// The point `dist` metres along the route with its direction and
     /// waypoint values. Allocates nothing; not for concurrent use.
     RoutePoint GetRoutePoint(float dist);
+    /// The same point, with the caller's own memory of where its last query
+    /// fell (`chordHint`, updated): a caller that walks the route steadily,
+    /// such as one car, then skips the search. Any value gives the same answer.
+    RoutePoint GetRoutePoint(float dist, int& chordHint);
     /// Position `dist` metres along the route, with the interpolated
     /// waypoint values. A route of fewer than two waypoints has no curve:
     /// the answer is the zero vector with zero room and speed.
@@ -92,24 +96,38 @@ public:
                                   float& speedLimit);
 
 private:
-    static engine::Vec3 CatmullRom(const engine::Vec3& p0, const engine::Vec3& p1,
-                                   const engine::Vec3& p2, const engine::Vec3& p3, float i);
+    /// The spline over one chord, by the search's answer that picks it: the
+    /// waypoints at its ends, their distances along the route and the
+    /// Catmull-Rom polynomial's coefficients, worked out once at creation
+    /// from the chord's four control points.
+    struct Chord {
+        int P1 = 0, P2 = 0;    ///< waypoint indices at the chord's start and end
+        float D1 = 0, D2 = 0;  ///< m along the route where the fraction runs 0..1
+        engine::Vec3 C0{0, 0, 0}, C1{0, 0, 0}, C2{0, 0, 0}, C3{0, 0, 0};
+    };
+    static Chord CatmullRom(const engine::Vec3& p0, const engine::Vec3& p1, const engine::Vec3& p2,
+                            const engine::Vec3& p3);
+    static engine::Vec3 CatmullRom(const Chord& chord, float i);
     void CachePositionsAndDistances();
-    bool HasCurve() const { return !points_.empty() && pointsCount_ >= 2; }
+    void CacheChords();
+    bool HasCurve() const { return !chords_.empty(); }
     /// The curve's point `dist` metres along; fills the query scratch. Only
-    /// with HasCurve(). `hint`: the last query's chord is likely (exact either way).
-    engine::Vec3 CurvePoint(float dist, bool hint);
+    /// with HasCurve(). `hint`: the chord likely found, updated to the one
+    /// found (exact either way).
+    engine::Vec3 CurvePoint(float dist, int& hint);
+    engine::Vec3 RoutePosition(float dist, int& hint, float& overtakeZoneLeft,
+                               float& overtakeZoneRight, float& speedLimit);
 
     int pointsCount_ = 0;
     std::vector<engine::Vec3> points_;  ///< m, world; a loop repeats the first at the end
     std::vector<float> distances_;      ///< m, chord distance from the first waypoint
+    std::vector<Chord> chords_;         ///< by search answer, 0..distances_.size()
     float length_ = 0;                  ///< m
 
     // Scratch of the current query.
-    int p0n_ = 0, p1n_ = 0, p2n_ = 0, p3n_ = 0;
+    int p1n_ = 0, p2n_ = 0;
     int lastIndex_ = 0;  ///< the chord search's answer
     float i_ = 0;
-    engine::Vec3 p0_{0, 0, 0}, p1_{0, 0, 0}, p2_{0, 0, 0}, p3_{0, 0, 0};
 };
 
 }  // namespace Torvek

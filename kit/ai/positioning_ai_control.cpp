@@ -94,16 +94,17 @@ void PositioningAIControl::UpdateProgress() {
     for (int i = 0; i < maxStrides; ++i) {
         if (glm::dot(progressPoint_.Position - position, progressPoint_.Direction) >= 0) break;
         progressDistance_ += stride;
-        progressPoint_ = path->GetRoutePoint(progressDistance_);
+        progressPoint_ = path->GetRoutePoint(progressDistance_, progressChord_);
     }
     speedLimit_ = progressPoint_.SpeedLimit;
 }
 
 void PositioningAIControl::LookAhead(float v) {
-    targetPoint_ = AIPath->GetRoutePoint(ProgressDistance() + OffsetToTargetPoint() +
-                                         SpeedFactorToTargetPoint() * v);
-    turnPredictionPoint_ = AIPath->GetRoutePoint(ProgressDistance() + OffsetTurnPrediction() +
-                                                 SpeedFactorToTurnPrediction() * v);
+    targetPoint_ = AIPath->GetRoutePoint(
+        ProgressDistance() + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * v, targetChord_);
+    turnPredictionPoint_ = AIPath->GetRoutePoint(
+        ProgressDistance() + OffsetTurnPrediction() + SpeedFactorToTurnPrediction() * v,
+        turnPredictionChord_);
 }
 
 float PositioningAIControl::SteerFor(float angle) const {

@@ -65,6 +65,11 @@ protected:
 private:
     float progressDistance_ = 0;
     float startDistance_ = 0;
+    // Where on the route this car's own queries fell last, so each skips
+    // the route's search (any value gives the same points).
+    int progressChord_ = 0;
+    int targetChord_ = 0;
+    int turnPredictionChord_ = 0;
     Torvek::AIPath::RoutePoint progressPoint_;
 };
 

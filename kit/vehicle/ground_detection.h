@@ -33,6 +33,10 @@ public:
     /// one. A world without an instance says so once, not on every ask.
     static IGroundEntity* GetGroundEntity(engine::GameObject* go);
 
+    /// The object's ground entity from this instance's cache, as
+    /// GetGroundEntity answers for an object of this instance's world.
+    IGroundEntity* Lookup(engine::GameObject& go);
+
     void reflect(engine::Reflector& r) override;
 
 protected:
@@ -46,7 +50,6 @@ private:
         bool found = false;     ///< an entity was there when searched
         double searchedAt = 0;  ///< s, game time of the search
     };
-    IGroundEntity* Lookup(engine::GameObject& go);
 
     std::unordered_map<uint64_t, CachedGround> groundsDictionary_;  ///< by object handle
 };

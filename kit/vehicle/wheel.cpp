@@ -53,7 +53,22 @@ bool Wheel::IsSteeringWheel() const {
 }
 
 const GroundConfig* Wheel::DefaultGroundConfig() const {
+    if (GroundDetection* g = Ground()) return &g->DefaultGroundConfig;
     return GroundDetection::GetDefaultGroundConfig(world());
+}
+
+GroundDetection* Wheel::Ground() const {
+    if (GroundDetection* g = ground_.get()) return g;
+    engine::World* w = world();
+    GroundDetection* g = w ? GroundDetection::Instance(*w) : nullptr;
+    ground_.reset(g);
+    return g;
+}
+
+IGroundEntity* Wheel::GroundEntityOf(engine::GameObject& go) const {
+    GroundDetection* g = Ground();
+    if (g && go.world() == world()) return g->Lookup(go);
+    return GroundDetection::GetGroundEntity(&go);
 }
 
 void Wheel::SetCurrentGroundConfig(const GroundConfig* config) {
@@ -144,9 +159,8 @@ void Wheel::onPhysicsStep() {
     if (c && c->getGroundHit(hit_)) {
         UpdateSlip(hit_.forwardSlip, hit_.sidewaysSlip);
         hitPoint_ = hit_.point;
-        IGroundEntity* entity = hit_.collider
-                                    ? GroundDetection::GetGroundEntity(&hit_.collider->gameObject())
-                                    : nullptr;
+        IGroundEntity* entity =
+            hit_.collider ? GroundEntityOf(hit_.collider->gameObject()) : nullptr;
         config = entity ? entity->GetGroundConfig(hitPoint_) : DefaultGroundConfig();
         targetTemperature = HasForwardSlip() || HasSideSlip() ? 1.0f : 0.0f;
     } else {

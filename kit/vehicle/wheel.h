@@ -15,6 +15,8 @@
 namespace Torvek {
 
 struct GroundConfig;
+class GroundDetection;
+class IGroundEntity;
 class VehicleController;
 
 class Wheel : public MoveableDO {
@@ -72,6 +74,10 @@ public:
 protected:
     void DoDeath() override;
     const GroundConfig* DefaultGroundConfig() const;
+    /// The ground entity of a touched object, as GroundDetection::GetGroundEntity.
+    IGroundEntity* GroundEntityOf(engine::GameObject& go) const;
+    /// The world's registered GroundDetection, or null while it has none.
+    GroundDetection* Ground() const;
     void OnResetVehicle();
     /// The slip smoothing, normalisation and temperature of one step with a hit.
     void UpdateSlip(float forwardSlip, float sidewaysSlip);
@@ -90,6 +96,10 @@ protected:
     engine::Ref<VehicleController> vehicle_;
     engine::WheelHit hit_;
     engine::Subscription resetSubscription_;
+    // The world's GroundDetection, kept between steps instead of asked of
+    // the world twice per step; while it lives it is the registered one (a
+    // second one removes itself), and once destroyed it reads as absent.
+    mutable engine::Ref<GroundDetection> ground_;
 
     friend class WheelTestAccess;
 };

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -429,4 +431,130 @@ TEST_F(AIPathTest, ARoutePointIsThePositionAndTheWayToTheNextTenthOfAMetre) {
     EXPECT_EQ(none.Position, engine::vec::zero);
     EXPECT_EQ(none.Direction, engine::vec::zero);
     EXPECT_EQ(none.SpeedLimit, 0.0f);
+}
+
+namespace {
+
+// The Catmull-Rom formula worked out whole, as the route once did on every query.
+Vec3 wholeCatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float i) {
+    const float i2 = i * i;
+    const float i3 = i2 * i;
+    return 0.5f * (2.0f * p1 + (p2 - p0) * i + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * i2 +
+                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * i3);
+}
+
+const std::vector<Mark> kBends = {{{0, 0, 0}, 1, 2, 30},     {{12, 0.5f, 3}, 3, 1, 50},
+                                  {{19, 0.2f, 9}, 2, 2, 40}, {{25, 1, 20}, 4, 4, 70},
+                                  {{5, 0, 30}, 1, 3, 20},    {{-8, 0, 12}, 2, 1, 60}};
+
+void expectSamePoint(const AIPath::RoutePoint& a, const AIPath::RoutePoint& b, float d) {
+    ASSERT_EQ(a.Position, b.Position) << "at " << d;
+    ASSERT_EQ(a.Direction, b.Direction) << "at " << d;
+    ASSERT_EQ(a.OvertakeZoneLeft, b.OvertakeZoneLeft) << "at " << d;
+    ASSERT_EQ(a.OvertakeZoneRight, b.OvertakeZoneRight) << "at " << d;
+    ASSERT_EQ(a.SpeedLimit, b.SpeedLimit) << "at " << d;
+}
+
+}  // namespace
+
+// Inside each chord the point is the formula over that chord's four
+// control points, bit for bit, though the route works its terms out once.
+TEST_F(AIPathTest, PointsAreTheWholeFormulaOverTheChordsControlPoints) {
+    const size_t n = kBends.size();
+    for (bool looped : {true, false}) {
+        SCOPED_TRACE(looped ? "looped" : "open");
+        AIPath* path = makeRoute(world, kBends, looped, 150, looped ? "Loop" : "Open");
+        float start = 0;
+        const size_t chords = looped ? n : n - 1;
+        for (size_t k = 0; k < chords; ++k) {
+            const Vec3& p1 = kBends[k].position;
+            const Vec3& p2 = kBends[(k + 1) % n].position;
+            const float length = engine::vec::distance(p1, p2);
+            const Vec3& p0 =
+                looped ? kBends[(k + n - 1) % n].position : kBends[k == 0 ? 0 : k - 1].position;
+            const Vec3& p3 =
+                looped ? kBends[(k + 2) % n].position : kBends[std::min(k + 2, n - 1)].position;
+            for (float share : {0.1f, 0.37f, 0.5f, 0.83f}) {
+                const float d = start + share * length;
+                const float i = std::clamp((d - start) / (start + length - start), 0.0f, 1.0f);
+                ASSERT_EQ(positionAt(*path, d), wholeCatmullRom(p0, p1, p2, p3, i))
+                    << "chord " << k << " at " << d;
+            }
+            start += length;
+        }
+    }
+}
+
+// A caller's own chord memory only saves the search: a good one, one left
+// from far along the route, one that was never a chord, and one carried
+// along a walk forwards, backwards and over the lap all give the point the
+// search alone gives (a hint below zero never fits), as does the plain query.
+TEST_F(AIPathTest, AnyChordHintGivesThePlainQuerysPoint) {
+    for (bool looped : {true, false}) {
+        SCOPED_TRACE(looped ? "looped" : "open");
+        AIPath* path = makeRoute(world, kBends, looped, 150, looped ? "Loop" : "Open");
+        const float length = path->Length();
+        std::vector<float> dists;
+        for (float d = -3.0f; d < 2 * length + 3.0f; d += 0.61f) dists.push_back(d);
+        for (float d = 2 * length; d > -3.0f; d -= 2.9f) dists.push_back(d);
+        dists.push_back(length);
+        dists.push_back(0);
+        int walked = 0;
+        for (const float d : dists) {
+            int none = -7;
+            const AIPath::RoutePoint searched = path->GetRoutePoint(d, none);
+            const AIPath::RoutePoint plain = path->GetRoutePoint(d);
+            expectSamePoint(plain, searched, d);
+            for (int stale : {0, 1, 3, 5, 6, 7, 1000}) {
+                int hint = stale;
+                expectSamePoint(path->GetRoutePoint(d, hint), searched, d);
+            }
+            expectSamePoint(path->GetRoutePoint(d, walked), searched, d);
+            // The hint left behind is good for the same query again.
+            int again = walked;
+            expectSamePoint(path->GetRoutePoint(d, again), searched, d);
+            EXPECT_EQ(again, walked) << "at " << d;
+        }
+    }
+}
+
+// Markers that are not numbers leave the distances out of order; a hint
+// must not pick a chord the search would not.
+TEST_F(AIPathTest, ChordHintOnARouteWithMarkersThatAreNotNumbersChangesNothing) {
+    std::vector<Mark> marks = kBends;
+    marks[3].position = Vec3(std::nanf(""), 0, 0);
+    AIPath* path = makeRoute(world, marks, false);
+    for (float d = 0; d < 80; d += 1.3f) {
+        int none = -7;
+        const AIPath::RoutePoint plain = path->GetRoutePoint(d, none);
+        for (int stale : {0, 1, 2, 3, 4}) {
+            int hint = stale;
+            const AIPath::RoutePoint hinted = path->GetRoutePoint(d, hint);
+            // NaN never equals itself: compare the bits.
+            ASSERT_EQ(std::memcmp(&hinted.Position, &plain.Position, sizeof(Vec3)), 0) << d;
+            ASSERT_EQ(std::memcmp(&hinted.Direction, &plain.Direction, sizeof(Vec3)), 0) << d;
+        }
+    }
+}
+
+// The chords are worked out at creation; a waypoint list emptied or cut
+// short afterwards leaves the curve as it was and reads no waypoint that is
+// gone: the values fall to zero where a chord's end was cut off.
+TEST_F(AIPathTest, AWaypointListCutShortAfterCreationKeepsTheCurveAndDropsTheValues) {
+    AIPath* path = makeRoute(world, kBends, true);
+    std::vector<AIPath::RoutePoint> before;
+    for (float d = 0; d < path->Length(); d += 2.3f) before.push_back(path->GetRoutePoint(d));
+    path->Waypoints.resize(3);
+    size_t k = 0;
+    for (float d = 0; d < path->Length(); d += 2.3f, ++k) {
+        int hint = 0;
+        const AIPath::RoutePoint p = path->GetRoutePoint(d, hint);
+        ASSERT_EQ(p.Position, before[k].Position) << "at " << d;
+        ASSERT_EQ(p.Direction, before[k].Direction) << "at " << d;
+        // The first two chords still have both ends in the list.
+        const bool kept = d < engine::vec::distance(kBends[0].position, kBends[1].position) +
+                                  engine::vec::distance(kBends[1].position, kBends[2].position);
+        EXPECT_EQ(p.SpeedLimit, kept ? before[k].SpeedLimit : 0.0f) << "at " << d;
+        EXPECT_EQ(p.OvertakeZoneLeft, kept ? before[k].OvertakeZoneLeft : 0.0f) << "at " << d;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "vehicle_fixture.h"
 
+#include "kit/vehicle/object_ground_entity.h"
+
 #include <gtest/gtest.h>
 
 namespace vehicle_test {
@@ -90,6 +92,57 @@ TEST(Wheel, EmptyOrRepeatedSurfaceKeepsTheFriction) {
     EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.9f);
     w->SetCurrentGroundConfig(nullptr);
     EXPECT_FLOAT_EQ(w->WheelContact()->sidewaysFriction().stiffness, 0.35f);
+}
+
+// The wheel keeps the world's GroundDetection between steps: a surface
+// given to the touched ground later, one that takes over from a destroyed
+// one, and a GroundDetection that replaces a destroyed one are still what
+// the wheel takes.
+TEST(Wheel, SurfaceFollowsTheGroundAndAReplacedGroundDetection) {
+    Rig rig;
+    rig.addCar();
+    WheelProbe* w = rig.wheels[0];
+    rig.step(5);
+    ASSERT_NE(w->GetHit().collider, nullptr);
+    GameObject& ground = w->GetHit().collider->gameObject();
+    GroundDetection* first = GroundDetection::Instance(rig.world);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(w->CurrentGroundConfig(), &first->DefaultGroundConfig);
+
+    auto* gravel = ground.addComponent<ObjectGroundEntity>();
+    gravel->GroundConfig.Caption = "Gravel";
+    gravel->GroundConfig.WheelStiffness = 0.6f;
+    // Found once the ground's empty answer is searched again.
+    rig.step(static_cast<int>(GroundDetection::kNoEntityRecheckSeconds / Time::kFixedDeltaTime) +
+             2);
+    EXPECT_EQ(GroundDetection::GetGroundEntity(&ground), gravel);
+    EXPECT_EQ(w->CurrentGroundConfig(), &gravel->GroundConfig);
+    EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.6f);
+    // With the first surface gone, the ground's other one.
+    auto* mud = ground.addComponent<ObjectGroundEntity>();
+    mud->GroundConfig.Caption = "Mud";
+    mud->GroundConfig.WheelStiffness = 0.3f;
+    rig.step(1);
+    EXPECT_EQ(w->CurrentGroundConfig(), &gravel->GroundConfig);
+    rig.world.destroy(gravel);
+    rig.step(2);
+    EXPECT_EQ(w->CurrentGroundConfig(), &mud->GroundConfig);
+    EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.3f);
+
+    // A new GroundDetection in place of the first: its own cache and default.
+    rig.world.destroyImmediate(&first->gameObject());
+    auto* second = rig.world.createObject("GroundDetection2")->addComponent<GroundDetection>();
+    second->DefaultGroundConfig.Caption = "Sand";
+    second->DefaultGroundConfig.WheelStiffness = 0.45f;
+    ASSERT_EQ(GroundDetection::Instance(rig.world), second);
+    rig.world.destroy(mud);
+    rig.step(2);
+    EXPECT_EQ(w->CurrentGroundConfig(), &second->DefaultGroundConfig);
+    EXPECT_FLOAT_EQ(w->WheelContact()->sidewaysFriction().stiffness, 0.45f);
+    // Airborne, the same default.
+    rig.car->transform().setPosition(Vec3(0, 30, 0));
+    rig.step(2);
+    EXPECT_EQ(w->CurrentGroundConfig(), &second->DefaultGroundConfig);
 }
 
 TEST(Wheel, VisualDamageAccumulatesAndDeathDropsTheWheel) {
