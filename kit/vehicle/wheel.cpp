@@ -72,9 +72,16 @@ IGroundEntity* Wheel::GroundEntityOf(engine::GameObject& go) const {
 }
 
 void Wheel::SetCurrentGroundConfig(const GroundConfig* config) {
-    if (config == currentGroundConfig_) return;
+    // The same surface again keeps the friction as it is. A surface at the
+    // address of a destroyed one is not the same surface: its values decide.
+    if (config == currentGroundConfig_ &&
+        (!config || (config->WheelStiffness == appliedStiffness_ &&
+                     config->RollingResistanceScale == appliedRollingScale_)))
+        return;
     currentGroundConfig_ = config;
     if (!config) return;
+    appliedStiffness_ = config->WheelStiffness;
+    appliedRollingScale_ = config->RollingResistanceScale;
     engine::WheelCollider* c = wheelContact_.get();
     if (!c) return;
     engine::WheelFrictionCurve forward = c->forwardFriction();

@@ -89,6 +89,8 @@ protected:
     engine::Vec3 hitPoint_{0, 0, 0};
     engine::Vec3 localPositionOnAwake_{0, 0, 0};
     const GroundConfig* currentGroundConfig_ = nullptr;
+    float appliedStiffness_ = 0;     ///< the current surface's, as last applied
+    float appliedRollingScale_ = 0;  ///< likewise
     std::vector<engine::Ref<engine::Transform>> viewChilds_;
     engine::Ref<engine::WheelCollider> wheelContact_;
     engine::Vec3 position_{0, 0, 0};

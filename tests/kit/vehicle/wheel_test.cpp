@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace vehicle_test {
 namespace {
 
@@ -92,6 +94,27 @@ TEST(Wheel, EmptyOrRepeatedSurfaceKeepsTheFriction) {
     EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.9f);
     w->SetCurrentGroundConfig(nullptr);
     EXPECT_FLOAT_EQ(w->WheelContact()->sidewaysFriction().stiffness, 0.35f);
+}
+
+// A surface made where a destroyed one stood has the same address; the
+// wheel still takes its friction.
+TEST(Wheel, ANewSurfaceAtAGoneSurfacesAddressIsApplied) {
+    Rig rig;
+    rig.addCar();
+    WheelProbe* w = rig.wheels[0];
+    std::optional<GroundConfig> surface;
+    surface.emplace();
+    surface->WheelStiffness = 0.35f;
+    surface->RollingResistanceScale = 2.0f;
+    w->SetCurrentGroundConfig(&*surface);
+    surface.reset();
+    surface.emplace();
+    surface->WheelStiffness = 0.8f;
+    surface->RollingResistanceScale = 1.5f;
+    w->SetCurrentGroundConfig(&*surface);
+    EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.8f);
+    EXPECT_FLOAT_EQ(w->WheelContact()->sidewaysFriction().stiffness, 0.8f);
+    EXPECT_FLOAT_EQ(w->WheelContact()->surfaceRollingFactor(), 1.5f);
 }
 
 // The wheel keeps the world's GroundDetection between steps: a surface
