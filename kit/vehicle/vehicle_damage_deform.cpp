@@ -12,6 +12,8 @@
 #include "kit/vehicle/vehicle_damage_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Torvek {
 
@@ -43,6 +45,40 @@ void bindCollider(engine::Collider& c, const engine::Mesh& mesh) {
         m->setMesh(mesh.positions, mesh.indices);
     else if (auto* h = dynamic_cast<engine::ConvexMeshCollider*>(&c))
         h->setPoints(mesh.positions);
+}
+
+// The exact box of verts[from, to). A vertex that is not a number makes the
+// box everything, so a dent never skips it (and does to it what it did).
+engine::Aabb blockBox(const std::vector<engine::Vec3>& verts, size_t from, size_t to) {
+    engine::Aabb box;
+    for (size_t i = from; i < to; ++i) {
+        const engine::Vec3& v = verts[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            const float inf = std::numeric_limits<float>::infinity();
+            return {engine::Vec3(-inf), engine::Vec3(inf)};
+        }
+        box.grow(v);
+    }
+    return box;
+}
+
+void boxBlocks(DamageMeshData& rec) {
+    const size_t n = rec.Verts.size();
+    rec.Blocks.resize((n + kDentBlock - 1) / kDentBlock);
+    for (size_t b = 0; b < rec.Blocks.size(); ++b)
+        rec.Blocks[b] = blockBox(rec.Verts, b * kDentBlock, std::min(n, (b + 1) * kDentBlock));
+}
+
+// The squared distance from p to the box, worked out as a vertex's is in a
+// dent (the same float steps, in the same order). Each step rounds
+// monotonically, so no vertex inside the box can come out nearer than this:
+// a block whose distance is at or past the radius holds nothing the dent
+// moves.
+float blockDistance2(const engine::Aabb& box, const engine::Vec3& p) {
+    const engine::Vec3 d(std::max(std::max(box.min.x - p.x, p.x - box.max.x), 0.0f),
+                         std::max(std::max(box.min.y - p.y, p.y - box.max.y), 0.0f),
+                         std::max(std::max(box.min.z - p.z, p.z - box.max.z), 0.0f));
+    return glm::dot(d, d);
 }
 
 void updateCollider(engine::Collider& c, const std::vector<engine::Vec3>& verts) {
@@ -81,6 +117,7 @@ void VehicleDamageController::FindDamageableMeshes() {
         rec.Verts = own->mesh().positions;
         rec.RestVerts = rec.Verts;
         rec.Region.Bind(own->mesh());
+        boxBlocks(rec);
         if (engine::Collider* c = meshColliderOn(r->gameObject());
             c && !listed(IgnoreDeformColliders, c)) {
             bindCollider(*c, own->mesh());
@@ -110,6 +147,7 @@ void VehicleDamageController::FindDamageableMeshes() {
         rec.Verts = *verts;
         rec.RestVerts = rec.Verts;
         rec.Region.Bind(own->mesh());
+        boxBlocks(rec);
         ownMeshes_.push_back(std::move(own));
         damageableMeshes_.push_back(std::move(rec));
     }
@@ -146,18 +184,27 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
         const engine::Vec3 g = t->inverseTransformDirection(force) * s;
         engine::Vec3* verts = rec.Verts.data();
         const size_t count = rec.Verts.size();
-        for (size_t i = 0; i < count; ++i) {
-            engine::Vec3& v = verts[i];
-            const engine::Vec3 d = v - p;
-            const float d2 = glm::dot(d, d);
-            if (d2 >= radius2) continue;
-            float w = DamageDistanceCurve(d2 / radius2) * DeformMultiplier;
-            if (UseNoise)
-                w *= engine::noise::perlin(float(NoiseSize) * v.x, float(NoiseSize) * v.y) +
-                     kNoiseOffset;
-            v += g * w;
+        if (rec.Blocks.size() * kDentBlock < count) boxBlocks(rec);
+        for (size_t b = 0; b * kDentBlock < count; ++b) {
+            if (blockDistance2(rec.Blocks[b], p) >= radius2) continue;
+            const size_t from = b * kDentBlock, to = std::min(count, from + kDentBlock);
+            bool moved = false;
+            for (size_t i = from; i < to; ++i) {
+                engine::Vec3& v = verts[i];
+                const engine::Vec3 d = v - p;
+                const float d2 = glm::dot(d, d);
+                if (d2 >= radius2) continue;
+                float w = DamageDistanceCurve(d2 / radius2) * DeformMultiplier;
+                if (UseNoise)
+                    w *= engine::noise::perlin(float(NoiseSize) * v.x, float(NoiseSize) * v.y) +
+                         kNoiseOffset;
+                v += g * w;
+                moved = true;
+                rec.Region.Touch(static_cast<uint32_t>(i));
+            }
+            if (!moved) continue;
             rec.Damaged = true;
-            rec.Region.Touch(static_cast<uint32_t>(i));
+            rec.Blocks[b] = blockBox(rec.Verts, from, to);
         }
     }
 }
