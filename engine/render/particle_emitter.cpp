@@ -86,6 +86,8 @@ void ParticleEmitter::emit(const Vec3& position, const Vec3& velocity, float siz
 
 void ParticleEmitter::simulate(float dt) {
     ensureStore();
+    // Most emitters are idle most of the time: nothing alive, nothing owed.
+    if (count_ == 0 && !(playing_ && rate > 0.0f)) return;
     if (dt > 0.0f) {
         const Vec3 fall{0.0f, -kGravity * gravity * dt, 0.0f};
         const float keep = std::max(0.0f, 1.0f - drag * dt);

@@ -264,13 +264,12 @@ engine::ParticleEmitter* VehicleVFX::GroundEmitter(const engine::GameObject* pro
     return e;
 }
 
-void VehicleVFX::EmitTyreParticles(const Wheel& wheel, float draw, Seen& seen) {
+void VehicleVFX::EmitTyreParticles(const Wheel& wheel, bool slipping, float draw, Seen& seen) {
     const GroundConfig* g = wheel.CurrentGroundConfig();
     if (wheel.IsDead() || !g) return;
     // Asked once a frame, at the first wheel that needs it, as before.
     if (seen == Seen::Unknown) seen = vehicle_->VehicleIsVisible() ? Seen::Yes : Seen::No;
     if (seen == Seen::No) return;
-    const bool slipping = wheel.HasForwardSlip() || wheel.HasSideSlip();
     engine::ParticleEmitter* e =
         GroundEmitter(slipping ? g->SlipParticles.object.get() : g->IdleParticles.object.get());
     if (!e) return;
@@ -322,8 +321,8 @@ void VehicleVFX::onFrame() {
             UpdateTrail(i, nullptr, false);
             continue;
         }
-        EmitTyreParticles(*wheel, draw, seen);
         const bool slipping = wheel->HasForwardSlip() || wheel->HasSideSlip();
+        EmitTyreParticles(*wheel, slipping, draw, seen);
         UpdateTrail(i, wheel,
                     slipping && !wheel->IsDead() && !wheel->StopEmitFX && wheel->IsGrounded());
     }

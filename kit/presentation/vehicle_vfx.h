@@ -114,7 +114,7 @@ private:
     };
 
     enum class Seen { Unknown, No, Yes };  ///< the vehicle's visibility this frame
-    void EmitTyreParticles(const Wheel& wheel, float draw, Seen& seen);
+    void EmitTyreParticles(const Wheel& wheel, bool slipping, float draw, Seen& seen);
     void UpdateTrail(int wheelIndex, const Wheel* wheel, bool draw);
     engine::TrailRenderer* GetTrail(const engine::Vec3& position);
     engine::TrailRenderer* MakeTrail();
