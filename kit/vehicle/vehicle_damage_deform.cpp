@@ -47,26 +47,21 @@ void bindCollider(engine::Collider& c, const engine::Mesh& mesh) {
         h->setPoints(mesh.positions);
 }
 
-// The exact box of verts[from, to). A vertex that is not a number makes the
-// box everything, so a dent never skips it (and does to it what it did).
-engine::Aabb blockBox(const std::vector<engine::Vec3>& verts, size_t from, size_t to) {
-    engine::Aabb box;
-    for (size_t i = from; i < to; ++i) {
-        const engine::Vec3& v = verts[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-            const float inf = std::numeric_limits<float>::infinity();
-            return {engine::Vec3(-inf), engine::Vec3(inf)};
-        }
+// Grows a block's box to hold v. A vertex that is not a number makes the box
+// everything, so a dent never skips it (and does to it what it did).
+void keepInside(engine::Aabb& box, const engine::Vec3& v) {
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) {
         box.grow(v);
+        return;
     }
-    return box;
+    const float inf = std::numeric_limits<float>::infinity();
+    box = {engine::Vec3(-inf), engine::Vec3(inf)};
 }
 
 void boxBlocks(DamageMeshData& rec) {
     const size_t n = rec.Verts.size();
-    rec.Blocks.resize((n + kDentBlock - 1) / kDentBlock);
-    for (size_t b = 0; b < rec.Blocks.size(); ++b)
-        rec.Blocks[b] = blockBox(rec.Verts, b * kDentBlock, std::min(n, (b + 1) * kDentBlock));
+    rec.Blocks.assign((n + kDentBlock - 1) / kDentBlock, engine::Aabb{});
+    for (size_t i = 0; i < n; ++i) keepInside(rec.Blocks[i / kDentBlock], rec.Verts[i]);
 }
 
 // The squared distance from p to the box, worked out as a vertex's is in a
@@ -185,11 +180,11 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
         engine::Vec3* verts = rec.Verts.data();
         const size_t count = rec.Verts.size();
         if (rec.Blocks.size() * kDentBlock < count) boxBlocks(rec);
-        for (size_t b = 0; b * kDentBlock < count; ++b) {
-            if (blockDistance2(rec.Blocks[b], p) >= radius2) continue;
-            const size_t from = b * kDentBlock, to = std::min(count, from + kDentBlock);
-            bool moved = false;
-            for (size_t i = from; i < to; ++i) {
+        for (size_t block = 0; block * kDentBlock < count; ++block) {
+            engine::Aabb& box = rec.Blocks[block];
+            if (blockDistance2(box, p) >= radius2) continue;
+            const size_t to = std::min(count, (block + 1) * kDentBlock);
+            for (size_t i = block * kDentBlock; i < to; ++i) {
                 engine::Vec3& v = verts[i];
                 const engine::Vec3 d = v - p;
                 const float d2 = glm::dot(d, d);
@@ -199,12 +194,10 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
                     w *= engine::noise::perlin(float(NoiseSize) * v.x, float(NoiseSize) * v.y) +
                          kNoiseOffset;
                 v += g * w;
-                moved = true;
+                keepInside(box, v);  // the box only grows, so it holds where v was too
+                rec.Damaged = true;
                 rec.Region.Touch(static_cast<uint32_t>(i));
             }
-            if (!moved) continue;
-            rec.Damaged = true;
-            rec.Blocks[b] = blockBox(rec.Verts, from, to);
         }
     }
 }
