@@ -92,6 +92,7 @@ SourceId AudioSystem::createSource() {
     slot.state = SourceState{};
     slot.alive = true;
     slot.dirty = false;
+    slotsEnd_ = std::max(slotsEnd_, index + 1);
     return {index, slot.generation};
 }
 
@@ -108,6 +109,7 @@ void AudioSystem::release(std::uint32_t index) {
     slot.alive = false;
     ++slot.generation;
     freeSlots_.push_back(index);
+    while (slotsEnd_ > 0 && !slots_[slotsEnd_ - 1].alive) --slotsEnd_;
 }
 
 bool AudioSystem::alive(SourceId id) const {
@@ -224,6 +226,7 @@ void AudioSystem::stopOneShot(std::size_t index) {
     if (voice.owner < slots_.size()) --slots_[voice.owner].state.oneShotsActive;
     voice.clip.reset();
     voice.owner = SourceId::kNone;
+    --oneShotVoicesSounding_;
 }
 
 void AudioSystem::playOneShot(SourceId id, const std::shared_ptr<const AudioClip>& clip,
@@ -254,6 +257,7 @@ void AudioSystem::playOneShot(SourceId id, const std::shared_ptr<const AudioClip
     voice.time = 0.0f;
     voice.order = ++oneShotOrder_;
     ++state.oneShotsActive;
+    ++oneShotVoicesSounding_;
     backend_->start(oneShotVoiceNumber(chosen), oneShotParams(voice), 0.0f);
 }
 
@@ -301,9 +305,7 @@ const SourceState* AudioSystem::state(SourceId id) const {
 }
 
 int AudioSystem::oneShotsActive() const {
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [](const auto& v) {
-        return v.owner != SourceId::kNone;
-    }));
+    return oneShotVoicesSounding_;
 }
 
 VoiceParams AudioSystem::mainParams(const Slot& slot) const {
@@ -333,13 +335,15 @@ void AudioSystem::update(float deltaSeconds) {
     if (listenerMoved_) backend_->setListener(listener_);
 
     // Sources partly 2D sit at a point relative to the listener, so they
-    // need re-placing whenever the listener moves.
-    const auto needsPush = [this](const Slot& slot) {
+    // need re-placing whenever the listener moves. Silent, there is no one
+    // to push settings to; the clocks below still move as a device's would.
+    const bool heard = !backend_->silent();
+    const auto needsPush = [this, heard](const Slot& slot) {
         const float blend = slot.state.spatialBlend;
-        return slot.dirty || (listenerMoved_ && blend > 0.0f && blend < 1.0f);
+        return heard && (slot.dirty || (listenerMoved_ && blend > 0.0f && blend < 1.0f));
     };
 
-    for (std::size_t i = 0; i < oneShots_.size(); ++i) {
+    for (std::size_t i = 0; oneShotVoicesSounding_ > 0 && i < oneShots_.size(); ++i) {
         OneShotVoice& voice = oneShots_[i];
         if (voice.owner == SourceId::kNone) continue;
         const VoiceParams params = oneShotParams(voice);
@@ -348,7 +352,9 @@ void AudioSystem::update(float deltaSeconds) {
         if (!backend_->advance(number, params, deltaSeconds, voice.time)) stopOneShot(i);
     }
 
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    // Sources are handed out from the low end of the pool: the tail past the
+    // last one in use is not walked.
+    for (std::uint32_t i = 0; i < slotsEnd_; ++i) {
         Slot& slot = slots_[i];
         if (!slot.alive) continue;
         SourceState& s = slot.state;

@@ -124,6 +124,8 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<OneShotVoice> oneShots_;
+    int oneShotVoicesSounding_ = 0;  ///< one-shot voices with an owner
+    std::uint32_t slotsEnd_ = 0;     ///< one past the highest slot in use
     std::uint64_t oneShotOrder_ = 0;
     ListenerState listener_;
     bool listenerMoved_ = true;

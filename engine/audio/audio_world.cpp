@@ -107,6 +107,7 @@ int AudioWorld::pointPlaysSounding() const {
 
 void AudioWorld::addSource(AudioSource& source) {
     sources_.push_back(&source);
+    membersAdded_ = true;
 }
 
 void AudioWorld::removeSource(AudioSource& source) {
@@ -115,6 +116,7 @@ void AudioWorld::removeSource(AudioSource& source) {
 
 void AudioWorld::addListener(AudioListener& listener) {
     listeners_.push_back(&listener);
+    membersAdded_ = true;
     listener.wasActive_ = listener.isActiveAndEnabled();
     if (listener.wasActive_) listener.activation_ = ++activationCounter_;
 }
@@ -135,6 +137,13 @@ void AudioWorld::prunePointPlays() {
 }
 
 void AudioWorld::followActivity() {
+    // Activity only changes with the world's liveness count, and a source or
+    // listener added since the last look may not be followed yet: otherwise
+    // every entry is as last seen.
+    const std::uint64_t liveness = world_ ? world_->livenessChanges() : 0;
+    if (world_ && !membersAdded_ && liveness == followedLiveness_) return;
+    followedLiveness_ = liveness;
+    membersAdded_ = false;
     for (AudioSource* s : sources_) {
         const bool active = s->isActiveAndEnabled();
         if (active == s->wasActive_) continue;
@@ -186,6 +195,7 @@ void AudioWorld::placeListener() {
 }
 
 void AudioWorld::endFrame(World& world) {
+    world_ = &world;
     followActivity();
     // Nothing is heard on the silent back-end: sources are placed when read.
     if (!system_->silent()) placeSources();

@@ -85,6 +85,9 @@ private:
     std::vector<AudioListener*> listeners_;
     std::vector<SourceId> pointPlays_;
     std::uint64_t activationCounter_ = 0;
+    const World* world_ = nullptr;        ///< set by the first frame
+    std::uint64_t followedLiveness_ = 0;  ///< the world's liveness count at the last follow
+    bool membersAdded_ = true;            ///< sources or listeners added since then
 };
 
 }  // namespace engine

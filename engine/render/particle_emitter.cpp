@@ -86,6 +86,8 @@ void ParticleEmitter::emit(const Vec3& position, const Vec3& velocity, float siz
 
 void ParticleEmitter::simulate(float dt) {
     ensureStore();
+    // Most emitters are idle most of the time: nothing alive, nothing owed.
+    if (count_ == 0 && !(playing_ && rate > 0.0f)) return;
     if (dt > 0.0f) {
         const Vec3 fall{0.0f, -kGravity * gravity * dt, 0.0f};
         const float keep = std::max(0.0f, 1.0f - drag * dt);
@@ -107,6 +109,11 @@ void ParticleEmitter::simulate(float dt) {
             emit(n);
         }
     }
+}
+
+ParticleBatch ParticleEmitter::batch() const {
+    // Only a drawn frame looks at the particles' looks, so they are worked
+    // out here and not on every step of a run no one watches.
     for (int i = 0; i < count_; ++i) {
         const Live& p = live_[static_cast<size_t>(i)];
         const float k = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
@@ -119,9 +126,6 @@ void ParticleEmitter::simulate(float dt) {
                    p.color.a * (1.0f - k) + endColor.a * k};
         d.rotation = p.age * 0.7f + static_cast<float>(i);
     }
-}
-
-ParticleBatch ParticleEmitter::batch() const {
     ParticleBatch b;
     b.particles = std::span<const Particle>(drawn_.data(), static_cast<size_t>(count_));
     b.blend = additive ? BlendMode::Additive : BlendMode::Alpha;

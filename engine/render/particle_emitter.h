@@ -53,7 +53,8 @@ public:
     int capacity() const { return static_cast<int>(live_.size()); }
     /// Advances by dt seconds (the frame hook does this with the game's delta time).
     void simulate(float dt);
-    /// The live particles for the renderer; valid until the next simulate.
+    /// The live particles as drawn (size and colour over each lifetime), for
+    /// the renderer; valid until the emitter next changes.
     ParticleBatch batch() const;
 
     void onCreated() override;
@@ -72,7 +73,7 @@ private:
     void ensureStore();
 
     std::vector<Live> live_;
-    std::vector<Particle> drawn_;
+    mutable std::vector<Particle> drawn_;  ///< filled by batch(), the only reader
     int count_ = 0;
     float pending_ = 0.0f;  ///< fraction of a particle owed by the rate
     bool playing_ = false;

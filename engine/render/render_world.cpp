@@ -128,6 +128,13 @@ Camera* RenderWorld::drawingCamera() const {
     return best;
 }
 
+bool RenderWorld::anyCameraOn() const {
+    return std::any_of(cameras_.begin(), cameras_.end(), [](const Ref<Camera>& c) {
+        const Camera* cam = c.get();
+        return cam && cam->isActiveAndEnabled();
+    });
+}
+
 void RenderWorld::prune() {
     // Only a destruction makes an entry dead, and every destruction counts
     // as a liveness change: a quiet world has nothing to drop.

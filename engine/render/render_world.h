@@ -65,6 +65,9 @@ public:
     /// with the highest depth; null when no camera is enabled.
     Camera* mainCamera() const;
     Camera* drawingCamera() const;
+    /// An enabled camera exists: something may be looked at. Without one
+    /// (a headless run) effects can skip making what no one would see.
+    bool anyCameraOn() const;
     /// The first enabled scene environment's, or the defaults without one.
     const Environment& environment() const;
 

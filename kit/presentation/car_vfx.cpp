@@ -44,6 +44,10 @@ void CarVFX::onFrame() {
     VehicleVFX::onFrame();
     CarController* car = car_.get();
     if (!setUpOk_ || !car) return;
+    // Puffs and flames live a second or so: a camera that comes on later
+    // sees new ones at once, so with no one to see them none are made.
+    mayBeSeen_ = MayBeSeen();
+    if (!mayBeSeen_) return;
     if (!ExhaustParticles.empty() && car->EngineLoad() >= kExhaustLoad)
         for (const auto& e : ExhaustParticles)
             if (auto* p = e.get()) p->emit(1);
@@ -53,7 +57,9 @@ void CarVFX::onFrame() {
 }
 
 void CarVFX::OnBackFire() {
-    if (!isActiveAndEnabled()) return;
+    // Fired inside a physics step: the frame's answer is used, so the car's
+    // visibility is asked at frame times only, as before.
+    if (!isActiveAndEnabled() || !mayBeSeen_) return;
     for (const auto& e : BackFireParticles)
         if (auto* p = e.get()) p->emit(1);
 }

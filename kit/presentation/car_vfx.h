@@ -38,6 +38,7 @@ public:
 private:
     engine::Ref<CarController> car_;
     engine::Subscription healthSub_, backFireSub_;
+    bool mayBeSeen_ = true;  ///< MayBeSeen at the last frame
 };
 
 }  // namespace Torvek

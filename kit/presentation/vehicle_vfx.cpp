@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/particle_emitter.h"
+#include "engine/render/render_world.h"
 #include "engine/render/trail_renderer.h"
 #include "kit/core/extensions.h"
 #include "kit/vehicle/ground_config.h"
@@ -44,6 +45,15 @@ void VehicleVFX::CollissionParticles::reflect(engine::Reflector& r) {
     r("Particles", Particles)("CollisionLayer", CollisionLayer);
     r("MinMagnitudeCollision", MinMagnitudeCollision)("MaxMagnitudeCollision",
                                                       MaxMagnitudeCollision);
+}
+
+bool VehicleVFX::MayBeSeen() {
+    // The world keeps its render system once it has one.
+    if (!render_)
+        if (const engine::World* w = world()) render_ = w->system<engine::RenderWorld>();
+    if (render_ && render_->anyCameraOn()) return true;
+    VehicleController* v = vehicle_.get();
+    return v && v->VehicleIsVisible();
 }
 
 engine::Transform* VehicleVFX::ParentForEffects() const {
@@ -254,10 +264,12 @@ engine::ParticleEmitter* VehicleVFX::GroundEmitter(const engine::GameObject* pro
     return e;
 }
 
-void VehicleVFX::EmitTyreParticles(const Wheel& wheel, float draw) {
+void VehicleVFX::EmitTyreParticles(const Wheel& wheel, bool slipping, float draw, Seen& seen) {
     const GroundConfig* g = wheel.CurrentGroundConfig();
-    if (wheel.IsDead() || !g || !vehicle_->VehicleIsVisible()) return;
-    const bool slipping = wheel.HasForwardSlip() || wheel.HasSideSlip();
+    if (wheel.IsDead() || !g) return;
+    // Asked once a frame, at the first wheel that needs it, as before.
+    if (seen == Seen::Unknown) seen = vehicle_->VehicleIsVisible() ? Seen::Yes : Seen::No;
+    if (seen == Seen::No) return;
     engine::ParticleEmitter* e =
         GroundEmitter(slipping ? g->SlipParticles.object.get() : g->IdleParticles.object.get());
     if (!e) return;
@@ -300,6 +312,7 @@ void VehicleVFX::onFrame() {
     if (parkPending_) ParkPool();
     ReturnFadedTrails();
     const float draw = random_->value();
+    Seen seen = Seen::Unknown;
     const auto& wheels = vehicle_->Wheels;
     const int n = static_cast<int>(std::min<size_t>(wheels.size(), kMaxWheels));
     for (int i = 0; i < n; ++i) {
@@ -308,8 +321,8 @@ void VehicleVFX::onFrame() {
             UpdateTrail(i, nullptr, false);
             continue;
         }
-        EmitTyreParticles(*wheel, draw);
         const bool slipping = wheel->HasForwardSlip() || wheel->HasSideSlip();
+        EmitTyreParticles(*wheel, slipping, draw, seen);
         UpdateTrail(i, wheel,
                     slipping && !wheel->IsDead() && !wheel->StopEmitFX && wheel->IsGrounded());
     }

@@ -33,6 +33,7 @@
 namespace engine {
 class GameObject;
 class ParticleEmitter;
+class RenderWorld;
 class TrailRenderer;
 class Transform;
 struct Collision;
@@ -96,6 +97,10 @@ public:
     void reflect(engine::Reflector& r) override;
 
 protected:
+    /// A camera is on, or the car counts as seen: with neither (a headless
+    /// run) no one can see the effects, so they are not made.
+    bool MayBeSeen();
+
     bool setUpOk_ = false;
 
 private:
@@ -108,7 +113,8 @@ private:
         engine::Ref<engine::ParticleEmitter> Live;
     };
 
-    void EmitTyreParticles(const Wheel& wheel, float draw);
+    enum class Seen { Unknown, No, Yes };  ///< the vehicle's visibility this frame
+    void EmitTyreParticles(const Wheel& wheel, bool slipping, float draw, Seen& seen);
     void UpdateTrail(int wheelIndex, const Wheel* wheel, bool draw);
     engine::TrailRenderer* GetTrail(const engine::Vec3& position);
     engine::TrailRenderer* MakeTrail();
@@ -135,6 +141,7 @@ private:
     engine::Subscription resetSub_, collisionSub_, staySub_;
     engine::Random ownRandom_;
     engine::Random* random_ = &ownRandom_;
+    const engine::RenderWorld* render_ = nullptr;  ///< the world's, once it has one
 };
 
 }  // namespace Torvek

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/render/aabb.h"
 #include "kit/vehicle/dent_region.h"
 
 #include <vector>
@@ -16,6 +17,9 @@ class Transform;
 
 namespace Torvek {
 
+/// Vertices per box of DamageMeshData::Blocks.
+inline constexpr size_t kDentBlock = 32;
+
 struct DamageMeshData {
     engine::Ref<engine::Transform> Transform;
     engine::Ref<engine::Collider>
@@ -25,6 +29,9 @@ struct DamageMeshData {
     engine::Ref<engine::MeshAsset> Mesh;  ///< owned by this car's damage controller
     std::vector<engine::Vec3> RestVerts;  ///< m, the vertices before any dent
     DentRegion Region;                    ///< what the dents moved since the last write-back
+    /// m, a box around each run of kDentBlock vertices of Verts (mesh space),
+    /// so a dent skips the runs it cannot reach.
+    std::vector<engine::Aabb> Blocks;
 };
 
 }  // namespace Torvek

@@ -12,6 +12,8 @@
 #include "kit/vehicle/vehicle_damage_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Torvek {
 
@@ -43,6 +45,35 @@ void bindCollider(engine::Collider& c, const engine::Mesh& mesh) {
         m->setMesh(mesh.positions, mesh.indices);
     else if (auto* h = dynamic_cast<engine::ConvexMeshCollider*>(&c))
         h->setPoints(mesh.positions);
+}
+
+// Grows a block's box to hold v. A vertex that is not a number makes the box
+// everything, so a dent never skips it (and does to it what it did).
+void keepInside(engine::Aabb& box, const engine::Vec3& v) {
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) {
+        box.grow(v);
+        return;
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    box = {engine::Vec3(-inf), engine::Vec3(inf)};
+}
+
+void boxBlocks(DamageMeshData& rec) {
+    const size_t n = rec.Verts.size();
+    rec.Blocks.assign((n + kDentBlock - 1) / kDentBlock, engine::Aabb{});
+    for (size_t i = 0; i < n; ++i) keepInside(rec.Blocks[i / kDentBlock], rec.Verts[i]);
+}
+
+// The squared distance from p to the box, worked out as a vertex's is in a
+// dent (the same float steps, in the same order). Each step rounds
+// monotonically, so no vertex inside the box can come out nearer than this:
+// a block whose distance is at or past the radius holds nothing the dent
+// moves.
+float blockDistance2(const engine::Aabb& box, const engine::Vec3& p) {
+    const engine::Vec3 d(std::max(std::max(box.min.x - p.x, p.x - box.max.x), 0.0f),
+                         std::max(std::max(box.min.y - p.y, p.y - box.max.y), 0.0f),
+                         std::max(std::max(box.min.z - p.z, p.z - box.max.z), 0.0f));
+    return glm::dot(d, d);
 }
 
 void updateCollider(engine::Collider& c, const std::vector<engine::Vec3>& verts) {
@@ -81,6 +112,7 @@ void VehicleDamageController::FindDamageableMeshes() {
         rec.Verts = own->mesh().positions;
         rec.RestVerts = rec.Verts;
         rec.Region.Bind(own->mesh());
+        boxBlocks(rec);
         if (engine::Collider* c = meshColliderOn(r->gameObject());
             c && !listed(IgnoreDeformColliders, c)) {
             bindCollider(*c, own->mesh());
@@ -110,6 +142,7 @@ void VehicleDamageController::FindDamageableMeshes() {
         rec.Verts = *verts;
         rec.RestVerts = rec.Verts;
         rec.Region.Bind(own->mesh());
+        boxBlocks(rec);
         ownMeshes_.push_back(std::move(own));
         damageableMeshes_.push_back(std::move(rec));
     }
@@ -146,18 +179,25 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
         const engine::Vec3 g = t->inverseTransformDirection(force) * s;
         engine::Vec3* verts = rec.Verts.data();
         const size_t count = rec.Verts.size();
-        for (size_t i = 0; i < count; ++i) {
-            engine::Vec3& v = verts[i];
-            const engine::Vec3 d = v - p;
-            const float d2 = glm::dot(d, d);
-            if (d2 >= radius2) continue;
-            float w = DamageDistanceCurve(d2 / radius2) * DeformMultiplier;
-            if (UseNoise)
-                w *= engine::noise::perlin(float(NoiseSize) * v.x, float(NoiseSize) * v.y) +
-                     kNoiseOffset;
-            v += g * w;
-            rec.Damaged = true;
-            rec.Region.Touch(static_cast<uint32_t>(i));
+        if (rec.Blocks.size() * kDentBlock < count) boxBlocks(rec);
+        for (size_t block = 0; block * kDentBlock < count; ++block) {
+            engine::Aabb& box = rec.Blocks[block];
+            if (blockDistance2(box, p) >= radius2) continue;
+            const size_t to = std::min(count, (block + 1) * kDentBlock);
+            for (size_t i = block * kDentBlock; i < to; ++i) {
+                engine::Vec3& v = verts[i];
+                const engine::Vec3 d = v - p;
+                const float d2 = glm::dot(d, d);
+                if (d2 >= radius2) continue;
+                float w = DamageDistanceCurve(d2 / radius2) * DeformMultiplier;
+                if (UseNoise)
+                    w *= engine::noise::perlin(float(NoiseSize) * v.x, float(NoiseSize) * v.y) +
+                         kNoiseOffset;
+                v += g * w;
+                keepInside(box, v);  // the box only grows, so it holds where v was too
+                rec.Damaged = true;
+                rec.Region.Touch(static_cast<uint32_t>(i));
+            }
         }
     }
 }

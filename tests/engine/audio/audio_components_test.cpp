@@ -180,6 +180,29 @@ TEST_F(AudioComponents, DisablingStopsAndEnablingPlaysAgainWhenItPlaysOnCreation
     EXPECT_FALSE(s->isPlaying());
 }
 
+TEST_F(AudioComponents, ActivityChangedAfterQuietFramesIsStillFollowed) {
+    GameObject* car = world.createObject("Car");
+    GameObject* engineObject = world.createObject("Engine", &car->transform());
+    AudioSource* engine = sourceOn(engineObject, second.get(), true, true);
+    for (int i = 0; i < 3; ++i) world.frame(kDt);
+    EXPECT_TRUE(engine->isPlaying());
+    // Hiding the parent switches the child's source off with it.
+    car->setActive(false);
+    world.frame(kDt);
+    EXPECT_FALSE(engine->isPlaying());
+    for (int i = 0; i < 3; ++i) world.frame(kDt);
+    EXPECT_FALSE(engine->isPlaying());
+    car->setActive(true);
+    world.frame(kDt);
+    EXPECT_TRUE(engine->isPlaying());
+    // A source made on the running world is followed from its first frame.
+    AudioSource* horn = sourceOn(world.createObject("Horn"), half.get(), true, true);
+    horn->setEnabled(false);
+    world.frame(kDt);
+    EXPECT_FALSE(horn->isPlaying());
+    EXPECT_TRUE(engine->isPlaying());
+}
+
 TEST_F(AudioComponents, SpatialSourceFollowsItsObject) {
     GameObject* car = world.createObject("Car");
     GameObject* body = world.createObject("Body", &car->transform());

@@ -241,6 +241,59 @@ TEST_F(NullAudio, StaleIdsStayDeadAfterTheSlotIsReused) {
     EXPECT_EQ(audio.state(old), nullptr);
 }
 
+TEST_F(NullAudio, EverySourceInUseKeepsTimeWhateverSlotsAroundItAreFreed) {
+    // Fill the pool, free slots below, between and above two looping
+    // sources, and reuse freed ones: each clock moves every frame.
+    std::vector<SourceId> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(audio.createSource());
+    const SourceId low = ids[2], high = ids[6];
+    for (const SourceId id : {low, high}) {
+        audio.setClip(id, second);
+        audio.setLoop(id, true);
+        audio.play(id);
+    }
+    for (const int i : {7, 5, 4, 3, 1, 0}) audio.destroySource(ids[static_cast<size_t>(i)]);
+    step(1);
+    EXPECT_NEAR(audio.time(low), 0.25f, 1e-6f);
+    EXPECT_NEAR(audio.time(high), 0.25f, 1e-6f);
+    audio.destroySource(high);
+    step(1);
+    EXPECT_NEAR(audio.time(low), 0.5f, 1e-6f);
+    // Slots handed out again, the highest in use among them, are walked too.
+    std::vector<SourceId> again;
+    for (int i = 0; i < 7; ++i) again.push_back(audio.createSource());
+    EXPECT_EQ(audio.sourceCount(), 8);
+    for (const SourceId id : again) {
+        audio.setClip(id, half);
+        audio.play(id);
+    }
+    step(1);
+    EXPECT_NEAR(audio.time(low), 0.75f, 1e-6f);
+    for (const SourceId id : again) EXPECT_NEAR(audio.time(id), 0.25f, 1e-6f) << id.index;
+    step(1);  // the half-second clips have ended, the loop goes on
+    for (const SourceId id : again) EXPECT_FALSE(audio.isPlaying(id)) << id.index;
+    EXPECT_NEAR(audio.time(low), 0.0f, 1e-6f);
+    EXPECT_TRUE(audio.isPlaying(low));
+}
+
+TEST_F(NullAudio, OneShotVoicesAreCountedThroughPlaysCutOffsAndEnds) {
+    const SourceId a = audio.createSource(), b = audio.createSource();
+    EXPECT_EQ(audio.oneShotsActive(), 0);
+    audio.playOneShot(a, half);
+    audio.playOneShot(b, second);
+    EXPECT_EQ(audio.oneShotsActive(), 2);
+    for (int i = 0; i < 5; ++i) audio.playOneShot(a, second);  // four voices: the oldest go
+    EXPECT_EQ(audio.oneShotsActive(), 4);
+    audio.destroySource(a);
+    EXPECT_EQ(audio.oneShotsActive(), 0) << "b's one-shot was the oldest and was cut off";
+    audio.playOneShot(b, half);
+    step(1);
+    EXPECT_EQ(audio.oneShotsActive(), 1);
+    step(1);
+    EXPECT_EQ(audio.oneShotsActive(), 0);
+    EXPECT_EQ(audio.state(b)->oneShotsActive, 0);
+}
+
 TEST_F(NullAudio, FullPoolRefusesWithOneError) {
     LogCapture log;
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(audio.createSource().valid());

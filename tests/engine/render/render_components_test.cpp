@@ -151,6 +151,32 @@ TEST_F(RenderComponents, ParticlesAreCountedExpireAndNeverGrowTheStore) {
     EXPECT_EQ(e->batch().particles.size(), 0u);
 }
 
+TEST_F(RenderComponents, TheDrawnParticlesShowEachOnesAgeAndTheOnesEmittedSinceTheLastStep) {
+    GameObject* o = world.createObject("Puff");
+    auto* e = o->addComponent<ParticleEmitter>();
+    e->playOnCreated = false;
+    e->endSizeScale = 3.0f;
+    e->startColor = {1, 1, 1, 1};
+    e->endColor = {0, 0, 0, 0};
+    e->emit({0, 1, 0}, {0, 0, 0}, 2.0f, 1.0f, Color::white());
+    e->simulate(0.25f);
+    // Born after the step: drawn as it is at birth, not with stale looks.
+    e->emit({5, 0, 0}, {0, 0, 0}, 1.0f, 2.0f, Color(1, 0, 0, 1));
+    const auto drawn = e->batch().particles;
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(drawn[0].size, 2.0f * (1.0f + 2.0f * 0.25f));
+    EXPECT_FLOAT_EQ(drawn[0].color.a, 0.75f);
+    EXPECT_EQ(drawn[1].position, Vec3(5, 0, 0));
+    EXPECT_FLOAT_EQ(drawn[1].size, 1.0f);
+    EXPECT_EQ(drawn[1].color, Color(1, 0, 0, 1));
+    // Half way through its life the second one is half faded; the first is gone.
+    e->simulate(0.75f);
+    const auto later = e->batch().particles;
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_FLOAT_EQ(later[0].size, 1.0f * (1.0f + 2.0f * 0.375f));
+    EXPECT_FLOAT_EQ(later[0].color.a, 0.625f);
+}
+
 TEST_F(RenderComponents, PlayingEmitterFollowsItsRateAndStopLetsParticlesRunOut) {
     GameObject* o = world.createObject("Exhaust");
     auto* e = o->addComponent<ParticleEmitter>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/resources.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_components.h"
 #include "presentation_fixture.h"
 
@@ -309,6 +310,35 @@ TEST(CarVFX, ExhaustUnderLoadBoostFlamesUnderThrottleAndBackfireFlashes) {
     rig.car->SetAcceleration(1);
     rig.frames(2);
     EXPECT_EQ(rig.flame->particleCount(), 2);
+    rig.car->Backfire();
+    EXPECT_EQ(rig.flash->particleCount(), 1);
+}
+
+TEST(CarVFX, WithNoCameraOnAnUnseenCarPuffsNothingUntilOneComesOn) {
+    EffectsRig rig;
+    rig.car->SetLoad(1);
+    rig.car->SetBoost(true);
+    rig.car->SetAcceleration(1);
+    rig.car->MarkHidden();
+    rig.frames(5);
+    rig.car->Backfire();
+    EXPECT_EQ(rig.exhaust->particleCount(), 0);
+    EXPECT_EQ(rig.flame->particleCount(), 0);
+    EXPECT_EQ(rig.flash->particleCount(), 0);
+    // A camera that comes on sees puffs from its first frame, even before the
+    // car's own visibility is looked at again.
+    Camera* camera = rig.world.createObject("Camera")->addComponent<Camera>();
+    rig.frames(2);
+    EXPECT_EQ(rig.exhaust->particleCount(), 2);
+    EXPECT_EQ(rig.flame->particleCount(), 2);
+    rig.car->Backfire();
+    EXPECT_EQ(rig.flash->particleCount(), 1);
+    // Switched off again: the live puffs run out, no new ones come.
+    camera->setEnabled(false);
+    rig.frames(1);
+    const int left = rig.exhaust->particleCount();
+    rig.frames(1);
+    EXPECT_EQ(rig.exhaust->particleCount(), left);
     rig.car->Backfire();
     EXPECT_EQ(rig.flash->particleCount(), 1);
 }

@@ -281,6 +281,72 @@ TEST(VehicleDamageController, MeshesWhoseBoundsMissTheDamageCubeAreSkipped) {
     }
 }
 
+// The vertices a record at `local` of strength m reaches: every one nearer
+// than its radius, worked out over the whole mesh.
+std::vector<size_t> InReach(const DamageRig& rig, const Vec3& local, float m) {
+    const DamageMeshData& rec = rig.damage->DamageableMeshes()[0];
+    const Vec3 p = rig.bodyObject->transform().inverseTransformPoint(rig.world_(local));
+    const float radius =
+        rig.damage->MaxDeformRadiusInMaxMag * m / rig.damage->MaxCollisionMagnitude;
+    std::vector<size_t> out;
+    for (size_t i = 0; i < rec.Verts.size(); ++i) {
+        const Vec3 d = rec.Verts[i] - p;
+        if (glm::dot(d, d) < radius * radius) out.push_back(i);
+    }
+    return out;
+}
+
+std::vector<size_t> Moved(const DamageMeshData& rec, const std::vector<Vec3>& before) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < rec.Verts.size(); ++i)
+        if (rec.Verts[i] != before[i]) out.push_back(i);
+    return out;
+}
+
+TEST(VehicleDamageController, ADentMovesEveryVertexInReachAlsoOnesEarlierDentsPushedIn) {
+    // A fine front grid (41 × 41 vertices, 5 cm apart); strong hits at the
+    // middle push it in by far more than that, then weak ones must find the
+    // vertices where they now lie, and miss them where they used to be.
+    MeshAsset fine(bodyMesh(41));
+    DamageRig rig(Vec3(0, 10, 0), &fine);
+    rig.settle();
+    const DamageMeshData& rec = rig.damage->DamageableMeshes()[0];
+    ASSERT_EQ(rec.Verts.size(), 2u * 41 * 41);
+    for (int i = 0; i < 14; ++i) {
+        rig.damage->SetDamage(rig.frontRecord(15, Vec3(0.05f * float(i % 3), 0.5f, 2.0f)));
+        rig.damage->FinalizeDamage();
+    }
+    ASSERT_GT(rig.damage->MaxDisplacement(), 0.2f);
+    // The front grid's vertex at column i, row j, where it lies now.
+    const auto at = [&rec](int i, int j) { return rec.Verts[size_t(j * 41 + i)]; };
+    struct Probe {
+        Vec3 at;
+        float m;
+        bool reaches;
+    };
+    const Probe probes[] = {
+        {{0, 0.5f, 2.0f}, 2, false},  // the old surface: the middle left it
+        {at(20, 20), 2, true},        // the middle, deep in the dent
+        {at(28, 20), 3, true},        // its slope
+        {at(40, 0), 1.5f, true},      // a corner the big dents never reached
+        {at(10, 36) + Vec3(0, 0, 0.02f), 6, true},
+    };
+    for (const Probe& probe : probes) {
+        const std::vector<size_t> reach = InReach(rig, probe.at, probe.m);
+        EXPECT_EQ(!reach.empty(), probe.reaches) << probe.at.z;
+        const std::vector<Vec3> before = rec.Verts;
+        rig.damage->SetDamage(rig.frontRecord(probe.m, probe.at));
+        // Every vertex in reach is dented (at the very rim by next to
+        // nothing), and no other moves.
+        EXPECT_EQ(rec.Region.MovedCount(), reach.size()) << probe.at.z;
+        const std::vector<size_t> moved = Moved(rec, before);
+        EXPECT_TRUE(std::includes(reach.begin(), reach.end(), moved.begin(), moved.end()))
+            << probe.at.z;
+        EXPECT_GE(2 * moved.size(), reach.size()) << probe.at.z;
+        rig.damage->FinalizeDamage();
+    }
+}
+
 TEST(VehicleDamageController, AConvexColliderOnTheMeshFollowsTheDent) {
     DamageRig rig;
     rig.world.beginBatch();
