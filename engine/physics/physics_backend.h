@@ -28,6 +28,7 @@ class Collider;
 class RigidBody;
 class Joint;
 class WheelCollider;
+struct WheelPoseInputs;
 enum class ShapeKind;
 }  // namespace engine
 
@@ -396,7 +397,11 @@ public:
     static void apply(BodyRecord& body, const WheelPass& pass);
     /// Shares of the body's mass each wheel carries, balanced about the centre of mass.
     static void computeSprungMasses(BodyRecord& body);
+    /// Keeps what each wheel's pose is made of now; WheelCollider::getWorldPose
+    /// works the pose out from it when asked.
     static void updatePoses(BodyRecord& body);
+    /// A wheel's centre and rotation, world, from what updatePoses kept.
+    static void poseFrom(const WheelPoseInputs& in, Vec3& position, Quat& rotation);
     /// The wheel's steer rotation about `up` (body up in the world), as
     /// btQuaternion(up, angle) would build it.
     static btQuaternion steerRotation(WheelLocal& wheel, const btVector3& up, float degrees);
