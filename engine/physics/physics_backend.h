@@ -187,6 +187,10 @@ struct alignas(64) RayScratch {
     std::vector<const btDbvtNode*> near;  ///< leaves found by gatherNear
     btAlignedObjectArray<const btDbvtNode*> nearStack;
     btAlignedObjectArray<const btDbvtNode*> groupStack;  ///< ray walks inside static groups
+    /// Children of the static groups in `near` that touch the box: those of
+    /// near[i] are children[childFirst[i]] up to children[childFirst[i + 1]].
+    std::vector<const btDbvtNode*> children;
+    std::vector<uint32_t> childFirst;
 };
 
 /// What one car's wheel pass leaves to be applied in body order: the
@@ -371,8 +375,7 @@ public:
     btAlignedObjectArray<const btDbvtNode*> groupRayStack;
 
 private:
-    std::vector<const btDbvtNode*> near_;  ///< leaves found by gatherNear
-    btAlignedObjectArray<const btDbvtNode*> nearStack_;
+    RayScratch batch_;  ///< what the last gatherNear without a scratch found
 
     WorkerPool pool_;
     std::vector<BodyRecord*> wheeled_;  ///< bodies whose wheels step, in body order

@@ -256,3 +256,54 @@ TEST_F(PhysicsQueriesTest, RaysOverOneGatheredBoxHitWhatSingleRaysHit) {
     EXPECT_TRUE(seen.count("nothing"));
     EXPECT_GE(seen.size(), 5u) << "some barrier pieces";
 }
+
+// Short rays straight down onto merged road tiles, as a car's wheels cast
+// them: over one gathered box each meets the tile a lone ray meets, also
+// where tiles overlap and two or four of them tie for the nearest hit.
+TEST_F(PhysicsQueriesTest, WheelRaysOverMergedTilesTieAsSingleRaysDo) {
+    World w;
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    pw.setGravity(Vec3(0));
+    constexpr int kTiles = 12;
+    for (int i = 0; i < kTiles; ++i)
+        for (int k = 0; k < kTiles; ++k)
+            addStaticBox(w, "Tile" + std::to_string(i) + "_" + std::to_string(k),
+                         Vec3(2.0f * float(i), -0.5f, 2.0f * float(k)), rot::identity,
+                         Vec3(2.5f, 1, 2.5f));
+    for (int i = 0; i < 2; ++i) w.frame(Time::kFixedDeltaTime);
+    ASSERT_GT(pw.staticGroupCount(), 0);
+
+    constexpr float kReach = 0.7f;
+    int ties = 0, rays = 0;
+    std::set<std::string> met;
+    // Four "wheels" per car, on overlaps (odd metres), corners and tile middles.
+    for (float x = 1.0f; x < 20.0f; x += 1.5f)
+        for (float z = 1.0f; z < 20.0f; z += 2.5f) {
+            const Vec3 wheels[4] = {
+                {x, 0.4f, z}, {x + 1.0f, 0.4f, z}, {x, 0.4f, z + 2.0f}, {x + 1.0f, 0.4f, z + 2.0f}};
+            Vec3 lo = wheels[0], hi = wheels[0];
+            for (const Vec3& p : wheels) {
+                lo = glm::min(lo, glm::min(p, p - Vec3(0, kReach, 0)));
+                hi = glm::max(hi, glm::max(p, p - Vec3(0, kReach, 0)));
+            }
+            pw.gatherNear(lo, hi);
+            for (const Vec3& p : wheels) {
+                RaycastHit alone, near;
+                const bool n = pw.raycastNear(p, -vec::up, kReach, near);
+                const bool a = pw.raycast(p, -vec::up, kReach, alone);
+                ASSERT_TRUE(a) << p.x << " " << p.z;
+                ASSERT_EQ(a, n) << p.x << " " << p.z;
+                EXPECT_EQ(near.collider, alone.collider) << p.x << " " << p.z;
+                EXPECT_EQ(near.distance, alone.distance);
+                EXPECT_EQ(near.point, alone.point);
+                EXPECT_EQ(near.normal, alone.normal);
+                met.insert(alone.collider->name());
+                ++rays;
+                // Within a quarter metre of an odd metre two tiles' tops overlap.
+                auto overlap = [](float v) { return std::abs(std::fmod(v, 2.0f) - 1.0f) < 0.25f; };
+                if (overlap(p.x) || overlap(p.z)) ++ties;
+            }
+        }
+    EXPECT_GT(ties, rays / 4);
+    EXPECT_GT(met.size(), 40u);
+}
