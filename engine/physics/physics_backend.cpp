@@ -548,6 +548,7 @@ void PhysicsBackend::rebuildBody(BodyRecord& b) {
         compound->updateChildTransform(i, fromPrincipal * compound->getChildTransform(i), false);
     compound->recalculateLocalAabb();
     b.comLocal = principal;
+    b.comLocalInverse = fromPrincipal;
 
     const bool kinematic = rb.isKinematic();
     if (!b.body) {

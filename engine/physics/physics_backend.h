@@ -143,7 +143,8 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     bool inWorld = false;
-    btTransform comLocal;  ///< Bullet's body frame in the object's frame
+    btTransform comLocal;         ///< Bullet's body frame in the object's frame
+    btTransform comLocalInverse;  ///< comLocal.inverse(), for the pull after every step
     std::vector<ColliderRecord*> parts;
     std::vector<ColliderRecord*> triggers;
     VehicleRecord vehicle;
