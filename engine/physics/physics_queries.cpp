@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_backend.h"
+#include "engine/physics/ray_box.h"
 #include "engine/physics/rigid_body.h"
 
 #include <algorithm>
@@ -181,8 +182,8 @@ private:
         const btVector3 half = box.getHalfExtentsWithMargin();
         btScalar fraction = 1;
         btVector3 inward;
-        if (!btRayAabb(toLocal * from_.getOrigin(), toLocal * to_.getOrigin(), -half, half,
-                       fraction, inward))
+        if (!rayCentredBox(toLocal * from_.getOrigin(), toLocal * to_.getOrigin(), half, fraction,
+                           inward))
             return;
         // A ray that starts inside the box has no entry face and does not hit
         // it, as with every other convex shape.
