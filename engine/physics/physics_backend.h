@@ -238,6 +238,12 @@ public:
     const PolyhedronCache& polyhedra() const { return polyhedra_; }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
+    /// The same for a record of this backend's, without looking it up
+    /// again: a body's accessors ask for it many times a step.
+    btRigidBody* bulletBody(BodyRecord& record) {
+        if (anyDirty_) sync();
+        return record.inWorld ? record.body.get() : nullptr;
+    }
 
     void step(float dt);
     void clear();
