@@ -94,7 +94,9 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     previous_.reserve(256);
     brokenScratch_.reserve(16);
     partMasses_.reserve(64);
-    near_.reserve(64);
+    batch_.near.reserve(64);
+    batch_.childFirst.reserve(64);
+    batch_.children.reserve(256);
     setWorkers(workersFromEnvironment());
 }
 
@@ -546,6 +548,7 @@ void PhysicsBackend::rebuildBody(BodyRecord& b) {
         compound->updateChildTransform(i, fromPrincipal * compound->getChildTransform(i), false);
     compound->recalculateLocalAabb();
     b.comLocal = principal;
+    b.comLocalInverse = fromPrincipal;
 
     const bool kinematic = rb.isKinematic();
     if (!b.body) {

@@ -28,6 +28,7 @@ class Collider;
 class RigidBody;
 class Joint;
 class WheelCollider;
+struct WheelPoseInputs;
 enum class ShapeKind;
 }  // namespace engine
 
@@ -142,7 +143,8 @@ struct BodyRecord {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     bool inWorld = false;
-    btTransform comLocal;  ///< Bullet's body frame in the object's frame
+    btTransform comLocal;         ///< Bullet's body frame in the object's frame
+    btTransform comLocalInverse;  ///< comLocal.inverse(), for the pull after every step
     std::vector<ColliderRecord*> parts;
     std::vector<ColliderRecord*> triggers;
     VehicleRecord vehicle;
@@ -186,6 +188,10 @@ struct alignas(64) RayScratch {
     std::vector<const btDbvtNode*> near;  ///< leaves found by gatherNear
     btAlignedObjectArray<const btDbvtNode*> nearStack;
     btAlignedObjectArray<const btDbvtNode*> groupStack;  ///< ray walks inside static groups
+    /// Children of the static groups in `near` that touch the box: those of
+    /// near[i] are children[childFirst[i]] up to children[childFirst[i + 1]].
+    std::vector<const btDbvtNode*> children;
+    std::vector<uint32_t> childFirst;
 };
 
 /// What one car's wheel pass leaves to be applied in body order: the
@@ -232,6 +238,12 @@ public:
     const PolyhedronCache& polyhedra() const { return polyhedra_; }
     /// A body's Bullet object, built if needed; null when it has none.
     btRigidBody* bulletBody(const RigidBody& body);
+    /// The same for a record of this backend's, without looking it up
+    /// again: a body's accessors ask for it many times a step.
+    btRigidBody* bulletBody(BodyRecord& record) {
+        if (anyDirty_) sync();
+        return record.inWorld ? record.body.get() : nullptr;
+    }
 
     void step(float dt);
     void clear();
@@ -370,8 +382,7 @@ public:
     btAlignedObjectArray<const btDbvtNode*> groupRayStack;
 
 private:
-    std::vector<const btDbvtNode*> near_;  ///< leaves found by gatherNear
-    btAlignedObjectArray<const btDbvtNode*> nearStack_;
+    RayScratch batch_;  ///< what the last gatherNear without a scratch found
 
     WorkerPool pool_;
     std::vector<BodyRecord*> wheeled_;  ///< bodies whose wheels step, in body order
@@ -396,7 +407,11 @@ public:
     static void apply(BodyRecord& body, const WheelPass& pass);
     /// Shares of the body's mass each wheel carries, balanced about the centre of mass.
     static void computeSprungMasses(BodyRecord& body);
+    /// Keeps what each wheel's pose is made of now; WheelCollider::getWorldPose
+    /// works the pose out from it when asked.
     static void updatePoses(BodyRecord& body);
+    /// A wheel's centre and rotation, world, from what updatePoses kept.
+    static void poseFrom(const WheelPoseInputs& in, Vec3& position, Quat& rotation);
     /// The wheel's steer rotation about `up` (body up in the world), as
     /// btQuaternion(up, angle) would build it.
     static btQuaternion steerRotation(WheelLocal& wheel, const btVector3& up, float degrees);

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_backend.h"
+#include "engine/physics/ray_box.h"
 #include "engine/physics/rigid_body.h"
 
 #include <algorithm>
@@ -10,6 +11,10 @@
 namespace engine::detail {
 
 namespace {
+
+// Whether gatherNear without a scratch (a batch of long sight rays) also
+// finds the static groups' children.
+constexpr bool kBatchChildren = true;
 
 const ObjectTag* tagOf(const btCollisionObject* o) {
     return static_cast<const ObjectTag*>(o->getUserPointer());
@@ -76,12 +81,22 @@ public:
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
+        return processNear(proxy, nullptr, nullptr);
+    }
+
+    /// process, with a static group's children near the ray found already
+    /// (first..last, in the order the group's own walk meets them); with
+    /// none given, the group's tree is walked.
+    bool processNear(const btBroadphaseProxy* proxy, const btDbvtNode* const* first,
+                     const btDbvtNode* const* last) {
         if (result_.m_closestHitFraction == 0) return false;  // nothing can be nearer
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result_.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
             castBox(o, *static_cast<const btBoxShape*>(shape));
+        else if (tagOf(o)->group && first)
+            castChildren(o, *static_cast<const btCompoundShape*>(shape), first, last);
         else if (tagOf(o)->group)
             castGroup(o, *static_cast<const btCompoundShape*>(shape));
         else
@@ -131,6 +146,20 @@ private:
                               leaves);
     }
 
+    /// castGroup over children found already: each one the ray's box test
+    /// passes, as the tree walk would test and take it.
+    void castChildren(const btCollisionObject* o, const btCompoundShape& compound,
+                      const btDbvtNode* const* first, const btDbvtNode* const* last) {
+        for (; first != last; ++first) {
+            const btDbvtNode* leaf = *first;
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            btScalar tmin = 1;
+            if (btRayAabb2(from_.getOrigin(), m_rayDirectionInverse, m_signs, bounds, tmin, 0,
+                           m_lambda_max))
+                castChild(o, compound, leaf->dataAsInt);
+        }
+    }
+
     void castChild(const btCollisionObject* o, const btCompoundShape& compound, int child) {
         if (result_.m_closestHitFraction == 0) return;
         const btCollisionShape* shape = compound.getChildShape(child);
@@ -153,8 +182,8 @@ private:
         const btVector3 half = box.getHalfExtentsWithMargin();
         btScalar fraction = 1;
         btVector3 inward;
-        if (!btRayAabb(toLocal * from_.getOrigin(), toLocal * to_.getOrigin(), -half, half,
-                       fraction, inward))
+        if (!rayCentredBox(toLocal * from_.getOrigin(), toLocal * to_.getOrigin(), half, fraction,
+                           inward))
             return;
         // A ray that starts inside the box has no entry face and does not hit
         // it, as with every other convex shape.
@@ -348,38 +377,79 @@ bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_
 
 namespace {
 
+/// Calls `visit` for the leaves of the tree under `root` whose boxes touch
+/// `box`, in the order Bullet's own walks (rays included) meet them.
+template <class Visit>
+void leavesTouching(const btDbvtNode* root, const btDbvtVolume& box,
+                    btAlignedObjectArray<const btDbvtNode*>& stack, Visit&& visit) {
+    stack.resize(0);
+    stack.push_back(root);
+    do {
+        const btDbvtNode* n = stack[stack.size() - 1];
+        stack.pop_back();
+        if (!Intersect(n->volume, box)) continue;
+        if (n->isinternal()) {
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+        } else {
+            visit(n);
+        }
+    } while (stack.size() > 0);
+}
+
+/// The broadphase's leaves around lo..hi into `s`; with `children`, also
+/// the children of static groups among them, so rays need not walk each
+/// group's tree from its root.
 void gatherLeaves(const btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi,
-                  std::vector<const btDbvtNode*>& out,
-                  btAlignedObjectArray<const btDbvtNode*>& stack) {
-    out.clear();
-    struct Gather : btDbvt::ICollide {
-        std::vector<const btDbvtNode*>& out;
-        explicit Gather(std::vector<const btDbvtNode*>& out) : out(out) {}
-        void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
-    } gather(out);
+                  RayScratch& s, bool children) {
+    s.near.clear();
+    s.children.clear();
+    s.childFirst.clear();
     // A little wider than asked: a leaf the box only just misses is tested
     // by the ray's own check below, as the broadphase walk would.
     const btVector3 pad(0.01f, 0.01f, 0.01f);
     const btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
     // The moving tree first, then the still one, as btDbvtBroadphase::rayTest does.
     for (const btDbvt& tree : broadphase.m_sets)
-        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, stack, gather);
+        if (tree.m_root)
+            leavesTouching(tree.m_root, box, s.nearStack,
+                           [&](const btDbvtNode* leaf) { s.near.push_back(leaf); });
+    if (!children) return;
+    for (const btDbvtNode* leaf : s.near) {
+        s.childFirst.push_back(static_cast<uint32_t>(s.children.size()));
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* t = tagOf(o);
+        if (!t || !t->group) continue;
+        // A group sits at the origin: its children's boxes are in world space.
+        const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+        const btDbvt* tree = compound->getDynamicAabbTree();
+        if (tree && tree->m_root)
+            leavesTouching(tree->m_root, box, s.groupStack,
+                           [&](const btDbvtNode* child) { s.children.push_back(child); });
+    }
+    s.childFirst.push_back(static_cast<uint32_t>(s.children.size()));
 }
 
-bool castNear(const PhysicsBackend& be, const std::vector<const btDbvtNode*>& near,
-              btAlignedObjectArray<const btDbvtNode*>& groupStack, const btVector3& from,
-              const btVector3& to, uint32_t mask, const btCollisionObject* ignore, RaycastHit& hit,
-              float length) {
+bool castNear(const PhysicsBackend& be, RayScratch& s, const btVector3& from, const btVector3& to,
+              uint32_t mask, const btCollisionObject* ignore, RaycastHit& hit, float length) {
     ClosestRay cb(from, to, be, mask, ignore);
-    RayWalk walk(from, to, cb, groupStack);
-    for (const btDbvtNode* leaf : near) {
+    RayWalk walk(from, to, cb, s.groupStack);
+    const bool gathered = s.childFirst.size() == s.near.size() + 1;
+    const btDbvtNode* const* children = s.children.data();
+    for (size_t i = 0; i < s.near.size(); ++i) {
+        const btDbvtNode* leaf = s.near[i];
         // The broadphase walk's own test of a leaf against a ray.
         const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
         btScalar tmin = 1;
         if (!btRayAabb2(from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0,
                         walk.m_lambda_max))
             continue;
-        walk.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        if (gathered)
+            walk.processNear(proxy, children + s.childFirst[i], children + s.childFirst[i + 1]);
+        else
+            walk.process(proxy);
     }
     if (!cb.hasHit()) return false;
     fillHit(be, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
@@ -391,23 +461,23 @@ bool castNear(const PhysicsBackend& be, const std::vector<const btDbvtNode*>& ne
 
 void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi) {
     if (anyDirty_) sync();
-    gatherLeaves(*broadphase_, lo, hi, near_, nearStack_);
+    gatherLeaves(*broadphase_, lo, hi, batch_, kBatchChildren);
 }
 
 bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
                                  const btCollisionObject* ignore, RaycastHit& hit, float length) {
-    return castNear(*this, near_, groupRayStack, from, to, mask, ignore, hit, length);
+    return castNear(*this, batch_, from, to, mask, ignore, hit, length);
 }
 
 void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi,
                                 RayScratch& scratch) const {
-    gatherLeaves(*broadphase_, lo, hi, scratch.near, scratch.nearStack);
+    gatherLeaves(*broadphase_, lo, hi, scratch, true);
 }
 
 bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
                                  const btCollisionObject* ignore, RaycastHit& hit, float length,
                                  RayScratch& scratch) const {
-    return castNear(*this, scratch.near, scratch.groupStack, from, to, mask, ignore, hit, length);
+    return castNear(*this, scratch, from, to, mask, ignore, hit, length);
 }
 
 int PhysicsBackend::raycastAll(const btVector3& from, const btVector3& to, uint32_t mask,

@@ -134,7 +134,7 @@ void PhysicsBackend::pullTransforms() {
         } else if (body.isStaticOrKinematicObject() || !body.isActive()) {
             continue;
         }
-        btTransform object = body.getWorldTransform() * b->comLocal.inverse();
+        btTransform object = body.getWorldTransform() * b->comLocalInverse;
         t.setPositionAndRotation(toVec(object.getOrigin()), toQuat(object.getRotation()));
         b->lastPosition = t.position();
         b->lastRotation = t.rotation();

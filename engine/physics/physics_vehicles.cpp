@@ -67,6 +67,8 @@ void PhysicsBackend::stepWheels(float dt) {
             r.near.reserve(kScratchLeaves);
             r.nearStack.reserve(kScratchLeaves);
             r.groupStack.reserve(kScratchLeaves);
+            r.childFirst.reserve(kScratchLeaves);
+            r.children.reserve(kScratchLeaves);
         }
     }
     // Two cars to a task: see VehicleSolver::solve.

@@ -44,7 +44,7 @@ namespace {
 btRigidBody* bulletOf(const RigidBody& rb) {
     // A record lives only as long as the backend that made it.
     detail::BodyRecord* r = rb.record();
-    return r && r->backend ? r->backend->bulletBody(rb) : nullptr;
+    return r && r->backend ? r->backend->bulletBody(*r) : nullptr;
 }
 }  // namespace
 

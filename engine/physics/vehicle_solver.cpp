@@ -335,20 +335,38 @@ btQuaternion VehicleSolver::steerRotation(WheelLocal& l, const btVector3& up, fl
 
 void VehicleSolver::updatePoses(BodyRecord& b) {
     const btTransform& pose = b.body->getWorldTransform();
+    const btMatrix3x3& basis = pose.getBasis();
     for (WheelLocal& l : b.vehicle.wheels) {
-        WheelCollider& wc = *l.wheel;
-        const btVector3 up = pose.getBasis() * l.up;
-        const float extension = wc.solverState().grounded
-                                    ? wc.suspensionDistance() - wc.solverState().compression
-                                    : wc.suspensionDistance();
-        const btVector3 centre = pose * l.mount - up * extension;
-        const btQuaternion steer = steerRotation(l, up, wc.steerAngle());
-        const btQuaternion spin(btVector3(1, 0, 0), wc.solverState().spinAngle * kDeg2Rad);
-        wc.solverState().posePosition = toVec(centre);
-        wc.solverState().poseRotation =
-            glm::normalize(toQuat(steer * pose.getRotation() * l.rotation * spin));
-        wc.solverState().poseValid = true;
+        WheelColliderState& st = l.wheel->solverState();
+        WheelPoseInputs& in = st.poseInputs;
+        for (int r = 0; r < 3; ++r) in.bodyRows[r] = toVec(basis[r]);
+        in.bodyOrigin = toVec(pose.getOrigin());
+        in.mount = toVec(l.mount);
+        in.up = toVec(l.up);
+        in.rotation = toQuat(l.rotation);
+        const float travel = l.wheel->suspensionDistance();
+        in.extension = st.grounded ? travel - st.compression : travel;
+        in.steer = l.wheel->steerAngle();
+        in.spin = st.spinAngle;
+        st.poseValid = true;
+        st.poseStale = true;
     }
+}
+
+void VehicleSolver::poseFrom(const WheelPoseInputs& in, Vec3& position, Quat& rotation) {
+    const Vec3* r = in.bodyRows;
+    const btTransform pose(
+        btMatrix3x3(r[0].x, r[0].y, r[0].z, r[1].x, r[1].y, r[1].z, r[2].x, r[2].y, r[2].z),
+        toBt(in.bodyOrigin));
+    const btVector3 up = pose.getBasis() * toBt(in.up);
+    const btVector3 centre = pose * toBt(in.mount) - up * in.extension;
+    // steerRotation's rotation, without its cache: a read is rare.
+    const float angle = in.steer * kDeg2Rad;
+    const float s = std::sin(angle * 0.5f) / up.length();
+    const btQuaternion steer(up.x() * s, up.y() * s, up.z() * s, std::cos(angle * 0.5f));
+    const btQuaternion spin(btVector3(1, 0, 0), in.spin * kDeg2Rad);
+    position = toVec(centre);
+    rotation = glm::normalize(toQuat(steer * pose.getRotation() * toBt(in.rotation) * spin));
 }
 
 void VehicleSolver::computeSprungMasses(BodyRecord& b) {

@@ -35,6 +35,11 @@ bool WheelCollider::getGroundHit(WheelHit& hit) const {
 
 void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
     if (state_.poseValid) {
+        if (state_.poseStale) {
+            detail::VehicleSolver::poseFrom(state_.poseInputs, state_.posePosition,
+                                            state_.poseRotation);
+            state_.poseStale = false;
+        }
         position = state_.posePosition;
         rotation = state_.poseRotation;
         return;

@@ -36,6 +36,20 @@ struct WheelHit {
     Collider* collider = nullptr;
 };
 
+/// What a wheel's pose is made of at the end of the last step. Only a
+/// drawn wheel asks for its pose, so the pose is worked out from these when
+/// asked, not after every step.
+struct WheelPoseInputs {
+    Vec3 bodyRows[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  ///< the body's rotation, world
+    Vec3 bodyOrigin{0, 0, 0};                           ///< m, the body's centre of mass, world
+    Vec3 mount{0, 0, 0};        ///< m, centre at full compression, body frame
+    Vec3 up{0, 1, 0};           ///< suspension axis, body frame
+    Quat rotation{1, 0, 0, 0};  ///< the wheel object's rotation in the body frame
+    float extension = 0;        ///< m, the suspension's travel out
+    float steer = 0;            ///< degrees
+    float spin = 0;             ///< degrees
+};
+
 /// What the vehicle solver keeps for a wheel between steps; it writes it
 /// through WheelCollider::solverState() and reads the settings through the
 /// wheel's accessors.
@@ -46,9 +60,12 @@ struct WheelColliderState {
     float sprungMass = 0;       ///< kg
     bool grounded = false;
     WheelHit hit;
-    Vec3 posePosition{0, 0, 0};  ///< m, world, the wheel's centre
-    Quat poseRotation{1, 0, 0, 0};
-    bool poseValid = false;
+    WheelPoseInputs poseInputs;  ///< as of the last step
+    bool poseValid = false;      ///< a step has set the inputs
+    // The pose from poseInputs, worked out at the first read after a step.
+    mutable bool poseStale = false;
+    mutable Vec3 posePosition{0, 0, 0};  ///< m, world, the wheel's centre
+    mutable Quat poseRotation{1, 0, 0, 0};
 };
 
 /// How many sub-steps a body's wheels take per physics step.
@@ -120,7 +137,9 @@ public:
     float angularVelocity() const { return state_.angularVelocity; }             ///< rad/s
     bool isGrounded() const { return state_.grounded; }
     bool getGroundHit(WheelHit& hit) const;
-    /// The wheel's centre and rotation (steer and spin included), world.
+    /// The wheel's centre and rotation (steer and spin included), world,
+    /// as of the last step. Worked out at the first read after a step: not
+    /// for several threads at once.
     void getWorldPose(Vec3& position, Quat& rotation) const;
     /// kg of the body this wheel's spring carries.
     float sprungMass() const { return state_.sprungMass; }

@@ -256,3 +256,119 @@ TEST_F(PhysicsQueriesTest, RaysOverOneGatheredBoxHitWhatSingleRaysHit) {
     EXPECT_TRUE(seen.count("nothing"));
     EXPECT_GE(seen.size(), 5u) << "some barrier pieces";
 }
+
+// Short rays straight down onto merged road tiles, as a car's wheels cast
+// them: over one gathered box each meets the tile a lone ray meets, also
+// where tiles overlap and two or four of them tie for the nearest hit.
+TEST_F(PhysicsQueriesTest, WheelRaysOverMergedTilesTieAsSingleRaysDo) {
+    World w;
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    pw.setGravity(Vec3(0));
+    constexpr int kTiles = 12;
+    for (int i = 0; i < kTiles; ++i)
+        for (int k = 0; k < kTiles; ++k)
+            addStaticBox(w, "Tile" + std::to_string(i) + "_" + std::to_string(k),
+                         Vec3(2.0f * float(i), -0.5f, 2.0f * float(k)), rot::identity,
+                         Vec3(2.5f, 1, 2.5f));
+    for (int i = 0; i < 2; ++i) w.frame(Time::kFixedDeltaTime);
+    ASSERT_GT(pw.staticGroupCount(), 0);
+
+    constexpr float kReach = 0.7f;
+    int ties = 0, rays = 0;
+    std::set<std::string> met;
+    // Four "wheels" per car, on overlaps (odd metres), corners and tile middles.
+    for (float x = 1.0f; x < 20.0f; x += 1.5f)
+        for (float z = 1.0f; z < 20.0f; z += 2.5f) {
+            const Vec3 wheels[4] = {
+                {x, 0.4f, z}, {x + 1.0f, 0.4f, z}, {x, 0.4f, z + 2.0f}, {x + 1.0f, 0.4f, z + 2.0f}};
+            Vec3 lo = wheels[0], hi = wheels[0];
+            for (const Vec3& p : wheels) {
+                lo = glm::min(lo, glm::min(p, p - Vec3(0, kReach, 0)));
+                hi = glm::max(hi, glm::max(p, p - Vec3(0, kReach, 0)));
+            }
+            pw.gatherNear(lo, hi);
+            for (const Vec3& p : wheels) {
+                RaycastHit alone, near;
+                const bool n = pw.raycastNear(p, -vec::up, kReach, near);
+                const bool a = pw.raycast(p, -vec::up, kReach, alone);
+                ASSERT_TRUE(a) << p.x << " " << p.z;
+                ASSERT_EQ(a, n) << p.x << " " << p.z;
+                EXPECT_EQ(near.collider, alone.collider) << p.x << " " << p.z;
+                EXPECT_EQ(near.distance, alone.distance);
+                EXPECT_EQ(near.point, alone.point);
+                EXPECT_EQ(near.normal, alone.normal);
+                met.insert(alone.collider->name());
+                ++rays;
+                // Within a quarter metre of an odd metre two tiles' tops overlap.
+                auto overlap = [](float v) { return std::abs(std::fmod(v, 2.0f) - 1.0f) < 0.25f; };
+                if (overlap(p.x) || overlap(p.z)) ++ties;
+            }
+        }
+    EXPECT_GT(ties, rays / 4);
+    EXPECT_GT(met.size(), 40u);
+}
+
+// A body whose parts sit on several layers, met by rays that take only
+// some layers: over a gathered box each ray finds what a lone ray finds,
+// to the bit, also where the part in front is on a layer the ray passes.
+TEST_F(PhysicsQueriesTest, GatheredRaysTakeTheLayersALoneRayTakes) {
+    World w;
+    PhysicsWorld& pw = PhysicsWorld::of(w);
+    pw.setGravity(Vec3(0));
+    GameObject* car = w.createObject("Car");
+    car->setLayer(8);
+    car->transform().setPositionAndRotation(Vec3(5, 1, 3), rot::angleAxis(30, vec::up));
+    car->addComponent<RigidBody>()->setMass(1000);
+    car->addComponent<BoxCollider>()->setSize(Vec3(1.8f, 0.6f, 4.0f));
+    const auto part = [&](const char* name, int layer, const Vec3& local) {
+        GameObject* o = w.createObject(name, &car->transform());
+        o->setLayer(layer);
+        o->transform().setLocalPosition(local);
+        return o;
+    };
+    part("Bumper", 0, Vec3(0, -0.1f, 2.1f))
+        ->addComponent<BoxCollider>()
+        ->setSize(Vec3(1.8f, 0.3f, 0.2f));
+    part("Mirror", 3, Vec3(1.0f, 0.2f, 0.8f))
+        ->addComponent<BoxCollider>()
+        ->setSize(Vec3(0.2f, 0.1f, 0.2f));
+    part("Roof", 8, Vec3(0, 0.5f, -0.5f))->addComponent<SphereCollider>()->setRadius(0.3f);
+    for (int i = 0; i < 2; ++i) w.frame(Time::kFixedDeltaTime);
+
+    const Transform& t = car->transform();
+    const LayerMask masks[] = {LayerMask::all(), LayerMask{1u << 8}, LayerMask{1u << 0},
+                               LayerMask{1u << 3}, LayerMask{(1u << 0) | (1u << 3)}};
+    // Rays from a ring around the car at several heights, aimed through it.
+    std::vector<std::pair<Vec3, Vec3>> rays;
+    for (int k = 0; k < 24; ++k)
+        for (float y : {-0.15f, -0.05f, 0.1f, 0.2f, 0.25f, 0.6f}) {
+            const Quat around = rot::angleAxis(15.0f * float(k), vec::up);
+            const Vec3 from = around * Vec3(0, y, 8);
+            const Vec3 aim = Vec3(0.3f * float(k % 5) - 0.6f, 0.0f, 0.4f * float(k % 3));
+            rays.emplace_back(t.transformPoint(from), t.transformDirection(aim - from));
+        }
+    int hits = 0, passedOver = 0;
+    for (const auto& [from, direction] : rays) {
+        const float length = 16;
+        const Vec3 to = from + vec::normalized(direction) * length;
+        RaycastHit everything;
+        const bool anyHit = pw.raycast(from, direction, length, everything);
+        for (const LayerMask& mask : masks) {
+            RaycastHit alone, near;
+            const bool a = pw.raycast(from, direction, length, alone, mask);
+            pw.gatherNear(glm::min(from, to) - Vec3(0.05f), glm::max(from, to) + Vec3(0.05f));
+            const bool n = pw.raycastNear(from, direction, length, near, mask);
+            ASSERT_EQ(a, n) << mask.value;
+            if (!a) continue;
+            ++hits;
+            if (anyHit && everything.collider != alone.collider) ++passedOver;
+            EXPECT_EQ(near.collider, alone.collider) << mask.value;
+            EXPECT_EQ(near.rigidBody, alone.rigidBody);
+            EXPECT_EQ(near.distance, alone.distance);
+            EXPECT_EQ(near.point, alone.point);
+            EXPECT_EQ(near.normal, alone.normal);
+        }
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(passedOver, 10) << "rays that went through a part on a layer they pass";
+}
