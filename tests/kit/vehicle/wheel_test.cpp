@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <new>
 
 namespace vehicle_test {
 namespace {
@@ -102,19 +102,20 @@ TEST(Wheel, ANewSurfaceAtAGoneSurfacesAddressIsApplied) {
     Rig rig;
     rig.addCar();
     WheelProbe* w = rig.wheels[0];
-    std::optional<GroundConfig> surface;
-    surface.emplace();
-    surface->WheelStiffness = 0.35f;
-    surface->RollingResistanceScale = 2.0f;
-    w->SetCurrentGroundConfig(&*surface);
-    surface.reset();
-    surface.emplace();
-    surface->WheelStiffness = 0.8f;
-    surface->RollingResistanceScale = 1.5f;
-    w->SetCurrentGroundConfig(&*surface);
+    alignas(GroundConfig) unsigned char place[sizeof(GroundConfig)];
+    auto* gone = new (place) GroundConfig{};
+    gone->WheelStiffness = 0.35f;
+    gone->RollingResistanceScale = 2.0f;
+    w->SetCurrentGroundConfig(gone);
+    gone->~GroundConfig();
+    auto* fresh = new (place) GroundConfig{};
+    fresh->WheelStiffness = 0.8f;
+    fresh->RollingResistanceScale = 1.5f;
+    w->SetCurrentGroundConfig(fresh);
     EXPECT_FLOAT_EQ(w->WheelContact()->forwardFriction().stiffness, 0.8f);
     EXPECT_FLOAT_EQ(w->WheelContact()->sidewaysFriction().stiffness, 0.8f);
     EXPECT_FLOAT_EQ(w->WheelContact()->surfaceRollingFactor(), 1.5f);
+    fresh->~GroundConfig();
 }
 
 // The wheel keeps the world's GroundDetection between steps: a surface
