@@ -185,8 +185,8 @@ struct PairState {
 /// can cast rays at once; a cache line of its own, so they do not slow
 /// each other down.
 struct alignas(64) RayScratch {
-    std::vector<const btDbvtNode*> near;  ///< leaves found by gatherNear
-    btAlignedObjectArray<const btDbvtNode*> nearStack;
+    std::vector<const btDbvtNode*> near;                 ///< leaves found by gatherNear
+    std::vector<const btDbvtNode*> nearStack;            ///< gatherNear's tree walks; only grows
     btAlignedObjectArray<const btDbvtNode*> groupStack;  ///< ray walks inside static groups
     /// Children of the static groups in `near` that touch the box: those of
     /// near[i] are children[childFirst[i]] up to children[childFirst[i + 1]].

@@ -377,24 +377,31 @@ bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_
 
 namespace {
 
-/// Calls `visit` for the leaves of the tree under `root` whose boxes touch
-/// `box`, in the order Bullet's own walks (rays included) meet them.
+/// Calls `visit` for the leaves of `tree` whose boxes touch `box`, in the
+/// order Bullet's own walks (rays included) meet them: depth first, the
+/// second child before the first. A node is tested before it is put on the
+/// stack, so a missed one costs no push; the order of the rest is the same.
 template <class Visit>
-void leavesTouching(const btDbvtNode* root, const btDbvtVolume& box,
-                    btAlignedObjectArray<const btDbvtNode*>& stack, Visit&& visit) {
-    stack.resize(0);
-    stack.push_back(root);
+void leavesTouching(const btDbvt& tree, const btDbvtVolume& box,
+                    std::vector<const btDbvtNode*>& stack, Visit&& visit) {
+    const btDbvtNode* root = tree.m_root;
+    if (!root || !Intersect(root->volume, box)) return;
+    // One pending sibling per level at most, and a tree is never deeper
+    // than it has leaves.
+    const size_t need = static_cast<size_t>(tree.m_leaves) + 1;
+    if (stack.size() < need) stack.resize(need);
+    const btDbvtNode** const base = stack.data();
+    const btDbvtNode** top = base;
+    *top++ = root;
     do {
-        const btDbvtNode* n = stack[stack.size() - 1];
-        stack.pop_back();
-        if (!Intersect(n->volume, box)) continue;
+        const btDbvtNode* n = *--top;
         if (n->isinternal()) {
-            stack.push_back(n->childs[0]);
-            stack.push_back(n->childs[1]);
+            if (Intersect(n->childs[0]->volume, box)) *top++ = n->childs[0];
+            if (Intersect(n->childs[1]->volume, box)) *top++ = n->childs[1];
         } else {
             visit(n);
         }
-    } while (stack.size() > 0);
+    } while (top != base);
 }
 
 /// The broadphase's leaves around lo..hi into `s`; with `children`, also
@@ -411,9 +418,8 @@ void gatherLeaves(const btDbvtBroadphase& broadphase, const btVector3& lo, const
     const btDbvtVolume box = btDbvtVolume::FromMM(lo - pad, hi + pad);
     // The moving tree first, then the still one, as btDbvtBroadphase::rayTest does.
     for (const btDbvt& tree : broadphase.m_sets)
-        if (tree.m_root)
-            leavesTouching(tree.m_root, box, s.nearStack,
-                           [&](const btDbvtNode* leaf) { s.near.push_back(leaf); });
+        leavesTouching(tree, box, s.nearStack,
+                       [&](const btDbvtNode* leaf) { s.near.push_back(leaf); });
     if (!children) return;
     for (const btDbvtNode* leaf : s.near) {
         s.childFirst.push_back(static_cast<uint32_t>(s.children.size()));
@@ -424,8 +430,8 @@ void gatherLeaves(const btDbvtBroadphase& broadphase, const btVector3& lo, const
         // A group sits at the origin: its children's boxes are in world space.
         const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
         const btDbvt* tree = compound->getDynamicAabbTree();
-        if (tree && tree->m_root)
-            leavesTouching(tree->m_root, box, s.groupStack,
+        if (tree)
+            leavesTouching(*tree, box, s.nearStack,
                            [&](const btDbvtNode* child) { s.children.push_back(child); });
     }
     s.childFirst.push_back(static_cast<uint32_t>(s.children.size()));
