@@ -37,13 +37,18 @@ bool isTriggerObject(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
 
-void fillHit(const PhysicsBackend& be, const btCollisionObject* o, int child,
+void fillHit(const PhysicsBackend& be, const btCollisionObject* o, Collider* collider,
              const btVector3& point, const btVector3& normal, float distance, RaycastHit& hit) {
     hit.point = toVec(point);
     hit.normal = toVec(normal.length2() > 0 ? normal.normalized() : normal);
     hit.distance = distance;
-    hit.collider = be.colliderFor(o, child);
+    hit.collider = collider;
     hit.rigidBody = be.bodyFor(o);
+}
+
+void fillHit(const PhysicsBackend& be, const btCollisionObject* o, int child,
+             const btVector3& point, const btVector3& normal, float distance, RaycastHit& hit) {
+    fillHit(be, o, be.colliderFor(o, child), point, normal, distance, hit);
 }
 
 int childOf(const btCollisionWorld::LocalShapeInfo* info) {
@@ -215,13 +220,13 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         Collider* c = be.colliderFor(r.m_collisionObject, childOf(r.m_localShapeInfo));
         if (!c || !((mask >> (c->gameObject().layer() & 31)) & 1u)) return m_closestHitFraction;
-        child = childOf(r.m_localShapeInfo);
+        collider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
     const PhysicsBackend& be;
     uint32_t mask;
     const btCollisionObject* ignore;
-    int child = -1;
+    Collider* collider = nullptr;  ///< of the nearest hit so far, found as it was taken
 };
 
 struct AllRays : btCollisionWorld::RayResultCallback {
@@ -370,7 +375,7 @@ bool PhysicsBackend::raycast(const btVector3& from, const btVector3& to, uint32_
     ClosestRay cb(from, to, *this, mask, ignore);
     castRay(*dynamics_, from, to, cb, groupRayStack);
     if (!cb.hasHit()) return false;
-    fillHit(*this, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+    fillHit(*this, cb.m_collisionObject, cb.collider, cb.m_hitPointWorld, cb.m_hitNormalWorld,
             cb.m_closestHitFraction * length, hit);
     return true;
 }
@@ -458,7 +463,7 @@ bool castNear(const PhysicsBackend& be, RayScratch& s, const btVector3& from, co
             walk.process(proxy);
     }
     if (!cb.hasHit()) return false;
-    fillHit(be, cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+    fillHit(be, cb.m_collisionObject, cb.collider, cb.m_hitPointWorld, cb.m_hitNormalWorld,
             cb.m_closestHitFraction * length, hit);
     return true;
 }
