@@ -81,33 +81,9 @@ BENCHMARK(BM_RouteGetRoutePosition)->Arg(200);
 
 // Ten cars spread round the loop, each asking for its progress point and
 // two look-ahead points in turn, as a race's physics step does: the search
-// lands somewhere new at every call.
-void BM_RouteGetRoutePointTenCars(benchmark::State& state) {
-    engine::Log::setStderr(false);
-    engine::World w;
-    Torvek::AIPath* path = makeLoop(w, static_cast<int>(state.range(0)));
-    const float length = path->Length();
-    constexpr int kCars = 10;
-    float progress[kCars];
-    for (int c = 0; c < kCars; ++c) progress[c] = length * static_cast<float>(c) / kCars;
-    const long long before = bench::allocations();
-    int car = 0;
-    for (auto _ : state) {
-        const float at = progress[car];
-        benchmark::DoNotOptimize(path->GetRoutePoint(at));
-        benchmark::DoNotOptimize(path->GetRoutePoint(at + 12.0f));
-        benchmark::DoNotOptimize(path->GetRoutePoint(at + 31.0f));
-        progress[car] = at + 0.9f > length ? at + 0.9f - length : at + 0.9f;
-        car = car + 1 == kCars ? 0 : car + 1;
-    }
-    state.counters["allocations_per_call"] = static_cast<double>(bench::allocations() - before) /
-                                             static_cast<double>(3 * state.iterations());
-}
-BENCHMARK(BM_RouteGetRoutePointTenCars)->Arg(300);
-
-// The same ten cars, each keeping where its own three queries fell last,
-// as the race drivers do.
-void BM_RouteGetRoutePointTenCarsOwnHints(benchmark::State& state) {
+// lands somewhere new at every call, unless each car keeps where its own
+// three queries fell last (`ownHints`), as the race drivers do.
+void runTenCars(benchmark::State& state, bool ownHints) {
     engine::Log::setStderr(false);
     engine::World w;
     Torvek::AIPath* path = makeLoop(w, static_cast<int>(state.range(0)));
@@ -118,16 +94,26 @@ void BM_RouteGetRoutePointTenCarsOwnHints(benchmark::State& state) {
     for (int c = 0; c < kCars; ++c) progress[c] = length * static_cast<float>(c) / kCars;
     const long long before = bench::allocations();
     int car = 0;
+    const float ahead[3] = {0.0f, 12.0f, 31.0f};
     for (auto _ : state) {
         const float at = progress[car];
-        benchmark::DoNotOptimize(path->GetRoutePoint(at, hints[car][0]));
-        benchmark::DoNotOptimize(path->GetRoutePoint(at + 12.0f, hints[car][1]));
-        benchmark::DoNotOptimize(path->GetRoutePoint(at + 31.0f, hints[car][2]));
+        for (int q = 0; q < 3; ++q)
+            benchmark::DoNotOptimize(ownHints ? path->GetRoutePoint(at + ahead[q], hints[car][q])
+                                              : path->GetRoutePoint(at + ahead[q]));
         progress[car] = at + 0.9f > length ? at + 0.9f - length : at + 0.9f;
         car = car + 1 == kCars ? 0 : car + 1;
     }
     state.counters["allocations_per_call"] = static_cast<double>(bench::allocations() - before) /
                                              static_cast<double>(3 * state.iterations());
+}
+
+void BM_RouteGetRoutePointTenCars(benchmark::State& state) {
+    runTenCars(state, false);
+}
+BENCHMARK(BM_RouteGetRoutePointTenCars)->Arg(300);
+
+void BM_RouteGetRoutePointTenCarsOwnHints(benchmark::State& state) {
+    runTenCars(state, true);
 }
 BENCHMARK(BM_RouteGetRoutePointTenCarsOwnHints)->Arg(300);
 
