@@ -1,6 +1,8 @@
 // The headless race bench: K race-AI cars of mixed templates start on the
 // grid of a circuit scene and race for T simulated seconds at the fixed
-// 0.02 s physics step, with no rendering and no sound.
+// 0.02 s physics step, with no rendering and no sound. The race's rate is
+// timed from the end of its first frame, which sets the scene up and is
+// reported on its own as the start-up.
 //
 //   vandrel-race-bench [--scene NAME] [--cars K] [--seconds T] [--seed S] [--json]
 //                      [--parallel N] [--table] [--workers W]
@@ -322,7 +324,16 @@ int run(int argc, char** argv) {
     stepMs.reserve(static_cast<size_t>(steps));
     long long allocationsAfterWarmUp = 0;
     using Clock = std::chrono::steady_clock;
+    // The first frame starts the scene: every component's first-frame set-up
+    // (the damage model reading the car meshes, the drivers finding the
+    // route) and the physics world's first build of its colliders. That is
+    // load work, so it is reported on its own and the race's rate is timed
+    // from the end of it.
+    const auto startUp = Clock::now();
+    world.frame(dt);
+    field.sampleOffRoad(dt);
     const auto start = Clock::now();
+    const double startUpMs = std::chrono::duration<double, std::milli>(start - startUp).count();
     // Running order once a second; a car that moves up or down counts once.
     const size_t n = field.drivers.size();
     std::vector<int> order(n), previous(n), rank(n), previousRank(n);
@@ -339,7 +350,7 @@ int run(int argc, char** argv) {
     rankCars();
     previousRank = rank;
     const int sampleEvery = static_cast<int>(std::lround(1.0 / dt));
-    for (int s = 0; s < steps; ++s) {
+    for (int s = 1; s < steps; ++s) {
         if (s == warmUp) allocationsAfterWarmUp = bench::allocations();
         const auto t0 = Clock::now();
         world.frame(dt);  // one physics step per frame
@@ -366,7 +377,8 @@ int run(int argc, char** argv) {
             ? 0
             : sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * sorted.size()))];
     const double sim = steps * static_cast<double>(dt);
-    const double carSecondsPerSecond = wall > 0 ? sim * cars / wall : 0;
+    const double timedSim = (steps - 1) * static_cast<double>(dt);
+    const double carSecondsPerSecond = wall > 0 ? timedSim * cars / wall : 0;
     // Step time as fixed + per car × cars, the fixed part from the empty scene.
     const double usPerCarStep = std::max(0.0, (1000.0 * mean - fixedUs) / cars);
 
@@ -418,6 +430,7 @@ int run(int argc, char** argv) {
                               {"sim_seconds", sim},
                               {"wall_seconds", wall},
                               {"car_seconds_per_second", carSecondsPerSecond},
+                              {"start_up_ms", startUpMs},
                               {"step_ms_mean", mean},
                               {"step_ms_p99", p99},
                               {"us_per_car_step", usPerCarStep},
@@ -441,7 +454,10 @@ int run(int argc, char** argv) {
     }
     std::printf("scene %s, %d cars, %.0f s simulated in %.2f s wall\n", scene.c_str(),
                 static_cast<int>(cars), sim, wall);
-    std::printf("  car-seconds per second  %.0f\n", carSecondsPerSecond);
+    std::printf("  car-seconds per second  %.0f (from the end of the first frame)\n",
+                carSecondsPerSecond);
+    std::printf("  start-up                %.1f ms (the first frame: the scene's set-up)\n",
+                startUpMs);
     std::printf("  physics workers         %d (threads beside the stepping one)\n",
                 engine::PhysicsWorld::of(world).workerThreads());
     std::printf("  step time               mean %.3f ms, p99 %.3f ms\n", mean, p99);
