@@ -12,10 +12,6 @@ namespace engine::detail {
 
 namespace {
 
-// Whether gatherNear without a scratch (a batch of long sight rays) also
-// finds the static groups' children.
-constexpr bool kBatchChildren = true;
-
 const ObjectTag* tagOf(const btCollisionObject* o) {
     return static_cast<const ObjectTag*>(o->getUserPointer());
 }
@@ -472,7 +468,9 @@ bool castNear(const PhysicsBackend& be, RayScratch& s, const btVector3& from, co
 
 void PhysicsBackend::gatherNear(const btVector3& lo, const btVector3& hi) {
     if (anyDirty_) sync();
-    gatherLeaves(*broadphase_, lo, hi, batch_, kBatchChildren);
+    // A batch of sight rays takes the static groups' children too: it pays
+    // even for long rays.
+    gatherLeaves(*broadphase_, lo, hi, batch_, true);
 }
 
 bool PhysicsBackend::raycastNear(const btVector3& from, const btVector3& to, uint32_t mask,
