@@ -74,12 +74,7 @@ Mesh& Mesh::operator=(Mesh&& other) noexcept {
     if (gpuResident_.load(std::memory_order_relaxed)) {
         GpuReleaseQueue::instance().post(GpuReleaseQueue::Kind::Mesh, id_);
     }
-    positions = std::move(other.positions);
-    normals = std::move(other.normals);
-    colors = std::move(other.colors);
-    uvs = std::move(other.uvs);
-    indices = std::move(other.indices);
-    submeshes = std::move(other.submeshes);
+    takeArrays(other);
     id_ = other.id_;
     revision_ = other.revision_;
     bounds_ = other.bounds_;
@@ -164,13 +159,17 @@ size_t Mesh::cpuBytes() const {
            heldBytes(indices) + heldBytes(submeshes);
 }
 
+void Mesh::takeArrays(Mesh& from) {
+    positions = std::move(from.positions);
+    normals = std::move(from.normals);
+    colors = std::move(from.colors);
+    uvs = std::move(from.uvs);
+    indices = std::move(from.indices);
+    submeshes = std::move(from.submeshes);
+}
+
 void Mesh::restoreCpuCopy(Mesh&& same) {
-    positions = std::move(same.positions);
-    normals = std::move(same.normals);
-    colors = std::move(same.colors);
-    uvs = std::move(same.uvs);
-    indices = std::move(same.indices);
-    submeshes = std::move(same.submeshes);
+    takeArrays(same);
     bounds_ = same.bounds_;
     cpuReleased_ = false;
 }

@@ -88,6 +88,9 @@ public:
     void setGpuResident() const { gpuResident_.store(true, std::memory_order_relaxed); }
 
 private:
+    /// The six arrays moved over from `from`, nothing else.
+    void takeArrays(Mesh& from);
+
     uint64_t id_;
     uint64_t revision_ = 1;
     Aabb bounds_;
