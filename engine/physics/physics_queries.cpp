@@ -60,10 +60,11 @@ bool maskAdmits(const btCollisionObject* o, uint32_t mask) {
 }
 
 /// Bullet's walk of the broadphase for one ray, with one change: a ray
-/// against a box object is solved exactly with a slab test. Bullet's general
-/// convex cast stops short by up to a few centimetres on large boxes (a
-/// ground slab hundreds of metres wide), which wheels feel as noise in the
-/// suspension, and it costs more than all the rest of a wheel's ray.
+/// against a box, alone or a part of a body, is solved exactly with a slab
+/// test. Bullet's general convex cast stops short by up to a few centimetres
+/// on large boxes (a ground slab hundreds of metres wide), which wheels feel
+/// as noise in the suspension, and it costs more than all the rest of a
+/// wheel's ray; a car's box parts cost the sight rays as much again.
 class RayWalk : public btBroadphaseRayCallback {
 public:
     RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
@@ -100,6 +101,8 @@ public:
             castChildren(o, *static_cast<const btCompoundShape*>(shape), first, last);
         else if (tagOf(o)->group)
             castGroup(o, *static_cast<const btCompoundShape*>(shape));
+        else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE)
+            castParts(o, *static_cast<const btCompoundShape*>(shape));
         else
             btCollisionWorld::rayTestSingle(from_, to_, o, shape, o->getWorldTransform(), result_);
         return true;
@@ -161,10 +164,52 @@ private:
         }
     }
 
+    /// The parts of a body along the ray: its tree is walked in the body's
+    /// own space, as Bullet walks it, and each part is cast at its world pose.
+    void castParts(const btCollisionObject* o, const btCompoundShape& compound) {
+        const btTransform& body = o->getWorldTransform();
+        const btDbvt* tree = compound.getDynamicAabbTree();
+        if (!tree) {
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                castChild(o, compound, i, body * compound.getChildTransform(i));
+            return;
+        }
+        if (!tree->m_root) return;
+        const btVector3 from = body.inverseTimes(from_).getOrigin();
+        const btVector3 to = body.inverseTimes(to_).getOrigin();
+        const btVector3 dir = (to - from).normalized();
+        btVector3 inverse;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        struct Parts : btDbvt::ICollide {
+            RayWalk& walk;
+            const btCollisionObject* o;
+            const btCompoundShape& compound;
+            const btTransform& body;
+            Parts(RayWalk& w, const btCollisionObject* o, const btCompoundShape& c,
+                  const btTransform& b)
+                : walk(w), o(o), compound(c), body(b) {}
+            void Process(const btDbvtNode* leaf) override {
+                const int i = leaf->dataAsInt;
+                walk.castChild(o, compound, i, body * compound.getChildTransform(i));
+            }
+        } parts(*this, o, compound, body);
+        const btVector3 none(0, 0, 0);
+        tree->rayTestInternal(tree->m_root, from, to, inverse, signs, dir.dot(to - from), none,
+                              none, stack_, parts);
+    }
+
     void castChild(const btCollisionObject* o, const btCompoundShape& compound, int child) {
+        castChild(o, compound, child, compound.getChildTransform(child));
+    }
+
+    void castChild(const btCollisionObject* o, const btCompoundShape& compound, int child,
+                   const btTransform& pose) {
         if (result_.m_closestHitFraction == 0) return;
         const btCollisionShape* shape = compound.getChildShape(child);
-        const btTransform& pose = compound.getChildTransform(child);
         ChildHits hits(result_, child);
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
             castBoxAt(o, pose, *static_cast<const btBoxShape*>(shape), hits);

@@ -140,9 +140,10 @@ TEST_F(PhysicsQueriesTest, ManyStaticCollidersEndUpInABalancedTree) {
 }
 
 // A car-like body of several parts, turned and raised: each ray names the
-// part it meets first, at the distance its geometry gives. Rays that only
-// just touch a small part still find it; rays that pass it by a little
-// find what lies behind, or nothing.
+// part it meets first, at the distance its geometry gives (to the tenth of
+// a millimetre on a box part, whose faces the ray meets exactly). Rays that
+// only just touch a small part still find it; rays that pass it by a
+// little find what lies behind, or nothing.
 TEST_F(PhysicsQueriesTest, RaysAgainstABodyNameThePartTheyMeet) {
     World w;
     PhysicsWorld& pw = PhysicsWorld::of(w);
@@ -188,6 +189,16 @@ TEST_F(PhysicsQueriesTest, RaysAgainstABodyNameThePartTheyMeet) {
          {-1, 0, 0},
          "Car",
          6 - 0.9f},
+        {"slanting down onto the hull's top, far off",
+         {0.4f, 20, -26},
+         {0, -0.6f, 0.8f},
+         "Car",
+         (20 - 0.3f) / 0.6f},
+        {"grazing the hull's top edge from behind",
+         {0.85f, 0.295f, -40},
+         {0, 0, 1},
+         "Car",
+         40 - 2.0f},
     };
     const Transform& t = car->transform();
     for (const Case& c : cases) {
@@ -201,7 +212,8 @@ TEST_F(PhysicsQueriesTest, RaysAgainstABodyNameThePartTheyMeet) {
         ASSERT_TRUE(any) << c.what;
         EXPECT_EQ(hit.collider->gameObject().name(), c.part) << c.what;
         EXPECT_EQ(hit.rigidBody, car->getComponent<RigidBody>()) << c.what;
-        EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.what;
+        const bool round = std::string(c.part) == "Roof";
+        EXPECT_NEAR(hit.distance, c.distance, round ? 2e-3f : 1e-4f) << c.what;
     }
 }
 
