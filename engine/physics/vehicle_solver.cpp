@@ -128,7 +128,9 @@ void VehicleSolver::begin(const PhysicsBackend& be, BodyRecord& b, float dt, Ray
 
     // 1. One ray per wheel, all against what one walk of the broadphase
     // found around the car's wheels.
-    btVector3 near0(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), near1 = -near0;
+    // The box's corners four lanes at a time; lanes::min and max pick as
+    // btVector3's setMin and setMax do.
+    lanes::F4 near0 = lanes::splat<lanes::F4>(BT_LARGE_FLOAT), near1 = -near0;
     for (int i = 0; i < count; ++i) {
         const WheelCollider& wc = *wheels[i].wheel;
         ws[i].grounded = false;
@@ -136,12 +138,10 @@ void VehicleSolver::begin(const PhysicsBackend& be, BodyRecord& b, float dt, Ray
         const btVector3 mount = ws[i].mount = pose * wheels[i].mount;
         const btVector3 up = ws[i].up = basis * wheels[i].up;
         const btVector3 end = mount - up * (wc.suspensionDistance() + wc.radius());
-        near0.setMin(mount);
-        near0.setMin(end);
-        near1.setMax(mount);
-        near1.setMax(end);
+        near0 = lanes::min(lanes::min(near0, toLanes(mount)), toLanes(end));
+        near1 = lanes::max(lanes::max(near1, toLanes(mount)), toLanes(end));
     }
-    be.gatherNear(near0, near1, scratch);
+    be.gatherNear(toBullet(near0), toBullet(near1), scratch);
     for (int i = 0; i < count; ++i) {
         WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
