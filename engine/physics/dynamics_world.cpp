@@ -38,7 +38,9 @@ void DynamicsWorld::damp(int index, btRigidBody& body, btScalar timeStep) {
     const uint32_t linearBits = std::bit_cast<uint32_t>(body.getLinearDamping());
     const uint32_t angularBits = std::bit_cast<uint32_t>(body.getAngularDamping());
     const uint32_t stepBits = std::bit_cast<uint32_t>(timeStep);
-    if (d.linearBits != linearBits || d.angularBits != angularBits || d.stepBits != stepBits) {
+    if (!d.kept || d.linearBits != linearBits || d.angularBits != angularBits ||
+        d.stepBits != stepBits) {
+        d.kept = true;
         d.linearBits = linearBits;
         d.angularBits = angularBits;
         d.stepBits = stepBits;

@@ -1,7 +1,8 @@
 #pragma once
 // Internal to engine/physics: Bullet's dynamics world with the parts of its
 // step that redo work for nothing done once. Every body comes out of a step
-// with the bits Bullet's own world gives it.
+// with the bits Bullet's own world gives it, as long as it is made without
+// Bullet's extra low-speed damping (the backend's bodies are).
 
 #include <btBulletDynamicsCommon.h>
 
@@ -20,10 +21,11 @@ public:
     /// what btRigidBody::applyDamping works out with two powers every step
     /// from inputs that seldom change. For tests.
     struct Damping {
+        bool kept = false;        ///< worked out at least once
         uint32_t linearBits = 0;  ///< the damping and step the factors are for
         uint32_t angularBits = 0;
-        uint32_t stepBits = ~0u;  ///< no step's: the first works the factors out
-        float linearFactor = 1;   ///< (1 − linear damping)^step
+        uint32_t stepBits = 0;
+        float linearFactor = 1;  ///< (1 − linear damping)^step
         float angularFactor = 1;
     };
     const std::vector<Damping>& damping() const { return damping_; }
