@@ -74,8 +74,8 @@ PhysicsBackend::PhysicsBackend(World& world) : world_(world) {
     dispatcher_ = std::make_unique<FilteringDispatcher>(config_.get(), *this);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), config_.get());
+    dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                config_.get());
     // Boxes and hulls carry their faces (rebuildCollider), and their contacts
     // with each other and with mesh and terrain triangles come from clipping
     // face against face. The default way, GJK run again on slightly turned
@@ -635,6 +635,7 @@ void PhysicsBackend::buildVehicle(BodyRecord& b) {
         }
     }
     VehicleSolver::computeSprungMasses(b);
+    VehicleSolver::keepPoseFrames(b);
     VehicleSolver::updatePoses(b);
 }
 

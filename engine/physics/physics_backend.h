@@ -10,6 +10,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/worker_pool.h"
+#include "engine/physics/dynamics_world.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/polyhedron_cache.h"
 
@@ -335,7 +336,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<DynamicsWorld> dynamics_;
     std::unique_ptr<btRigidBody> fixedBody_;
     std::unique_ptr<btCollisionShape> fixedShape_;
 
@@ -408,8 +409,12 @@ public:
     /// Shares of the body's mass each wheel carries, balanced about the centre of mass.
     static void computeSprungMasses(BodyRecord& body);
     /// Keeps what each wheel's pose is made of now; WheelCollider::getWorldPose
-    /// works the pose out from it when asked.
+    /// works the pose out from it when asked. The wheels' frames in the body
+    /// are kept once, when the body is built (keepPoseFrames).
     static void updatePoses(BodyRecord& body);
+    /// The part of the pose's inputs that stays while the body does: each
+    /// wheel's mount, axis and rotation in the body frame.
+    static void keepPoseFrames(BodyRecord& body);
     /// A wheel's centre and rotation, world, from what updatePoses kept.
     static void poseFrom(const WheelPoseInputs& in, Vec3& position, Quat& rotation);
     /// The wheel's steer rotation about `up` (body up in the world), as

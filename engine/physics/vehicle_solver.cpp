@@ -22,20 +22,23 @@ namespace {
 constexpr float kRestSpeed = 0.2f;
 constexpr int kRestIterations = 4;
 
+// Left unset when made: a step fills the first few of sixteen, and those
+// only as far as their wheel's ray gets (begin), so the rest are read only
+// for a grounded wheel.
 struct WheelStep {
-    bool grounded = false;
+    bool grounded;        ///< set first, for every wheel
     btVector3 mount, up;  ///< the wheel's centre at full compression and its axis, world
     btVector3 normal, forward, side, rel, groundVelocity, point;
-    float compression = 0;  ///< m, integrated through the sub-steps
-    float measured = 0;     ///< m, from the ray
-    float weight = 0;       ///< N, the sprung mass's weight along the normal
-    float load = 0;         ///< N, last sub-step
-    float brake = 0;        ///< N·m against the spin, last sub-step (rolling included)
-    float forwardSlip = 0;
-    float sideSlip = 0;             ///< rad, last sub-step
-    btRigidBody* ground = nullptr;  ///< a movable body under the wheel
-    btVector3 groundImpulse{0, 0, 0};
-    Collider* collider = nullptr;
+    float compression;  ///< m, integrated through the sub-steps
+    float measured;     ///< m, from the ray
+    float weight;       ///< N, the sprung mass's weight along the normal
+    float load;         ///< N, last sub-step
+    float brake;        ///< N·m against the spin, last sub-step (rolling included)
+    float forwardSlip;
+    float sideSlip;       ///< rad, last sub-step
+    btRigidBody* ground;  ///< a movable body under the wheel; set first, for every wheel
+    btVector3 groundImpulse;
+    Collider* collider;
 };
 
 // Wheel records of four lanes each hold the most wheels a body may have.
@@ -125,18 +128,20 @@ void VehicleSolver::begin(const PhysicsBackend& be, BodyRecord& b, float dt, Ray
 
     // 1. One ray per wheel, all against what one walk of the broadphase
     // found around the car's wheels.
-    btVector3 near0(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), near1 = -near0;
+    // The box's corners four lanes at a time; lanes::min and max pick as
+    // btVector3's setMin and setMax do.
+    lanes::F4 near0 = lanes::splat<lanes::F4>(BT_LARGE_FLOAT), near1 = -near0;
     for (int i = 0; i < count; ++i) {
         const WheelCollider& wc = *wheels[i].wheel;
+        ws[i].grounded = false;
+        ws[i].ground = nullptr;
         const btVector3 mount = ws[i].mount = pose * wheels[i].mount;
         const btVector3 up = ws[i].up = basis * wheels[i].up;
         const btVector3 end = mount - up * (wc.suspensionDistance() + wc.radius());
-        near0.setMin(mount);
-        near0.setMin(end);
-        near1.setMax(mount);
-        near1.setMax(end);
+        near0 = lanes::min(lanes::min(near0, toLanes(mount)), toLanes(end));
+        near1 = lanes::max(lanes::max(near1, toLanes(mount)), toLanes(end));
     }
-    be.gatherNear(near0, near1, scratch);
+    be.gatherNear(toBullet(near0), toBullet(near1), scratch);
     for (int i = 0; i < count; ++i) {
         WheelLocal& l = wheels[i];
         WheelCollider& wc = *l.wheel;
@@ -333,17 +338,25 @@ btQuaternion VehicleSolver::steerRotation(WheelLocal& l, const btVector3& up, fl
     return btQuaternion(up.x() * s, up.y() * s, up.z() * s, l.steerHalfCos);
 }
 
-void VehicleSolver::updatePoses(BodyRecord& b) {
-    const btTransform& pose = b.body->getWorldTransform();
-    const btMatrix3x3& basis = pose.getBasis();
+void VehicleSolver::keepPoseFrames(BodyRecord& b) {
     for (WheelLocal& l : b.vehicle.wheels) {
-        WheelColliderState& st = l.wheel->solverState();
-        WheelPoseInputs& in = st.poseInputs;
-        for (int r = 0; r < 3; ++r) in.bodyRows[r] = toVec(basis[r]);
-        in.bodyOrigin = toVec(pose.getOrigin());
+        WheelPoseInputs& in = l.wheel->solverState().poseInputs;
         in.mount = toVec(l.mount);
         in.up = toVec(l.up);
         in.rotation = toQuat(l.rotation);
+    }
+}
+
+void VehicleSolver::updatePoses(BodyRecord& b) {
+    const btTransform& pose = b.body->getWorldTransform();
+    const btMatrix3x3& basis = pose.getBasis();
+    const Vec3 rows[3] = {toVec(basis[0]), toVec(basis[1]), toVec(basis[2])};
+    const Vec3 origin = toVec(pose.getOrigin());
+    for (WheelLocal& l : b.vehicle.wheels) {
+        WheelColliderState& st = l.wheel->solverState();
+        WheelPoseInputs& in = st.poseInputs;
+        for (int r = 0; r < 3; ++r) in.bodyRows[r] = rows[r];
+        in.bodyOrigin = origin;
         const float travel = l.wheel->suspensionDistance();
         in.extension = st.grounded ? travel - st.compression : travel;
         in.steer = l.wheel->steerAngle();
