@@ -12,7 +12,8 @@ bool NullAudioBackend::advance(int, const VoiceParams& params, float deltaSecond
     if (length <= 0.0f) return false;
     time += deltaSeconds * params.pitch;
     if (params.loop) {
-        time = std::fmod(time, length);
+        // fmod gives back a time already inside the clip unchanged.
+        if (!(std::abs(time) < length)) time = std::fmod(time, length);
         return true;
     }
     return time < length;

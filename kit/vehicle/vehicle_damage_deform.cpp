@@ -1,6 +1,7 @@
 // The body's dents: the car's own copies of its meshes, pushed in around
 // each contact and uploaded once per collision (only the part a dent moved),
-// with the mesh colliders following them.
+// with the mesh colliders following them. The upload's normals are finished
+// when the mesh is next read (drawn, asked for its bounds or revision).
 
 #include "engine/core/game_object.h"
 #include "engine/core/noise.h"
@@ -171,7 +172,8 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
         engine::MeshAsset* asset = rec.Mesh.get();
         if (!t || !asset) continue;
         const engine::Vec3 p = t->inverseTransformPoint(point);
-        const engine::Aabb& b = asset->mesh().bounds();
+        // The mesh's bounds without finishing its owed upload.
+        const engine::Aabb& b = rec.Region.Bounds();
         const engine::Vec3 lo = b.min, hi = b.max;
         if (p.x + half < lo.x || p.x - half > hi.x || p.y + half < lo.y || p.y - half > hi.y ||
             p.z + half < lo.z || p.z - half > hi.z)
@@ -208,7 +210,9 @@ void VehicleDamageController::WriteBackMeshes() {
         rec.Damaged = false;
         engine::MeshAsset* asset = rec.Mesh.get();
         if (!asset) continue;
-        rec.Region.WriteBack(rec.Verts, asset->mutableMesh(), CalculateNormals);
+        // Positions and bounds now; the normals wait for the mesh's next
+        // read, so a body no camera draws is not re-shaded on every hit.
+        rec.Region.Commit(rec.Verts, asset->meshOwing(rec.Region), CalculateNormals);
         if (engine::Collider* c = rec.MeshShape.get()) updateCollider(*c, rec.Verts);
     }
 }
