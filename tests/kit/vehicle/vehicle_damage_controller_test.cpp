@@ -260,25 +260,27 @@ TEST(VehicleDamageController, CarsSharingAMeshDentOnlyTheirOwnCopy) {
 
 TEST(VehicleDamageController, MeshesWhoseBoundsMissTheDamageCubeAreSkipped) {
     // Radius at strength 10: 3 × 10 / 50 = 0.6 m; the cube's half edge 0.3 m.
-    for (const float gap : {0.25f, 0.35f}) {
-        DamageRig rig;
-        rig.world.beginBatch();
-        GameObject* side = rig.world.createObject("Side", &rig.root->transform());
-        side->transform().setLocalPosition(Vec3(1.0f + gap + 1.0f, 0, 0));  // grid spans x ±1
-        auto asset = std::make_unique<MeshAsset>(bodyMesh(5));
-        side->addComponent<MeshRenderer>()->mesh.reset(asset.get());
-        rig.world.endBatch();
-        rig.settle();
-        ASSERT_EQ(rig.damage->DamageableMeshes().size(), 2u);
-        // The hit is at the body's right edge; the side mesh's nearest vertex
-        // is `gap` away in x, well inside the radius.
-        DamageData d = rig.frontRecord(10, Vec3(1.0f, 0.5f, 2.0f));
-        rig.damage->SetDamage(d);
-        rig.damage->FinalizeDamage();
-        const DamageMeshData& rec = rig.damage->DamageableMeshes()[1];
-        const bool touched = rec.Verts != rec.RestVerts;
-        EXPECT_EQ(touched, gap < 0.3f) << "gap " << gap;
-    }
+    // Far out on a level as well, where world coordinates round coarsely.
+    for (const Vec3 at : {Vec3(0, 10, 0), Vec3(1500, 10, -1200)})
+        for (const float gap : {0.25f, 0.295f, 0.305f, 0.35f}) {
+            DamageRig rig(at);
+            rig.world.beginBatch();
+            GameObject* side = rig.world.createObject("Side", &rig.root->transform());
+            side->transform().setLocalPosition(Vec3(1.0f + gap + 1.0f, 0, 0));  // grid spans x ±1
+            auto asset = std::make_unique<MeshAsset>(bodyMesh(5));
+            side->addComponent<MeshRenderer>()->mesh.reset(asset.get());
+            rig.world.endBatch();
+            rig.settle();
+            ASSERT_EQ(rig.damage->DamageableMeshes().size(), 2u);
+            // The hit is at the body's right edge; the side mesh's nearest vertex
+            // is `gap` away in x, well inside the radius.
+            DamageData d = rig.frontRecord(10, Vec3(1.0f, 0.5f, 2.0f));
+            rig.damage->SetDamage(d);
+            rig.damage->FinalizeDamage();
+            const DamageMeshData& rec = rig.damage->DamageableMeshes()[1];
+            const bool touched = rec.Verts != rec.RestVerts;
+            EXPECT_EQ(touched, gap < 0.3f) << "gap " << gap << " at x " << at.x;
+        }
 }
 
 // The vertices a record at `local` of strength m reaches: every one nearer
