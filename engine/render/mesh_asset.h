@@ -23,7 +23,8 @@ namespace engine {
 /// asset: a dented car body nobody draws is not re-shaded on every hit, and
 /// one that is drawn gets the same mesh before its picture. What the owner
 /// leaves must be what only such a read shows (the dents leave normals;
-/// positions, bounds and revision are written at once).
+/// positions, bounds and revision are written at once). Only for an asset
+/// one world reads, as a car's own copy of its body.
 class OwedMeshWrite {
 public:
     virtual void finishWrite(Mesh& mesh) = 0;

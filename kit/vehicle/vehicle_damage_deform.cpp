@@ -148,6 +148,8 @@ void VehicleDamageController::FindDamageableMeshes() {
         damageableMeshes_.push_back(std::move(rec));
     }
 
+    meshInverses_.assign(damageableMeshes_.size(), MeshInverse{});
+
     // The body's centre, in the car's space, from every deformable vertex.
     // The inverse is taken once, not once per vertex.
     const engine::Mat4 toRoot = root.worldToLocal();
@@ -167,11 +169,22 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
     const float s = DamageFactor * q * kDentScale;
     const float radius2 = radius * radius;
     const float half = radius * 0.5f;
-    for (DamageMeshData& rec : damageableMeshes_) {
+    if (meshInverses_.size() != damageableMeshes_.size())
+        meshInverses_.assign(damageableMeshes_.size(), MeshInverse{});
+    for (size_t k = 0; k < damageableMeshes_.size(); ++k) {
+        DamageMeshData& rec = damageableMeshes_[k];
         engine::Transform* t = rec.Transform.get();
         engine::MeshAsset* asset = rec.Mesh.get();
         if (!t || !asset) continue;
-        const engine::Vec3 p = t->inverseTransformPoint(point);
+        // Transform::inverseTransformPoint, with the inverse kept while the
+        // transform stays as it was (a moved part or car counts a change).
+        MeshInverse& inverse = meshInverses_[k];
+        if (!inverse.taken || inverse.changes != t->changeCount()) {
+            inverse.toMesh = t->worldToLocal();
+            inverse.changes = t->changeCount();
+            inverse.taken = true;
+        }
+        const engine::Vec3 p(inverse.toMesh * engine::Vec4(point, 1.0f));
         // The mesh's bounds without finishing its owed upload.
         const engine::Aabb& b = rec.Region.Bounds();
         const engine::Vec3 lo = b.min, hi = b.max;

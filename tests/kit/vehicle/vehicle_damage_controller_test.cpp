@@ -349,6 +349,40 @@ TEST(VehicleDamageController, ADentMovesEveryVertexInReachAlsoOnesEarlierDentsPu
     }
 }
 
+// A record after the car moved or turned (between two records, as a moved
+// part would) dents around where it hits the body now, not where that point
+// lay before the move.
+TEST(VehicleDamageController, ARecordAfterTheCarMovedDentsWhereItHitsNow) {
+    struct Move {
+        const char* what;
+        Vec3 by;     ///< m
+        float turn;  ///< degrees about the vertical
+    };
+    const Move moves[] = {{"not moved", Vec3(0), 0},
+                          {"slid sideways", Vec3(0.3f, 0, 0), 0},
+                          {"turned a little", Vec3(0), 4},
+                          {"far along the road", Vec3(800, 0, -600), 0}};
+    for (const Move& m : moves) {
+        DamageRig rig;
+        rig.settle();
+        const DamageMeshData& rec = rig.damage->DamageableMeshes()[0];
+        rig.damage->SetDamage(rig.frontRecord(6, Vec3(-0.6f, 0.5f, 2.0f)));
+        Transform& root = rig.root->transform();
+        root.setPosition(root.position() + m.by);
+        root.setRotation(root.rotation() * glm::angleAxis(glm::radians(m.turn), Vec3(0, 1, 0)));
+        const Vec3 local(0.5f, 0.5f, 2.0f);
+        const std::vector<size_t> reach = InReach(rig, local, 4);
+        ASSERT_FALSE(reach.empty()) << m.what;
+        const std::vector<Vec3> before = rec.Verts;
+        rig.damage->SetDamage(rig.frontRecord(4, local));
+        const std::vector<size_t> moved = Moved(rec, before);
+        EXPECT_FALSE(moved.empty()) << m.what;
+        EXPECT_TRUE(std::includes(reach.begin(), reach.end(), moved.begin(), moved.end()))
+            << m.what;
+        rig.damage->FinalizeDamage();
+    }
+}
+
 TEST(VehicleDamageController, AConvexColliderOnTheMeshFollowsTheDent) {
     DamageRig rig;
     rig.world.beginBatch();
