@@ -120,6 +120,26 @@ void BM_VehicleDamageCollision(benchmark::State& state) {
 }
 BENCHMARK(BM_VehicleDamageCollision)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same collision as a drawn game sees it: the dents' normals, left for
+// the body's next read, are finished by reading every dented mesh.
+void BM_VehicleDamageCollisionDrawn(benchmark::State& state) {
+    static DamageWorld shipped(false);
+    if (!shipped.damage) {
+        state.SkipWithError("no car");
+        return;
+    }
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        shipped.damage->HandleCollision(shipped.hit, false);
+        for (const auto& rec : shipped.damage->DamageableMeshes())
+            if (const engine::MeshAsset* asset = rec.Mesh.get())
+                vertices += asset->mesh().normals.size();
+    }
+    benchmark::DoNotOptimize(vertices);
+    state.SetLabel(shipped.car + ", read after each hit");
+}
+BENCHMARK(BM_VehicleDamageCollisionDrawn)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

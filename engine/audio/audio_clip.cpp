@@ -24,6 +24,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float>&& samp
       samples_(std::move(samples)),
       serial_(nextSerial.fetch_add(1)) {
     for (float& s : samples_) s = sanitise(s);
+    lengthSeconds_ = lengthOf(sampleCount_, sampleRate_);
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::size_t sampleCount,
@@ -33,7 +34,9 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::size_t sampleCount,
       sampleCount_(sampleCount),
       make_(std::move(make)),
       ready_(!make_),
-      serial_(nextSerial.fetch_add(1)) {}
+      serial_(nextSerial.fetch_add(1)) {
+    lengthSeconds_ = lengthOf(sampleCount_, sampleRate_);
+}
 
 std::span<const float> AudioClip::samples() const {
     if (!ready_.load(std::memory_order_acquire)) {
@@ -79,8 +82,8 @@ std::shared_ptr<const AudioClip> AudioClip::fromInt16(std::string name, int samp
     return fromSamples(std::move(name), sampleRate, std::move(converted));
 }
 
-float AudioClip::lengthSeconds() const {
-    return static_cast<float>(static_cast<double>(sampleCount_) / sampleRate_);
+float AudioClip::lengthOf(std::size_t sampleCount, int sampleRate) {
+    return static_cast<float>(static_cast<double>(sampleCount) / sampleRate);
 }
 
 }  // namespace engine

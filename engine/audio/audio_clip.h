@@ -34,7 +34,7 @@ public:
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }  ///< Hz
     std::size_t sampleCount() const { return sampleCount_; }
-    float lengthSeconds() const;  ///< s
+    float lengthSeconds() const { return lengthSeconds_; }  ///< s
     /// Makes a deferred clip's samples on the first call (from any thread).
     std::span<const float> samples() const;
     /// False for a deferred clip whose samples nobody has asked for yet.
@@ -49,9 +49,12 @@ public:
               std::function<std::vector<float>()> make);
 
 private:
+    static float lengthOf(std::size_t sampleCount, int sampleRate);
+
     std::string name_;
     int sampleRate_;
     std::size_t sampleCount_;
+    float lengthSeconds_ = 0;  ///< s, worked out once: every voice's clock asks each frame
     mutable std::vector<float> samples_;
     mutable std::function<std::vector<float>()> make_;  ///< empty once made
     mutable std::once_flag made_;

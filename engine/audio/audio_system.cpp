@@ -45,6 +45,7 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(settings) {
     oneShots_.resize(static_cast<std::size_t>(settings_.maxOneShotVoices));
     backend_->setListener(listener_);
     if (!backend_->silent()) clipMaker_ = std::make_unique<ClipMaker>();
+    null_ = dynamic_cast<NullAudioBackend*>(backend_.get()) != nullptr;
 }
 
 AudioSystem::~AudioSystem() {
@@ -346,6 +347,13 @@ void AudioSystem::update(float deltaSeconds) {
     for (std::size_t i = 0; oneShotVoicesSounding_ > 0 && i < oneShots_.size(); ++i) {
         OneShotVoice& voice = oneShots_[i];
         if (voice.owner == SourceId::kNone) continue;
+        // Silent, the clock is all there is: moved as the null back-end would.
+        if (null_) {
+            if (!NullAudioBackend::moveClock(voice.clip.get(), slots_[voice.owner].state.pitch,
+                                             false, deltaSeconds, voice.time))
+                stopOneShot(i);
+            continue;
+        }
         const VoiceParams params = oneShotParams(voice);
         const int number = oneShotVoiceNumber(i);
         if (needsPush(slots_[voice.owner])) backend_->setParams(number, params);
@@ -359,9 +367,16 @@ void AudioSystem::update(float deltaSeconds) {
         if (!slot.alive) continue;
         SourceState& s = slot.state;
         if (s.playing) {
-            const VoiceParams params = mainParams(slot);
-            if (needsPush(slot)) backend_->setParams(static_cast<int>(i), params);
-            if (!backend_->advance(static_cast<int>(i), params, deltaSeconds, s.time)) {
+            bool going = false;
+            if (null_) {
+                going = NullAudioBackend::moveClock(s.clip.get(), s.pitch, s.loop, deltaSeconds,
+                                                    s.time);
+            } else {
+                const VoiceParams params = mainParams(slot);
+                if (needsPush(slot)) backend_->setParams(static_cast<int>(i), params);
+                going = backend_->advance(static_cast<int>(i), params, deltaSeconds, s.time);
+            }
+            if (!going) {
                 backend_->stop(static_cast<int>(i));
                 s.playing = false;
                 s.time = 0.0f;

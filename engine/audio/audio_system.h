@@ -131,6 +131,7 @@ private:
     bool listenerMoved_ = true;
     bool poolFullReported_ = false;
     bool paused_ = false;
+    bool null_ = false;  ///< the null back-end: update moves its clocks itself
     int pointPlays_ = 0;
 };
 

@@ -18,6 +18,11 @@ public:
     void setTime(int, const VoiceParams&, float) override {}
     bool advance(int voice, const VoiceParams& params, float deltaSeconds, float& time) override;
     void setListener(const ListenerState&) override {}
+
+    /// What advance does with a voice's clip, pitch and loop; the audio
+    /// system calls it straight when it runs silent.
+    static bool moveClock(const AudioClip* clip, float pitch, bool loop, float deltaSeconds,
+                          float& time);
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ void MeshAsset::reflect(Reflector& r) {
     recipe.reflect(r);
     if (!r.loading()) return;
     std::lock_guard lock(making_);
+    owed_ = nullptr;  // the mesh is made anew
     mesh_.clear();
     heightmap_ = Heightmap{};
     released_.store(false, std::memory_order_release);
@@ -25,13 +26,30 @@ void MeshAsset::reflect(Reflector& r) {
 
 const Mesh& MeshAsset::mesh() const {
     if (pending_.load(std::memory_order_acquire)) makePending();
+    if (owed_) finishOwed();
     return mesh_;
 }
 
 Mesh& MeshAsset::mutableMesh() {
     if (pending_.load(std::memory_order_acquire)) makePending();
+    if (owed_) finishOwed();
     written_ = true;
     return mesh_;
+}
+
+Mesh& MeshAsset::meshOwing(OwedMeshWrite& owed) {
+    if (pending_.load(std::memory_order_acquire)) makePending();
+    if (owed_ && owed_ != &owed) finishOwed();
+    written_ = true;
+    owed_ = &owed;
+    return mesh_;
+}
+
+void MeshAsset::finishOwed() const {
+    // Cleared first: the writer may read the mesh back while it finishes.
+    OwedMeshWrite* owed = owed_;
+    owed_ = nullptr;
+    owed->finishWrite(mesh_);
 }
 
 void MeshAsset::makePending() const {
@@ -56,6 +74,7 @@ void MeshAsset::makePending() const {
 
 std::string MeshAsset::rebuild() {
     std::lock_guard lock(making_);
+    owed_ = nullptr;  // the mesh is made anew
     pending_.store(false, std::memory_order_release);
     released_.store(false, std::memory_order_release);
     heightmap_ = Heightmap{};

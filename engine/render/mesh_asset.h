@@ -19,15 +19,36 @@
 
 namespace engine {
 
+/// The rest of a write its owner left for the mesh's next read through the
+/// asset: a dented car body nobody draws is not re-shaded on every hit, and
+/// one that is drawn gets the same mesh before its picture. What the owner
+/// leaves must be what only such a read shows (the dents leave normals;
+/// positions, bounds and revision are written at once). Only for an asset
+/// one world reads, as a car's own copy of its body.
+class OwedMeshWrite {
+public:
+    virtual void finishWrite(Mesh& mesh) = 0;
+
+protected:
+    ~OwedMeshWrite() = default;
+};
+
 class MeshAsset : public Asset {
 public:
     MeshAsset() = default;
     explicit MeshAsset(Mesh mesh) : mesh_(std::move(mesh)) {}
 
-    /// Makes a loaded recipe's mesh first if it is not made yet.
+    /// Makes a loaded recipe's mesh first if it is not made yet, and
+    /// finishes a write owed to it.
     const Mesh& mesh() const;
     /// For meshes changed at run time (dents); call Mesh::markChanged() after.
     Mesh& mutableMesh();
+    /// The mesh for a writer that leaves part of its write for later:
+    /// `owed` finishes it on the next read of this asset (mesh, bounds,
+    /// revision, another write). It must outlive the asset or finish first.
+    /// A different writer's owed part is finished before.
+    Mesh& meshOwing(OwedMeshWrite& owed);
+    bool owesWrite() const { return owed_ != nullptr; }
     /// The ground grid of a terrain mesh; invalid for every other kind.
     const Heightmap& heightmap() const { return heightmap_; }
     /// False while a loaded recipe's mesh waits for its first read (not
@@ -58,6 +79,7 @@ public:
 
 private:
     void makePending() const;
+    void finishOwed() const;
 
     mutable Mesh mesh_;
     Heightmap heightmap_;
@@ -66,6 +88,7 @@ private:
     bool remakeable_ = false;                    ///< made from a recipe that passed its checks
     bool written_ = false;                       ///< handed out for writing: kept as it is
     mutable std::mutex making_;  ///< worlds on several threads may read it first together
+    mutable OwedMeshWrite* owed_ = nullptr;  ///< finishes its write on the next read
 };
 
 }  // namespace engine

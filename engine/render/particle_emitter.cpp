@@ -35,6 +35,9 @@ void ParticleEmitter::ensureStore() {
         random_.setSeed(seed != 0 ? static_cast<uint64_t>(seed) : Random::global().nextU32());
     }
     // Sized to the maximum, and again only when the maximum is changed.
+    if (sized_ && sizedFor_ == maxParticles) return;
+    sized_ = true;
+    sizedFor_ = maxParticles;
     const auto n = static_cast<size_t>(std::clamp(maxParticles, 1, kMaxStore));
     if (live_.size() == n) return;
     live_.resize(n);
@@ -139,6 +142,9 @@ void ParticleEmitter::onCreated() {
 }
 
 void ParticleEmitter::onFrame() {
+    // Most emitters are idle most of the time; one with its store made and
+    // nothing alive or owed has nothing to do this frame.
+    if (count_ == 0 && !(playing_ && rate > 0.0f) && sized_ && sizedFor_ == maxParticles) return;
     if (World* w = world()) simulate(w->time().deltaTime);
 }
 

@@ -78,6 +78,8 @@ private:
     float pending_ = 0.0f;  ///< fraction of a particle owed by the rate
     bool playing_ = false;
     bool seeded_ = false;
+    bool sized_ = false;
+    int sizedFor_ = 0;  ///< maxParticles the store was last sized for
     Random random_;
 };
 

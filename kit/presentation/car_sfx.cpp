@@ -29,13 +29,12 @@ void CarSFX::onFirstFrame() {
     ownRandom_.setSeed(kRandomSeed + order());
     if (auto* boost = BoostSource.get(); boost && !car_->Engine.EnableBoost) boost->stop();
     if (auto* turbo = TurboSource.get(); turbo && !car_->Engine.EnableTurbo) turbo->stop();
-    UpdateTurbo();
-    UpdateBoost();
+    UpdateTurbo(car_.get());
+    UpdateBoost(car_.get());
     backFireSub_ = car_->BackFireAction.subscribe([this] { OnBackFire(); });
 }
 
-void CarSFX::UpdateTurbo() {
-    CarController* car = car_.get();
+void CarSFX::UpdateTurbo(CarController* car) {
     engine::AudioSource* turbo = TurboSource.get();
     if (!car || !car->Engine.EnableTurbo || !turbo) return;
     const float x = MathExtentions::Clamp(car->CurrentTurbo());
@@ -52,8 +51,7 @@ void CarSFX::UpdateTurbo() {
     }
 }
 
-void CarSFX::UpdateBoost() {
-    CarController* car = car_.get();
+void CarSFX::UpdateBoost(CarController* car) {
     engine::AudioSource* boost = BoostSource.get();
     if (!car || !car->Engine.EnableBoost || !boost) return;
     if (car->InBoost() && !boost->isPlaying())
@@ -62,8 +60,7 @@ void CarSFX::UpdateBoost() {
         boost->stop();
 }
 
-void CarSFX::UpdateEngine() {
-    CarController* car = car_.get();
+void CarSFX::UpdateEngine(CarController* car) {
     engine::AudioSource* engine = EngineSource.get();
     if (!car || !engine) return;
     const float span = car->MaxRPM() - car->MinRPM();
@@ -74,10 +71,11 @@ void CarSFX::UpdateEngine() {
 
 void CarSFX::onFrame() {
     VehicleSFX::onFrame();
-    if (!setUpOk_ || !car_) return;
-    UpdateTurbo();
-    UpdateBoost();
-    UpdateEngine();
+    CarController* car = car_.get();
+    if (!setUpOk_ || !car) return;
+    UpdateTurbo(car);
+    UpdateBoost(car);
+    UpdateEngine(car);
 }
 
 void CarSFX::OnBackFire() {

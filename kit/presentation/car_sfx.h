@@ -48,9 +48,10 @@ public:
     void reflect(engine::Reflector& r) override;
 
 private:
-    void UpdateTurbo();
-    void UpdateBoost();
-    void UpdateEngine();
+    // The car is passed in, looked up once a frame.
+    void UpdateTurbo(CarController* car);
+    void UpdateBoost(CarController* car);
+    void UpdateEngine(CarController* car);
 
     engine::Ref<CarController> car_;
     float lastBlowOffTime_ = 0;

@@ -72,7 +72,11 @@ double VehicleSFX::Now() const {
 
 float VehicleSFX::SpeedFactor() const {
     const VehicleController* v = vehicle_.get();
-    return v ? MathExtentions::Clamp(v->CurrentSpeed() / kFullSpeed) : 0.0f;
+    return v ? SpeedFactorOf(*v) : 0.0f;
+}
+
+float VehicleSFX::SpeedFactorOf(const VehicleController& vehicle) {
+    return MathExtentions::Clamp(vehicle.CurrentSpeed() / kFullSpeed);
 }
 
 bool VehicleSFX::SetUp() {
@@ -133,8 +137,8 @@ VehicleSFX::WheelSoundData* VehicleSFX::SoundFor(const GroundConfig* ground) {
     return &d;
 }
 
-void VehicleSFX::UpdateTyres(float s, float dt) {
-    for (const auto& ref : vehicle_->Wheels) {
+void VehicleSFX::UpdateTyres(const VehicleController& vehicle, float s, float dt) {
+    for (const auto& ref : vehicle.Wheels) {
         const Wheel* wheel = ref.get();
         if (!wheel || wheel->IsDead()) continue;
         const GroundConfig* ground = wheel->CurrentGroundConfig();
@@ -188,9 +192,10 @@ void VehicleSFX::UpdateScrapes(float s) {
 }
 
 void VehicleSFX::onFrame() {
-    if (!setUpOk_ || !vehicle_) return;
-    const float s = SpeedFactor();
-    UpdateTyres(s, world()->time().deltaTime);
+    VehicleController* v = vehicle_.get();
+    if (!setUpOk_ || !v) return;
+    const float s = SpeedFactorOf(*v);
+    UpdateTyres(*v, s, world()->time().deltaTime);
     UpdateScrapes(s);
 }
 

@@ -96,6 +96,7 @@ protected:
     bool SetUp();
     double Now() const;
     float SpeedFactor() const;
+    static float SpeedFactorOf(const VehicleController& vehicle);
     void PlayFrictionSound(const engine::Collision& collision, float magnitude);
 
     bool setUpOk_ = false;
@@ -103,7 +104,7 @@ protected:
 private:
     WheelSoundData* SoundFor(const GroundConfig* ground);
     FrictionSoundData* FrictionFor(engine::AudioClipAsset* clip);
-    void UpdateTyres(float speedFactor, float dt);
+    void UpdateTyres(const VehicleController& vehicle, float speedFactor, float dt);
     void UpdateScrapes(float speedFactor);
 
     engine::Ref<VehicleController> vehicle_;

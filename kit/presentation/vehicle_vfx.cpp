@@ -52,6 +52,10 @@ bool VehicleVFX::MayBeSeen() {
     if (!render_)
         if (const engine::World* w = world()) render_ = w->system<engine::RenderWorld>();
     if (render_ && render_->anyCameraOn()) return true;
+    // Taken once: a later frame asks the car again.
+    const Seen seen = frameSeen_;
+    frameSeen_ = Seen::Unknown;
+    if (seen != Seen::Unknown) return seen == Seen::Yes;
     VehicleController* v = vehicle_.get();
     return v && v->VehicleIsVisible();
 }
@@ -308,6 +312,7 @@ void VehicleVFX::UpdateTrail(int index, const Wheel* wheel, bool draw) {
 }
 
 void VehicleVFX::onFrame() {
+    frameSeen_ = Seen::Unknown;
     if (!setUpOk_ || !vehicle_) return;
     if (parkPending_) ParkPool();
     ReturnFadedTrails();
@@ -326,6 +331,7 @@ void VehicleVFX::onFrame() {
         UpdateTrail(i, wheel,
                     slipping && !wheel->IsDead() && !wheel->StopEmitFX && wheel->IsGrounded());
     }
+    frameSeen_ = seen;
 }
 
 void VehicleVFX::CollisionStay(VehicleController* vehicle, const engine::Collision& collision) {

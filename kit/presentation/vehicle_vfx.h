@@ -98,12 +98,14 @@ public:
 
 protected:
     /// A camera is on, or the car counts as seen: with neither (a headless
-    /// run) no one can see the effects, so they are not made.
+    /// run) no one can see the effects, so they are not made. Right after
+    /// onFrame, the car's answer of this frame is taken if it gave one.
     bool MayBeSeen();
 
     bool setUpOk_ = false;
 
 private:
+    enum class Seen { Unknown, No, Yes };  ///< the vehicle's visibility this frame
     struct Fading {
         engine::Ref<engine::TrailRenderer> Trail;
         double Due = 0;  ///< s of game time when it returns to the pool
@@ -113,7 +115,6 @@ private:
         engine::Ref<engine::ParticleEmitter> Live;
     };
 
-    enum class Seen { Unknown, No, Yes };  ///< the vehicle's visibility this frame
     void EmitTyreParticles(const Wheel& wheel, bool slipping, float draw, Seen& seen);
     void UpdateTrail(int wheelIndex, const Wheel* wheel, bool draw);
     engine::TrailRenderer* GetTrail(const engine::Vec3& position);
@@ -142,6 +143,9 @@ private:
     engine::Random ownRandom_;
     engine::Random* random_ = &ownRandom_;
     const engine::RenderWorld* render_ = nullptr;  ///< the world's, once it has one
+    // What the car answered when onFrame asked it; the car keeps its answer
+    // for the frame, so asking again in the same frame is not needed.
+    Seen frameSeen_ = Seen::Unknown;
 };
 
 }  // namespace Torvek

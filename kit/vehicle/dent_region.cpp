@@ -28,6 +28,13 @@ engine::Vec3 Unit(const engine::Vec3& v) {
     return len > kMinNormalLength ? v / len : engine::Vec3(0, 1, 0);
 }
 
+// The box a whole-mesh pass gives (Mesh::recalculateBounds, point by point).
+engine::Aabb WholeBounds(const engine::Mesh& mesh) {
+    engine::Aabb box;
+    for (const engine::Vec3& p : mesh.positions) box.grow(p);
+    return box;
+}
+
 bool OnFace(const engine::Vec3& p, const engine::Aabb& box) {
     for (int k = 0; k < 3; ++k)
         if (p[k] == box.min[k] || p[k] == box.max[k]) return true;
@@ -56,9 +63,16 @@ void DentRegion::Bind(const engine::Mesh& mesh) {
     moved_.clear();
     moved_.reserve(n);
     isMoved_.assign(n, 0);
+    owed_.clear();
+    owed_.reserve(n);
+    isOwed_.assign(n, 0);
     reshade_.clear();
     reshade_.reserve(n);
     isReshaded_.assign(n, 0);
+    bounds_ = mesh.bounds();
+    owedUploads_ = 0;
+    owedWhole_ = false;
+    owedNormals_ = false;
     wholeDone_ = false;
     // Counted first, then filled, so each vertex's triangles stay in mesh order.
     firstTriangle_.assign(n + 1, 0);
@@ -89,33 +103,63 @@ void DentRegion::Forget() {
     moved_.clear();
 }
 
-void DentRegion::WriteBackAll(const std::vector<engine::Vec3>& verts, engine::Mesh& mesh,
-                              bool normals) {
-    mesh.positions.assign(verts.begin(), verts.end());
-    if (normals && !mesh.indices.empty()) RecomputeNormals(mesh);
-    mesh.markChanged();
-    wholeDone_ = normals && !mesh.indices.empty();
+void DentRegion::WriteBack(const std::vector<engine::Vec3>& verts, engine::Mesh& mesh,
+                           bool normals) {
+    Commit(verts, mesh, normals);
+    Finish(mesh);
+}
+
+void DentRegion::Commit(const std::vector<engine::Vec3>& verts, engine::Mesh& mesh, bool normals) {
+    if (owedUploads_ > 0 && owedNormals_ != normals) Finish(mesh);
+    const size_t n = verts.size();
+    const bool bound = isMoved_.size() == n && mesh.positions.size() == n;
+    // An owed whole upload with normals leaves one normal per vertex.
+    const bool normalsSized = mesh.normals.size() == n || (owedWhole_ && wholeDone_);
+    if (!bound || !wholeDone_ || !normals || !normalsSized) {
+        mesh.positions.assign(verts.begin(), verts.end());
+        bounds_ = WholeBounds(mesh);
+        wholeDone_ = normals && !mesh.indices.empty();
+        owedWhole_ = true;
+        ForgetOwed();  // the whole mesh is re-shaded
+    } else {
+        // Bounds: a vertex leaving a face of the old box may shrink it.
+        bool again = false;
+        for (uint32_t v : moved_) {
+            if (OnFace(mesh.positions[v], bounds_)) again = true;
+            mesh.positions[v] = verts[v];
+            bounds_.grow(verts[v]);
+            if (owedWhole_ || isOwed_[v]) continue;
+            isOwed_[v] = 1;
+            owed_.push_back(v);
+        }
+        if (again) bounds_ = WholeBounds(mesh);
+    }
+    mesh.markChanged(bounds_);
+    owedNormals_ = normals;
+    ++owedUploads_;
     Forget();
 }
 
-void DentRegion::WriteBack(const std::vector<engine::Vec3>& verts, engine::Mesh& mesh,
-                           bool normals) {
-    const size_t n = verts.size();
-    const bool bound = isMoved_.size() == n && mesh.positions.size() == n;
-    if (!bound || !wholeDone_ || !normals || mesh.normals.size() != n) {
-        WriteBackAll(verts, mesh, normals);
-        return;
+void DentRegion::ForgetOwed() {
+    for (uint32_t v : owed_) isOwed_[v] = 0;
+    owed_.clear();
+}
+
+void DentRegion::Finish(engine::Mesh& mesh) {
+    if (owedUploads_ == 0) return;
+    if (owedWhole_) {
+        if (owedNormals_ && !mesh.indices.empty()) RecomputeNormals(mesh);
+    } else if (owedNormals_) {
+        Reshade(mesh);
     }
-    // Bounds: a vertex leaving a face of the old box may shrink it.
-    engine::Aabb box = mesh.bounds();
-    bool again = false;
-    for (uint32_t v : moved_) {
-        if (OnFace(mesh.positions[v], box)) again = true;
-        mesh.positions[v] = verts[v];
-        box.grow(verts[v]);
-    }
+    ForgetOwed();
+    owedUploads_ = 0;
+    owedWhole_ = false;
+}
+
+void DentRegion::Reshade(engine::Mesh& mesh) {
     // Normals of every vertex sharing a triangle with a moved one.
-    for (uint32_t v : moved_)
+    for (uint32_t v : owed_)
         for (uint32_t i = firstTriangle_[v]; i < firstTriangle_[v + 1]; ++i)
             for (int k = 0; k < 3; ++k) {
                 const uint32_t u = mesh.indices[3 * size_t(triangles_[i]) + k];
@@ -134,11 +178,6 @@ void DentRegion::WriteBack(const std::vector<engine::Vec3>& verts, engine::Mesh&
         isReshaded_[u] = 0;
     }
     reshade_.clear();
-    if (again)
-        mesh.markChanged();
-    else
-        mesh.markChanged(box);
-    Forget();
 }
 
 }  // namespace Torvek

@@ -130,6 +130,15 @@ private:
     };
     std::vector<std::unique_ptr<engine::MeshAsset>> ownMeshes_;
     std::vector<MeshBinding> bindings_;
+    /// Per damageable mesh: its world-to-mesh matrix and the transform's
+    /// change count it was taken at, so a collision's second record does
+    /// not invert an unmoved mesh's matrix again.
+    struct MeshInverse {
+        engine::Mat4 toMesh{1.0f};
+        uint32_t changes = 0;
+        bool taken = false;
+    };
+    std::vector<MeshInverse> meshInverses_;
     std::array<engine::ContactPoint, engine::Collision::kMaxContacts>
         contacts_{};  ///< this collision's records' points
     std::array<ContactMark, 20> lastContacts_{};

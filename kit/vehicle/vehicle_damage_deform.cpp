@@ -1,6 +1,7 @@
 // The body's dents: the car's own copies of its meshes, pushed in around
 // each contact and uploaded once per collision (only the part a dent moved),
-// with the mesh colliders following them.
+// with the mesh colliders following them. The upload's normals are finished
+// when the mesh is next read (drawn, asked for its bounds or revision).
 
 #include "engine/core/game_object.h"
 #include "engine/core/noise.h"
@@ -147,6 +148,8 @@ void VehicleDamageController::FindDamageableMeshes() {
         damageableMeshes_.push_back(std::move(rec));
     }
 
+    meshInverses_.assign(damageableMeshes_.size(), MeshInverse{});
+
     // The body's centre, in the car's space, from every deformable vertex.
     // The inverse is taken once, not once per vertex.
     const engine::Mat4 toRoot = root.worldToLocal();
@@ -166,12 +169,24 @@ void VehicleDamageController::DeformMeshes(const engine::Vec3& point, float radi
     const float s = DamageFactor * q * kDentScale;
     const float radius2 = radius * radius;
     const float half = radius * 0.5f;
-    for (DamageMeshData& rec : damageableMeshes_) {
+    if (meshInverses_.size() != damageableMeshes_.size())
+        meshInverses_.assign(damageableMeshes_.size(), MeshInverse{});
+    for (size_t k = 0; k < damageableMeshes_.size(); ++k) {
+        DamageMeshData& rec = damageableMeshes_[k];
         engine::Transform* t = rec.Transform.get();
         engine::MeshAsset* asset = rec.Mesh.get();
         if (!t || !asset) continue;
-        const engine::Vec3 p = t->inverseTransformPoint(point);
-        const engine::Aabb& b = asset->mesh().bounds();
+        // Transform::inverseTransformPoint, with the inverse kept while the
+        // transform stays as it was (a moved part or car counts a change).
+        MeshInverse& inverse = meshInverses_[k];
+        if (!inverse.taken || inverse.changes != t->changeCount()) {
+            inverse.toMesh = t->worldToLocal();
+            inverse.changes = t->changeCount();
+            inverse.taken = true;
+        }
+        const engine::Vec3 p(inverse.toMesh * engine::Vec4(point, 1.0f));
+        // The mesh's bounds without finishing its owed upload.
+        const engine::Aabb& b = rec.Region.Bounds();
         const engine::Vec3 lo = b.min, hi = b.max;
         if (p.x + half < lo.x || p.x - half > hi.x || p.y + half < lo.y || p.y - half > hi.y ||
             p.z + half < lo.z || p.z - half > hi.z)
@@ -208,7 +223,9 @@ void VehicleDamageController::WriteBackMeshes() {
         rec.Damaged = false;
         engine::MeshAsset* asset = rec.Mesh.get();
         if (!asset) continue;
-        rec.Region.WriteBack(rec.Verts, asset->mutableMesh(), CalculateNormals);
+        // Positions and bounds now; the normals wait for the mesh's next
+        // read, so a body no camera draws is not re-shaded on every hit.
+        rec.Region.Commit(rec.Verts, asset->meshOwing(rec.Region), CalculateNormals);
         if (engine::Collider* c = rec.MeshShape.get()) updateCollider(*c, rec.Verts);
     }
 }

@@ -151,6 +151,29 @@ TEST_F(RenderComponents, ParticlesAreCountedExpireAndNeverGrowTheStore) {
     EXPECT_EQ(e->batch().particles.size(), 0u);
 }
 
+// An idle emitter skips its frame; a new maximum still sizes its store on
+// the next frame, as it would if the frame had run.
+TEST_F(RenderComponents, AnIdleEmitterTakesANewMaximumOnItsNextFrame) {
+    GameObject* o = world.createObject("Idle");
+    auto* e = o->addComponent<ParticleEmitter>();
+    e->playOnCreated = false;
+    e->maxParticles = 20;
+    world.runFrames(2, 1.0f / 60.0f);
+    EXPECT_EQ(e->capacity(), 20);
+    e->maxParticles = 7;
+    world.runFrames(1, 1.0f / 60.0f);
+    EXPECT_EQ(e->capacity(), 7);
+    e->emit(100);
+    EXPECT_EQ(e->particleCount(), 7);
+    // Back to idle once they run out, and a played one emits again.
+    world.runFrames(120, 1.0f / 60.0f);
+    EXPECT_EQ(e->particleCount(), 0);
+    e->rate = 60.0f;
+    e->play();
+    world.runFrames(3, 1.0f / 60.0f);
+    EXPECT_GT(e->particleCount(), 0);
+}
+
 TEST_F(RenderComponents, TheDrawnParticlesShowEachOnesAgeAndTheOnesEmittedSinceTheLastStep) {
     GameObject* o = world.createObject("Puff");
     auto* e = o->addComponent<ParticleEmitter>();

@@ -343,6 +343,25 @@ TEST(CarVFX, WithNoCameraOnAnUnseenCarPuffsNothingUntilOneComesOn) {
     EXPECT_EQ(rig.flash->particleCount(), 1);
 }
 
+// With no camera the puffs follow the car's visibility of the same frame:
+// the tyres' answer when they asked, the car's own when no wheel touched
+// ground, never an answer left from an earlier frame.
+TEST(CarVFX, WithNoCameraThePuffsFollowTheCarsAnswerOfTheSameFrame) {
+    EffectsRig rig;
+    rig.car->SetLoad(1);
+    rig.frames(2);
+    EXPECT_EQ(rig.exhaust->particleCount(), 2) << "seen: the tyres asked";
+    rig.ground(nullptr);
+    rig.frames(1);
+    EXPECT_EQ(rig.exhaust->particleCount(), 3) << "seen: the car asked itself";
+    rig.car->MarkHidden();
+    rig.frames(2);
+    EXPECT_EQ(rig.exhaust->particleCount(), 3) << "hidden, no wheel on the ground";
+    rig.ground(&rig.asphalt);
+    rig.frames(1);
+    EXPECT_EQ(rig.exhaust->particleCount(), 3) << "hidden, asked by the tyres";
+}
+
 TEST(CarVFX, EngineSmokeShowsInThreeStagesOfHealth) {
     struct Case {
         float health;

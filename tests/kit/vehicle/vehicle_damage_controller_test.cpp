@@ -260,25 +260,27 @@ TEST(VehicleDamageController, CarsSharingAMeshDentOnlyTheirOwnCopy) {
 
 TEST(VehicleDamageController, MeshesWhoseBoundsMissTheDamageCubeAreSkipped) {
     // Radius at strength 10: 3 × 10 / 50 = 0.6 m; the cube's half edge 0.3 m.
-    for (const float gap : {0.25f, 0.35f}) {
-        DamageRig rig;
-        rig.world.beginBatch();
-        GameObject* side = rig.world.createObject("Side", &rig.root->transform());
-        side->transform().setLocalPosition(Vec3(1.0f + gap + 1.0f, 0, 0));  // grid spans x ±1
-        auto asset = std::make_unique<MeshAsset>(bodyMesh(5));
-        side->addComponent<MeshRenderer>()->mesh.reset(asset.get());
-        rig.world.endBatch();
-        rig.settle();
-        ASSERT_EQ(rig.damage->DamageableMeshes().size(), 2u);
-        // The hit is at the body's right edge; the side mesh's nearest vertex
-        // is `gap` away in x, well inside the radius.
-        DamageData d = rig.frontRecord(10, Vec3(1.0f, 0.5f, 2.0f));
-        rig.damage->SetDamage(d);
-        rig.damage->FinalizeDamage();
-        const DamageMeshData& rec = rig.damage->DamageableMeshes()[1];
-        const bool touched = rec.Verts != rec.RestVerts;
-        EXPECT_EQ(touched, gap < 0.3f) << "gap " << gap;
-    }
+    // Far out on a level as well, where world coordinates round coarsely.
+    for (const Vec3 at : {Vec3(0, 10, 0), Vec3(1500, 10, -1200)})
+        for (const float gap : {0.25f, 0.295f, 0.305f, 0.35f}) {
+            DamageRig rig(at);
+            rig.world.beginBatch();
+            GameObject* side = rig.world.createObject("Side", &rig.root->transform());
+            side->transform().setLocalPosition(Vec3(1.0f + gap + 1.0f, 0, 0));  // grid spans x ±1
+            auto asset = std::make_unique<MeshAsset>(bodyMesh(5));
+            side->addComponent<MeshRenderer>()->mesh.reset(asset.get());
+            rig.world.endBatch();
+            rig.settle();
+            ASSERT_EQ(rig.damage->DamageableMeshes().size(), 2u);
+            // The hit is at the body's right edge; the side mesh's nearest vertex
+            // is `gap` away in x, well inside the radius.
+            DamageData d = rig.frontRecord(10, Vec3(1.0f, 0.5f, 2.0f));
+            rig.damage->SetDamage(d);
+            rig.damage->FinalizeDamage();
+            const DamageMeshData& rec = rig.damage->DamageableMeshes()[1];
+            const bool touched = rec.Verts != rec.RestVerts;
+            EXPECT_EQ(touched, gap < 0.3f) << "gap " << gap << " at x " << at.x;
+        }
 }
 
 // The vertices a record at `local` of strength m reaches: every one nearer
@@ -343,6 +345,40 @@ TEST(VehicleDamageController, ADentMovesEveryVertexInReachAlsoOnesEarlierDentsPu
         EXPECT_TRUE(std::includes(reach.begin(), reach.end(), moved.begin(), moved.end()))
             << probe.at.z;
         EXPECT_GE(2 * moved.size(), reach.size()) << probe.at.z;
+        rig.damage->FinalizeDamage();
+    }
+}
+
+// A record after the car moved or turned (between two records, as a moved
+// part would) dents around where it hits the body now, not where that point
+// lay before the move.
+TEST(VehicleDamageController, ARecordAfterTheCarMovedDentsWhereItHitsNow) {
+    struct Move {
+        const char* what;
+        Vec3 by;     ///< m
+        float turn;  ///< degrees about the vertical
+    };
+    const Move moves[] = {{"not moved", Vec3(0), 0},
+                          {"slid sideways", Vec3(0.3f, 0, 0), 0},
+                          {"turned a little", Vec3(0), 4},
+                          {"far along the road", Vec3(800, 0, -600), 0}};
+    for (const Move& m : moves) {
+        DamageRig rig;
+        rig.settle();
+        const DamageMeshData& rec = rig.damage->DamageableMeshes()[0];
+        rig.damage->SetDamage(rig.frontRecord(6, Vec3(-0.6f, 0.5f, 2.0f)));
+        Transform& root = rig.root->transform();
+        root.setPosition(root.position() + m.by);
+        root.setRotation(root.rotation() * glm::angleAxis(glm::radians(m.turn), Vec3(0, 1, 0)));
+        const Vec3 local(0.5f, 0.5f, 2.0f);
+        const std::vector<size_t> reach = InReach(rig, local, 4);
+        ASSERT_FALSE(reach.empty()) << m.what;
+        const std::vector<Vec3> before = rec.Verts;
+        rig.damage->SetDamage(rig.frontRecord(4, local));
+        const std::vector<size_t> moved = Moved(rec, before);
+        EXPECT_FALSE(moved.empty()) << m.what;
+        EXPECT_TRUE(std::includes(reach.begin(), reach.end(), moved.begin(), moved.end()))
+            << m.what;
         rig.damage->FinalizeDamage();
     }
 }
