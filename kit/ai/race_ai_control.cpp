@@ -85,9 +85,12 @@ void RaceAIControl::ForwardMove() {
     CarController& car = *Car();
     const engine::Transform& t = transform();
     const float v = car.CurrentSpeed();
-    // The car's pose inverted once for the step's three or four points.
-    const engine::Mat4 toLocal = t.worldToLocal();
-    const auto local = [&toLocal](const Vec3& p) { return Vec3(toLocal * engine::Vec4(p, 1.0f)); };
+    // The car's pose inverted once for the step's three or four points, and
+    // for the stopping sight's while the car stays where it is now.
+    frame_ = FlatFrame(t);
+    frameChanges_ = t.changeCount();
+    frameKept_ = true;
+    const auto local = [this](const Vec3& p) { return frame_.toLocal(p); };
 
     LookAhead(v);
 
@@ -150,7 +153,6 @@ void RaceAIControl::UpdateMainHits() {
     const float now = GameTime();
     if (!ObstacleCheckDue(now, lastMainHitsTime_, MainHitDellayTime(), distanceToAheadCollider_))
         return;
-    UpdateStopSight(Car()->CurrentSpeed());
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
     const engine::Transform& t = transform();
     std::array<Ray, 3> rays;
@@ -161,6 +163,8 @@ void RaceAIControl::UpdateMainHits() {
             Vec3(-p.x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())));
         rays[i].Length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
     }
+    // The stopping sight starts where the centre ray does.
+    UpdateStopSight(physics, Car()->CurrentSpeed(), rays[2].Origin);
     GatherAround(physics, rays);
     for (int i = 0; i < 3; ++i) {
         const Ray& ray = rays[i];
@@ -176,7 +180,8 @@ void RaceAIControl::UpdateMainHits() {
     }
 }
 
-void RaceAIControl::UpdateStopSight(float speed) {
+void RaceAIControl::UpdateStopSight(engine::PhysicsWorld& physics, float speed,
+                                    const Vec3& origin) {
     stopSightRb_.reset();
     const float reach =
         std::min(AIDriving::StopSightDistance(speed, kStopBrake, MainHitDellayTime(), kStopMargin),
@@ -186,14 +191,17 @@ void RaceAIControl::UpdateStopSight(float speed) {
     // Along the line the car is about to drive (the route ahead, shifted
     // as it is), kept level with the car like the other rays.
     const engine::Transform& t = transform();
-    Vec3 local = t.inverseTransformPoint(turnPredictionPoint_.Position + horizontalOffset_);
-    local.y = 0;
+    // The step's frame, unless the car was put elsewhere since (a reset).
+    if (!frameKept_ || t.changeCount() != frameChanges_) {
+        frame_ = FlatFrame(t);
+        frameChanges_ = t.changeCount();
+        frameKept_ = true;
+    }
+    const Vec3 local = frame_.toLocal(turnPredictionPoint_.Position + horizontalOffset_);
     const Vec3 direction =
         local.z > 1 ? t.transformDirection(engine::vec::normalized(local)) : t.forward();
     engine::RaycastHit hit;
-    if (!engine::PhysicsWorld::of(*world()).raycast(t.transformPoint(mainHitPoints_[2]), direction,
-                                                    reach, hit, ObstacleHitMask()))
-        return;
+    if (!physics.raycast(origin, direction, reach, hit, ObstacleHitMask())) return;
     // Only cars count: a barrier ahead in a bend is the route's business.
     if (!hit.rigidBody) return;
     stopSightRb_.reset(hit.rigidBody);
