@@ -184,9 +184,13 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     if (p1n_ < authored && p2n_ < authored) {
         const WaypointData& w1 = Waypoints[p1n_];
         const WaypointData& w2 = Waypoints[p2n_];
-        overtakeZoneLeft = engine::mathf::lerp(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, i_);
-        overtakeZoneRight = engine::mathf::lerp(w1.OvertakeZoneRight, w2.OvertakeZoneRight, i_);
-        speedLimit = engine::mathf::lerp(w1.SpeedLimit, w2.SpeedLimit, i_);
+        // The fraction is in 0..1 (or not a number) already, which the
+        // clamping lerp would leave as it is.
+        overtakeZoneLeft =
+            engine::mathf::lerpUnclamped(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, i_);
+        overtakeZoneRight =
+            engine::mathf::lerpUnclamped(w1.OvertakeZoneRight, w2.OvertakeZoneRight, i_);
+        speedLimit = engine::mathf::lerpUnclamped(w1.SpeedLimit, w2.SpeedLimit, i_);
     } else {
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
     }

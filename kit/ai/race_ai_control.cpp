@@ -97,7 +97,8 @@ void RaceAIControl::ForwardMove() {
     const float a = AIDriving::SignedAngleFlat(local(turnPredictionPoint_.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), speedLimit_, MaxSpeed());
-    if (engine::RigidBody* ahead = aheadRb_.get()) {
+    engine::RigidBody* const ahead = aheadRb_.get();
+    if (ahead) {
         const float u = engine::vec::magnitude(ahead->velocity());
         target = AIDriving::RaceAheadAim(target, u, Aggressiveness(), distanceToAheadCollider_,
                                          ObstacleHitDistance());
@@ -135,7 +136,7 @@ void RaceAIControl::ForwardMove() {
     const float zoneRight = targetPoint_.OvertakeZoneRight;
     const float desired = AIDriving::DesiredOffset(rays, CurrentHorizontalOffset,
                                                    OffsetToTargetPoint(), zoneLeft, zoneRight);
-    const float rate = aheadRb_ ? 1 - distanceToAheadCollider_ / ObstacleHitDistance() : 0.2f;
+    const float rate = ahead ? 1 - distanceToAheadCollider_ / ObstacleHitDistance() : 0.2f;
     const float step = rate * StepTime() * ChangeHorizontalOffsetSpeed();
     CurrentHorizontalOffset =
         AIDriving::StepOffset(CurrentHorizontalOffset, desired, step, zoneLeft, zoneRight);

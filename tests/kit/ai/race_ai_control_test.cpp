@@ -226,6 +226,22 @@ TEST(RaceAIControl, FinishedOpenRouteHoldsTheHandBrakeForGood) {
     }
 }
 
+TEST(RaceAIControl, ARouteTakenAwayMidRaceLeavesTheLastPointsToSteerFor) {
+    AIRig rig;
+    Torvek::AIPath* route = rig.addRoute(lapMarks(), true);
+    CarStub* car = rig.addCar({0, 0, 20});
+    car->SetSpeed(10);
+    auto* ai = rig.addDriver<RaceAIControl>(*car, rig.makeAsset<RaceAIConfigAsset>());
+    rig.step(3);
+    const Torvek::AIPath::RoutePoint target = ai->TargetPoint();
+    ASSERT_GT(target.Position.z, 20);
+    rig.world.destroy(&route->gameObject());
+    rig.step(3);
+    ASSERT_FALSE(ai->AIPath);
+    EXPECT_EQ(ai->TargetPoint().Position, target.Position);
+    EXPECT_GT(ai->Acceleration(), 0);  // still driving for the point it had
+}
+
 TEST(RaceAIControl, ConfigThatIsNoRaceAssetGivesTheDefaultRaceTuning) {
     AIRig rig;
     auto* race = rig.makeAsset<RaceAIConfigAsset>();
