@@ -46,10 +46,11 @@ template <size_t N>
 void RaceAIControl::GatherAround(engine::PhysicsWorld& physics, const std::array<Ray, N>& rays) {
     // The rays of one update start close together and fan out ahead, so
     // one walk of the broadphase over the box they span serves them all.
+    // Their directions are unit vectors turned with the car, so the ends
+    // are off by far less than the pad without normalising them again.
     Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const Ray& r : rays)
-        for (const Vec3& end :
-             {r.Origin, r.Origin + engine::vec::normalized(r.Direction) * r.Length}) {
+        for (const Vec3& end : {r.Origin, r.Origin + r.Direction * r.Length}) {
             lo = glm::min(lo, end);
             hi = glm::max(hi, end);
         }
@@ -71,6 +72,10 @@ void RaceAIControl::onFirstFrame() {
     mainHitPoints_[2] = Vec3(c.x, h, s.z / 2 + 1);
     additionalHitPoints_[0] = Vec3(-(s.x / 2 + OffsetForAdditionalHitPoints()), h, -s.z / 2);
     additionalHitPoints_[1] = Vec3(s.x / 2 + OffsetForAdditionalHitPoints(), h, -s.z / 2);
+    // The rays turn inwards by how far out they start.
+    for (int i = 0; i < 3; ++i)
+        mainHitDirections_[i] = engine::vec::normalized(
+            Vec3(-mainHitPoints_[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance()));
     setUp_ = true;
 }
 
@@ -158,10 +163,8 @@ void RaceAIControl::UpdateMainHits() {
     const engine::Transform& t = transform();
     std::array<Ray, 3> rays;
     for (int i = 0; i < 3; ++i) {
-        const Vec3& p = mainHitPoints_[i];
-        rays[i].Origin = t.transformPoint(p);
-        rays[i].Direction = t.transformDirection(engine::vec::normalized(
-            Vec3(-p.x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())));
+        rays[i].Origin = t.transformPoint(mainHitPoints_[i]);
+        rays[i].Direction = t.transformDirection(mainHitDirections_[i]);
         rays[i].Length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
     }
     // The stopping sight starts where the centre ray does.

@@ -75,6 +75,7 @@ protected:
     std::array<engine::RaycastHit, 2> additionalHits_{};  ///< left flank, right flank
     std::array<engine::Vec3, 3> mainHitPoints_{};         ///< m, car's local space
     std::array<engine::Vec3, 2> additionalHitPoints_{};   ///< m, car's local space
+    std::array<engine::Vec3, 3> mainHitDirections_{};     ///< unit, car's local space
     float lastMainHitsTime_ = 0;                          ///< s of game time
     engine::Ref<engine::RigidBody> stopSightRb_;          ///< car the stopping sight last saw
     float stopSightDistance_ = 0;                         ///< m, to it at that look
