@@ -4,10 +4,12 @@
 #include "engine/core/reflect.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/float_lanes.h"
 #include "kit/core/extensions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Torvek {
 
@@ -259,20 +261,28 @@ AIPath::RoutePoint AIPath::GetRoutePoint(float dist, int& chordHint) {
 
 AIPath::Chord AIPath::CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
     Chord c;
-    c.C0 = 2.0f * p1;
-    c.C1 = p2 - p0;
-    c.C2 = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
-    c.C3 = -p0 + 3.0f * p1 - 3.0f * p2 + p3;
+    const Vec3 coefficients[4] = {2.0f * p1, p2 - p0, 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3,
+                                  -p0 + 3.0f * p1 - 3.0f * p2 + p3};
+    for (int k = 0; k < 4; ++k)
+        for (int axis = 0; axis < 3; ++axis) c.C[k][axis] = coefficients[k][axis];
     return c;
 }
 
 [[gnu::always_inline]] inline Vec3 AIPath::CatmullRom(const Chord& chord, float i) {
     // The terms summed in the order of the formula
     // 0.5 (2 p1 + (p2 − p0) i + (2 p0 − 5 p1 + 4 p2 − p3) i² + (−p0 + 3 p1 − 3 p2 + p3) i³),
-    // so a point reads the same to the last bit as when worked out whole.
+    // so a point reads the same to the last bit as when worked out whole;
+    // the three axes side by side in lanes, each lane as its own sum.
     const float i2 = i * i;
     const float i3 = i2 * i;
-    return 0.5f * (chord.C0 + chord.C1 * i + chord.C2 * i2 + chord.C3 * i3);
+    using engine::lanes::F4;
+    const auto row = [&chord](int k) {
+        F4 v;
+        std::memcpy(&v, chord.C[k], sizeof v);
+        return v;
+    };
+    const F4 p = 0.5f * (row(0) + row(1) * i + row(2) * i2 + row(3) * i3);
+    return Vec3(p[0], p[1], p[2]);
 }
 
 }  // namespace Torvek
