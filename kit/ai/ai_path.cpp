@@ -217,10 +217,13 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     // binary search, which finds the same entry as a scan. Markers that are
     // not numbers leave the list out of order: the search alone then, so
     // the answer stays what it was.
+    // A chord's two distances are the entries before and at its answer,
+    // for every answer but the first and the last, so the check reads the
+    // chord it then uses.
     const bool ordered = std::isfinite(length_);
-    const int entries = static_cast<int>(distances_.size());
+    const int entries = static_cast<int>(chords_.size()) - 1;
     const auto fits = [&](int j) {
-        return j > 0 && j < entries && distances_[j - 1] <= b && b < distances_[j];
+        return j > 0 && j < entries && chords_[j].D1 <= b && b < chords_[j].D2;
     };
     int index;
     if (ordered && fits(hint))
