@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Torvek {
@@ -24,6 +25,14 @@ struct RouteRegistry {
 };
 
 const std::vector<engine::Ref<AIPath>> kNoPaths;
+
+// std::floor of the laps a distance makes. Above 0 and below 2^23 cutting
+// the fraction off gives the same value, which costs a few instructions
+// where the library's floor costs a dozen without SSE4.1's rounding.
+[[gnu::always_inline]] inline float FloorOfLaps(float laps) {
+    if (laps > 0 && laps < 8388608.0f) return static_cast<float>(static_cast<int32_t>(laps));
+    return std::floor(laps);
+}
 
 }  // namespace
 
@@ -202,7 +211,7 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
 [[gnu::always_inline]] inline Vec3 AIPath::CurvePoint(float dist, int& hint) {
     float b;
     if (LoopedPath) {
-        b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
+        b = length_ > 0 ? dist - length_ * FloorOfLaps(dist / length_) : 0.0f;
         b = std::clamp(b, 0.0f, length_);
     } else {
         b = std::min(dist, length_);
