@@ -9,7 +9,18 @@
 namespace Torvek {
 
 float AIDriving::SignedAngleFlat(const engine::Vec3& localPoint) {
-    const engine::Vec3 p(localPoint.x, 0, localPoint.z);
+    const float x = localPoint.x;
+    const float z = localPoint.z;
+    // The general form below, with forward being (0, 0, 1) and the height
+    // dropped, comes to these few terms, to the bit, for any point of
+    // numbers: its products with 0 and 1 add nothing, and its sign is x's.
+    if (std::isfinite(x) && std::isfinite(z)) {
+        const float length = std::sqrt(x * x + z * z);
+        if (length < 1e-15f) return 0;
+        const float a = std::acos(MathExtentions::Clamp(z / length, -1, 1)) * 57.29578f;
+        return x < 0 ? -a : a;
+    }
+    const engine::Vec3 p(x, 0, z);
     const engine::Vec3 f = engine::vec::forward;
     const float denom = std::sqrt(engine::vec::sqrMagnitude(f) * engine::vec::sqrMagnitude(p));
     if (denom < 1e-15f) return 0;

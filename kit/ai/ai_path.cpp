@@ -4,10 +4,13 @@
 #include "engine/core/reflect.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/float_lanes.h"
 #include "kit/core/extensions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Torvek {
 
@@ -22,6 +25,14 @@ struct RouteRegistry {
 };
 
 const std::vector<engine::Ref<AIPath>> kNoPaths;
+
+// std::floor of the laps a distance makes. Above 0 and below 2^23 cutting
+// the fraction off gives the same value, which costs a few instructions
+// where the library's floor costs a dozen without SSE4.1's rounding.
+[[gnu::always_inline]] inline float FloorOfLaps(float laps) {
+    if (laps > 0 && laps < 8388608.0f) return static_cast<float>(static_cast<int32_t>(laps));
+    return std::floor(laps);
+}
 
 }  // namespace
 
@@ -184,9 +195,13 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     if (p1n_ < authored && p2n_ < authored) {
         const WaypointData& w1 = Waypoints[p1n_];
         const WaypointData& w2 = Waypoints[p2n_];
-        overtakeZoneLeft = engine::mathf::lerp(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, i_);
-        overtakeZoneRight = engine::mathf::lerp(w1.OvertakeZoneRight, w2.OvertakeZoneRight, i_);
-        speedLimit = engine::mathf::lerp(w1.SpeedLimit, w2.SpeedLimit, i_);
+        // The fraction is in 0..1 (or not a number) already, which the
+        // clamping lerp would leave as it is.
+        overtakeZoneLeft =
+            engine::mathf::lerpUnclamped(w1.OvertakeZoneLeft, w2.OvertakeZoneLeft, i_);
+        overtakeZoneRight =
+            engine::mathf::lerpUnclamped(w1.OvertakeZoneRight, w2.OvertakeZoneRight, i_);
+        speedLimit = engine::mathf::lerpUnclamped(w1.SpeedLimit, w2.SpeedLimit, i_);
     } else {
         overtakeZoneLeft = overtakeZoneRight = speedLimit = 0;
     }
@@ -196,7 +211,7 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
 [[gnu::always_inline]] inline Vec3 AIPath::CurvePoint(float dist, int& hint) {
     float b;
     if (LoopedPath) {
-        b = length_ > 0 ? dist - length_ * std::floor(dist / length_) : 0.0f;
+        b = length_ > 0 ? dist - length_ * FloorOfLaps(dist / length_) : 0.0f;
         b = std::clamp(b, 0.0f, length_);
     } else {
         b = std::min(dist, length_);
@@ -211,10 +226,13 @@ Vec3 AIPath::GetRoutePosition(float dist, float& overtakeZoneLeft, float& overta
     // binary search, which finds the same entry as a scan. Markers that are
     // not numbers leave the list out of order: the search alone then, so
     // the answer stays what it was.
+    // A chord's two distances are the entries before and at its answer,
+    // for every answer but the first and the last, so the check reads the
+    // chord it then uses.
     const bool ordered = std::isfinite(length_);
-    const int entries = static_cast<int>(distances_.size());
+    const int entries = static_cast<int>(chords_.size()) - 1;
     const auto fits = [&](int j) {
-        return j > 0 && j < entries && distances_[j - 1] <= b && b < distances_[j];
+        return j > 0 && j < entries && chords_[j].D1 <= b && b < chords_[j].D2;
     };
     int index;
     if (ordered && fits(hint))
@@ -255,20 +273,28 @@ AIPath::RoutePoint AIPath::GetRoutePoint(float dist, int& chordHint) {
 
 AIPath::Chord AIPath::CatmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
     Chord c;
-    c.C0 = 2.0f * p1;
-    c.C1 = p2 - p0;
-    c.C2 = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
-    c.C3 = -p0 + 3.0f * p1 - 3.0f * p2 + p3;
+    const Vec3 coefficients[4] = {2.0f * p1, p2 - p0, 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3,
+                                  -p0 + 3.0f * p1 - 3.0f * p2 + p3};
+    for (int k = 0; k < 4; ++k)
+        for (int axis = 0; axis < 3; ++axis) c.C[k][axis] = coefficients[k][axis];
     return c;
 }
 
 [[gnu::always_inline]] inline Vec3 AIPath::CatmullRom(const Chord& chord, float i) {
     // The terms summed in the order of the formula
     // 0.5 (2 p1 + (p2 − p0) i + (2 p0 − 5 p1 + 4 p2 − p3) i² + (−p0 + 3 p1 − 3 p2 + p3) i³),
-    // so a point reads the same to the last bit as when worked out whole.
+    // so a point reads the same to the last bit as when worked out whole;
+    // the three axes side by side in lanes, each lane as its own sum.
     const float i2 = i * i;
     const float i3 = i2 * i;
-    return 0.5f * (chord.C0 + chord.C1 * i + chord.C2 * i2 + chord.C3 * i3);
+    using engine::lanes::F4;
+    const auto row = [&chord](int k) {
+        F4 v;
+        std::memcpy(&v, chord.C[k], sizeof v);
+        return v;
+    };
+    const F4 p = 0.5f * (row(0) + row(1) * i + row(2) * i2 + row(3) * i3);
+    return Vec3(p[0], p[1], p[2]);
 }
 
 }  // namespace Torvek

@@ -103,7 +103,9 @@ private:
     struct Chord {
         int P1 = 0, P2 = 0;    ///< waypoint indices at the chord's start and end
         float D1 = 0, D2 = 0;  ///< m along the route where the fraction runs 0..1
-        engine::Vec3 C0{0, 0, 0}, C1{0, 0, 0}, C2{0, 0, 0}, C3{0, 0, 0};
+        /// The coefficients C0..C3 of i⁰..i³, x y z and a zero each, so a
+        /// point is worked out for all three axes at once.
+        alignas(16) float C[4][4] = {};
     };
     static Chord CatmullRom(const engine::Vec3& p0, const engine::Vec3& p1, const engine::Vec3& p2,
                             const engine::Vec3& p3);

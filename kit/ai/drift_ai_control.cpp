@@ -6,6 +6,7 @@
 #include "engine/physics/rigid_body.h"
 #include "kit/ai/ai_driving.h"
 #include "kit/ai/drift_ai_config_asset.h"
+#include "kit/ai/flat_frame.h"
 #include "kit/core/extensions.h"
 #include "kit/vehicle/car_controller.h"
 
@@ -49,8 +50,7 @@ void DriftAIControl::ForwardMove() {
     LookAhead(v);
     targetPointResult_ = (targetPoint_.Position + turnPredictionPoint_.Position) * 0.5f;
 
-    const float a =
-        AIDriving::SignedAngleFlat(transform().inverseTransformPoint(targetPointResult_));
+    const float a = AIDriving::SignedAngleFlat(FlatFrame(transform()).toLocal(targetPointResult_));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
     if (engine::RigidBody* ahead = aheadRb_.get())

@@ -100,9 +100,12 @@ void PositioningAIControl::UpdateProgress() {
 }
 
 void PositioningAIControl::LookAhead(float v) {
-    targetPoint_ = AIPath->GetRoutePoint(
+    // A route taken away mid-race leaves the points where they were.
+    Torvek::AIPath* path = AIPath.get();
+    if (!path) return;
+    targetPoint_ = path->GetRoutePoint(
         ProgressDistance() + OffsetToTargetPoint() + SpeedFactorToTargetPoint() * v, targetChord_);
-    turnPredictionPoint_ = AIPath->GetRoutePoint(
+    turnPredictionPoint_ = path->GetRoutePoint(
         ProgressDistance() + OffsetTurnPrediction() + SpeedFactorToTurnPrediction() * v,
         turnPredictionChord_);
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "kit/ai/ai_driving.h"
+#include "kit/ai/flat_frame.h"
 #include "kit/ai/pursuit_ai_config_asset.h"
 #include "kit/core/extensions.h"
 #include "kit/vehicle/car_controller.h"
@@ -88,10 +89,13 @@ void PursuitAIControl::ForwardMove() {
     targetPoint_ = p + u * OffsetToTargetPoint() + u * SpeedFactorToTargetPoint();
     turnPredictionPoint_ = p + u * OffsetTurnPrediction() + u * SpeedFactorToTurnPrediction();
 
-    const float a = AIDriving::SignedAngleFlat(t.inverseTransformPoint(turnPredictionPoint_));
+    // The car's pose inverted once for the step's points; only their
+    // right and forward parts are read.
+    const FlatFrame frame(t);
+    const float a = AIDriving::SignedAngleFlat(frame.toLocal(turnPredictionPoint_));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float aim = AIDriving::TargetSpeed(k, MinSpeed(), MaxSpeed(), MaxSpeed());
-    const Vec3 localTarget = t.inverseTransformPoint(targetPoint_);
+    const Vec3 localTarget = frame.toLocal(targetPoint_);
     if (localTarget.z < 0) aim = MinSpeed();
     aim = std::min(aim, SpeedCap);
     SetVertical(AIDriving::Pedal(aim, car.CurrentSpeed()));
@@ -101,7 +105,7 @@ void PursuitAIControl::ForwardMove() {
     Vec3 steerAt = localTarget;
     if (const engine::RigidBody* other = passing_.get()) {
         passPoint_ = PassPointFor(*other);
-        steerAt = t.inverseTransformPoint(passPoint_);
+        steerAt = frame.toLocal(passPoint_);
     }
     const float a2 = AIDriving::SignedAngleFlat(steerAt);
     horizontal_ =

@@ -46,10 +46,11 @@ template <size_t N>
 void RaceAIControl::GatherAround(engine::PhysicsWorld& physics, const std::array<Ray, N>& rays) {
     // The rays of one update start close together and fan out ahead, so
     // one walk of the broadphase over the box they span serves them all.
+    // Their directions are unit vectors turned with the car, so the ends
+    // are off by far less than the pad without normalising them again.
     Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const Ray& r : rays)
-        for (const Vec3& end :
-             {r.Origin, r.Origin + engine::vec::normalized(r.Direction) * r.Length}) {
+        for (const Vec3& end : {r.Origin, r.Origin + r.Direction * r.Length}) {
             lo = glm::min(lo, end);
             hi = glm::max(hi, end);
         }
@@ -71,6 +72,10 @@ void RaceAIControl::onFirstFrame() {
     mainHitPoints_[2] = Vec3(c.x, h, s.z / 2 + 1);
     additionalHitPoints_[0] = Vec3(-(s.x / 2 + OffsetForAdditionalHitPoints()), h, -s.z / 2);
     additionalHitPoints_[1] = Vec3(s.x / 2 + OffsetForAdditionalHitPoints(), h, -s.z / 2);
+    // The rays turn inwards by how far out they start.
+    for (int i = 0; i < 3; ++i)
+        mainHitDirections_[i] = engine::vec::normalized(
+            Vec3(-mainHitPoints_[i].x * OffsetForMainHitDirections(), 0, ObstacleHitDistance()));
     setUp_ = true;
 }
 
@@ -85,16 +90,20 @@ void RaceAIControl::ForwardMove() {
     CarController& car = *Car();
     const engine::Transform& t = transform();
     const float v = car.CurrentSpeed();
-    // The car's pose inverted once for the step's three or four points.
-    const engine::Mat4 toLocal = t.worldToLocal();
-    const auto local = [&toLocal](const Vec3& p) { return Vec3(toLocal * engine::Vec4(p, 1.0f)); };
+    // The car's pose inverted once for the step's three or four points, and
+    // for the stopping sight's while the car stays where it is now.
+    frame_ = FlatFrame(t);
+    frameChanges_ = t.changeCount();
+    frameKept_ = true;
+    const auto local = [this](const Vec3& p) { return frame_.toLocal(p); };
 
     LookAhead(v);
 
     const float a = AIDriving::SignedAngleFlat(local(turnPredictionPoint_.Position));
     const float k = AIDriving::TurnFactor(a, LookAngleSppedFactor());
     float target = AIDriving::TargetSpeed(k, MinSpeed(), speedLimit_, MaxSpeed());
-    if (engine::RigidBody* ahead = aheadRb_.get()) {
+    engine::RigidBody* const ahead = aheadRb_.get();
+    if (ahead) {
         const float u = engine::vec::magnitude(ahead->velocity());
         target = AIDriving::RaceAheadAim(target, u, Aggressiveness(), distanceToAheadCollider_,
                                          ObstacleHitDistance());
@@ -132,7 +141,7 @@ void RaceAIControl::ForwardMove() {
     const float zoneRight = targetPoint_.OvertakeZoneRight;
     const float desired = AIDriving::DesiredOffset(rays, CurrentHorizontalOffset,
                                                    OffsetToTargetPoint(), zoneLeft, zoneRight);
-    const float rate = aheadRb_ ? 1 - distanceToAheadCollider_ / ObstacleHitDistance() : 0.2f;
+    const float rate = ahead ? 1 - distanceToAheadCollider_ / ObstacleHitDistance() : 0.2f;
     const float step = rate * StepTime() * ChangeHorizontalOffsetSpeed();
     CurrentHorizontalOffset =
         AIDriving::StepOffset(CurrentHorizontalOffset, desired, step, zoneLeft, zoneRight);
@@ -150,17 +159,16 @@ void RaceAIControl::UpdateMainHits() {
     const float now = GameTime();
     if (!ObstacleCheckDue(now, lastMainHitsTime_, MainHitDellayTime(), distanceToAheadCollider_))
         return;
-    UpdateStopSight(Car()->CurrentSpeed());
     engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world());
     const engine::Transform& t = transform();
     std::array<Ray, 3> rays;
     for (int i = 0; i < 3; ++i) {
-        const Vec3& p = mainHitPoints_[i];
-        rays[i].Origin = t.transformPoint(p);
-        rays[i].Direction = t.transformDirection(engine::vec::normalized(
-            Vec3(-p.x * OffsetForMainHitDirections(), 0, ObstacleHitDistance())));
+        rays[i].Origin = t.transformPoint(mainHitPoints_[i]);
+        rays[i].Direction = t.transformDirection(mainHitDirections_[i]);
         rays[i].Length = i < 2 ? ObstacleHitDistance() : ObstacleHitDistance() * 0.5f;
     }
+    // The stopping sight starts where the centre ray does.
+    UpdateStopSight(physics, Car()->CurrentSpeed(), rays[2].Origin);
     GatherAround(physics, rays);
     for (int i = 0; i < 3; ++i) {
         const Ray& ray = rays[i];
@@ -176,7 +184,8 @@ void RaceAIControl::UpdateMainHits() {
     }
 }
 
-void RaceAIControl::UpdateStopSight(float speed) {
+void RaceAIControl::UpdateStopSight(engine::PhysicsWorld& physics, float speed,
+                                    const Vec3& origin) {
     stopSightRb_.reset();
     const float reach =
         std::min(AIDriving::StopSightDistance(speed, kStopBrake, MainHitDellayTime(), kStopMargin),
@@ -186,14 +195,20 @@ void RaceAIControl::UpdateStopSight(float speed) {
     // Along the line the car is about to drive (the route ahead, shifted
     // as it is), kept level with the car like the other rays.
     const engine::Transform& t = transform();
-    Vec3 local = t.inverseTransformPoint(turnPredictionPoint_.Position + horizontalOffset_);
-    local.y = 0;
+    // The step's frame, unless the car was put elsewhere since (a reset).
+    if (!frameKept_ || t.changeCount() != frameChanges_) {
+        frame_ = FlatFrame(t);
+        frameChanges_ = t.changeCount();
+        frameKept_ = true;
+    }
+    const Vec3 local = frame_.toLocal(turnPredictionPoint_.Position + horizontalOffset_);
     const Vec3 direction =
         local.z > 1 ? t.transformDirection(engine::vec::normalized(local)) : t.forward();
+    // Cast over a batch gathered for it alone: the same hit as a ray
+    // through the whole world, for about three quarters of the work.
+    GatherAround(physics, std::array<Ray, 1>{Ray{origin, direction, reach}});
     engine::RaycastHit hit;
-    if (!engine::PhysicsWorld::of(*world()).raycast(t.transformPoint(mainHitPoints_[2]), direction,
-                                                    reach, hit, ObstacleHitMask()))
-        return;
+    if (!physics.raycastNear(origin, direction, reach, hit, ObstacleHitMask())) return;
     // Only cars count: a barrier ahead in a bend is the route's business.
     if (!hit.rigidBody) return;
     stopSightRb_.reset(hit.rigidBody);

@@ -16,6 +16,7 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/physics_types.h"
+#include "kit/ai/flat_frame.h"
 #include "kit/ai/positioning_ai_control.h"
 #include "kit/ai/race_ai_config.h"
 
@@ -41,9 +42,9 @@ protected:
     void ForwardMove();
     void UpdateMainHits();
     void UpdateAdditionalHits();
-    /// One ray along the line ahead, as long as the car needs to stop from
-    /// `speed`, for a car too far for the front rays.
-    void UpdateStopSight(float speed);
+    /// One ray from `origin` along the line ahead, as long as the car needs
+    /// to stop from `speed`, for a car too far for the front rays.
+    void UpdateStopSight(engine::PhysicsWorld& physics, float speed, const engine::Vec3& origin);
     /// One ray of an update: world origin and direction, length in m.
     struct Ray {
         engine::Vec3 Origin{0, 0, 0};
@@ -74,10 +75,14 @@ protected:
     std::array<engine::RaycastHit, 2> additionalHits_{};  ///< left flank, right flank
     std::array<engine::Vec3, 3> mainHitPoints_{};         ///< m, car's local space
     std::array<engine::Vec3, 2> additionalHitPoints_{};   ///< m, car's local space
+    std::array<engine::Vec3, 3> mainHitDirections_{};     ///< unit, car's local space
     float lastMainHitsTime_ = 0;                          ///< s of game time
     engine::Ref<engine::RigidBody> stopSightRb_;          ///< car the stopping sight last saw
     float stopSightDistance_ = 0;                         ///< m, to it at that look
     float lastAdditionalHitsTime_ = 0;                    ///< s of game time
+    FlatFrame frame_;                                     ///< the pose last inverted
+    uint32_t frameChanges_ = 0;                           ///< the pose's change count then
+    bool frameKept_ = false;                              ///< frame_ holds a pose
     bool setUp_ = false;
 };
 

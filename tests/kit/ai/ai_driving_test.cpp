@@ -1,8 +1,15 @@
 #include "kit/ai/ai_driving.h"
 #include "kit/ai/drift_ai_control.h"
 
+#include "engine/core/random.h"
+#include "kit/core/extensions.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 using engine::Vec3;
@@ -15,6 +22,43 @@ TEST(AIDriving, SignedAngleIsPositiveToTheRightAndIgnoresHeight) {
     EXPECT_NEAR(AIDriving::SignedAngleFlat(Vec3(-1, 5, 1)), -45.0f, 1e-4f);
     EXPECT_NEAR(AIDriving::SignedAngleFlat(Vec3(0, 0, -3)), 180.0f, 1e-3f);
     EXPECT_EQ(AIDriving::SignedAngleFlat(Vec3(0, 7, 0)), 0.0f);  // straight above: no angle
+}
+
+// The angle as the general vector form works it out, for the comparison.
+float GeneralSignedAngleFlat(const Vec3& localPoint) {
+    const Vec3 p(localPoint.x, 0, localPoint.z);
+    const Vec3 f = engine::vec::forward;
+    const float denom = std::sqrt(engine::vec::sqrMagnitude(f) * engine::vec::sqrMagnitude(p));
+    if (denom < 1e-15f) return 0;
+    const float cosine = MathExtentions::Clamp(glm::dot(f, p) / denom, -1, 1);
+    const float a = std::acos(cosine) * 57.29578f;
+    const float side = glm::dot(engine::vec::up, glm::cross(f, p));
+    return side < 0 ? -a : a;
+}
+
+void expectSameAngle(const Vec3& p) {
+    const float expected = GeneralSignedAngleFlat(p);
+    const float actual = AIDriving::SignedAngleFlat(p);
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << p.x << ", " << p.z;
+    } else {
+        EXPECT_EQ(std::bit_cast<uint32_t>(expected), std::bit_cast<uint32_t>(actual))
+            << p.x << ", " << p.z << ": " << expected << " vs " << actual;
+    }
+}
+
+TEST(AIDriving, SignedAngleGivesTheGeneralFormsBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float edges[] = {0.0f, -0.0f, tiny,  -tiny,  1e-20f, -1e-20f, 1e-7f, 0.5f,
+                           -1,   3,     1e19f, -2e19f, 1e30f,  inf,     -inf,  nan};
+    for (float x : edges)
+        for (float z : edges) expectSameAngle(Vec3(x, 9, z));
+    engine::Random random(3);
+    for (int i = 0; i < 5000; ++i)
+        expectSameAngle(Vec3(random.range(-80.0f, 80.0f), random.range(-5.0f, 5.0f),
+                             random.range(-80.0f, 80.0f)));
 }
 
 // Target speed on a free road, MinSpeed 6, MaxSpeed 80, limit 40.

@@ -459,6 +459,21 @@ void expectSamePoint(const AIPath::RoutePoint& a, const AIPath::RoutePoint& b, f
 
 // Inside each chord the point is the formula over that chord's four
 // control points, bit for bit, though the route works its terms out once.
+// On a loop a distance of many laps lands where the same distance taken
+// back into the first lap by the library's floor lands, to the bit, from
+// just past the start through whole laps and back before it.
+TEST_F(AIPathTest, ALoopsLapsWrapAsTheLibrarysFloorWrapsThem) {
+    AIPath* path = makeRoute(world, kBends, true, 150, "Loop");
+    const float length = path->Length();
+    std::vector<float> dists = {-3 * length, -length, -0.5f, -0.0f, 0.0f,  1e-30f, length,
+                                2 * length,  1e7f,    3e7f,  1e9f,  1e12f, 1e15f};
+    for (float d = 0.013f; d < 40 * length; d = d * 1.37f + 0.41f) dists.push_back(d);
+    for (float d : dists) {
+        const float b = std::clamp(d - length * std::floor(d / length), 0.0f, length);
+        ASSERT_EQ(positionAt(*path, d), positionAt(*path, b)) << d;
+    }
+}
+
 TEST_F(AIPathTest, PointsAreTheWholeFormulaOverTheChordsControlPoints) {
     const size_t n = kBends.size();
     for (bool looped : {true, false}) {

@@ -4,6 +4,9 @@
 
 #include "ai_rig.h"
 
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
 #include "kit/ai/race_ai_config_asset.h"
 #include "kit/ai/race_ai_control.h"
 
@@ -224,6 +227,55 @@ TEST(RaceAIControl, FinishedOpenRouteHoldsTheHandBrakeForGood) {
         ASSERT_EQ(ai->Acceleration(), 0) << i;
         ASSERT_EQ(ai->BrakeReverse(), 0) << i;
     }
+}
+
+// The race driver's own steps, called one by one.
+struct SightProbe : RaceAIControl {
+    using RaceAIControl::ForwardMove;
+    engine::RigidBody* Look(float speed) {
+        const engine::Transform& t = transform();
+        UpdateStopSight(engine::PhysicsWorld::of(*world()), speed,
+                        t.transformPoint(mainHitPoints_[2]));
+        return stopSightRb_.get();
+    }
+};
+
+// The stopping sight aims along the line from where the car is when it
+// looks: a car moved after its step's steering aims from the new place.
+TEST(RaceAIControl, TheStoppingSightAimsFromWhereTheCarIsWhenItLooks) {
+    AIRig rig;
+    rig.addRoute(straightMarks(200), false);
+    CarStub* car = rig.addCar({0, 0, 20});
+    car->SetSpeed(30);  // a sight of 75 m
+    auto* ai = rig.addDriver<SightProbe>(*car, rig.makeAsset<RaceAIConfigAsset>());
+    rig.step();
+    // The turn-prediction point is about 49 m along the route, on its line.
+    const Vec3 aim = ai->TurnPredictionPoint().Position;
+    ASSERT_NEAR(aim.x, 0, 0.01f);
+    // Moved 10 m right, the line to that point runs ahead and to the left;
+    // a standing car sits on it further on, off the way straight ahead.
+    ai->ForwardMove();
+    car->transform().setPosition({10, 0, 20});
+    const Vec3 from(10, AIRig::kBodySize.y / 2, 20);
+    const Vec3 towards = engine::vec::normalized(Vec3(aim.x, from.y, aim.z) - from);
+    engine::GameObject* standing = rig.addObstacle(from + towards * 50.0f, {2, 2, 2}, true);
+    EXPECT_EQ(ai->Look(30), standing->getComponent<engine::RigidBody>());
+}
+
+TEST(RaceAIControl, ARouteTakenAwayMidRaceLeavesTheLastPointsToSteerFor) {
+    AIRig rig;
+    Torvek::AIPath* route = rig.addRoute(lapMarks(), true);
+    CarStub* car = rig.addCar({0, 0, 20});
+    car->SetSpeed(10);
+    auto* ai = rig.addDriver<RaceAIControl>(*car, rig.makeAsset<RaceAIConfigAsset>());
+    rig.step(3);
+    const Torvek::AIPath::RoutePoint target = ai->TargetPoint();
+    ASSERT_GT(target.Position.z, 20);
+    rig.world.destroy(&route->gameObject());
+    rig.step(3);
+    ASSERT_FALSE(ai->AIPath);
+    EXPECT_EQ(ai->TargetPoint().Position, target.Position);
+    EXPECT_GT(ai->Acceleration(), 0);  // still driving for the point it had
 }
 
 TEST(RaceAIControl, ConfigThatIsNoRaceAssetGivesTheDefaultRaceTuning) {
