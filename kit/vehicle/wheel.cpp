@@ -57,8 +57,7 @@ const GroundConfig* Wheel::DefaultGroundConfig() const {
     return GroundDetection::GetDefaultGroundConfig(world());
 }
 
-GroundDetection* Wheel::Ground() const {
-    if (GroundDetection* g = ground_.get()) return g;
+GroundDetection* Wheel::FindGround() const {
     engine::World* w = world();
     GroundDetection* g = w ? GroundDetection::Instance(*w) : nullptr;
     ground_.reset(g);
@@ -67,7 +66,7 @@ GroundDetection* Wheel::Ground() const {
 
 IGroundEntity* Wheel::GroundEntityOf(engine::GameObject& go) const {
     GroundDetection* g = Ground();
-    if (g && go.world() == world()) return g->Lookup(go);
+    if (g && go.world() == world()) return g->Lookup(go, groundHint_);
     return GroundDetection::GetGroundEntity(&go);
 }
 
@@ -169,7 +168,11 @@ void Wheel::onPhysicsStep() {
         IGroundEntity* entity =
             hit_.collider ? GroundEntityOf(hit_.collider->gameObject()) : nullptr;
         config = entity ? entity->GetGroundConfig(hitPoint_) : DefaultGroundConfig();
-        targetTemperature = HasForwardSlip() || HasSideSlip() ? 1.0f : 0.0f;
+        // HasForwardSlip() || HasSideSlip(), with the contact already at hand.
+        targetTemperature = currentForwardSlip_ > c->forwardFriction().asymptoteSlip ||
+                                    currentSidewaysSlip_ > c->sidewaysFriction().asymptoteSlip
+                                ? 1.0f
+                                : 0.0f;
     } else {
         currentForwardSlip_ = 0;
         currentSidewaysSlip_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/physics/wheel_collider.h"
+#include "kit/vehicle/ground_lookup_hint.h"
 #include "kit/vehicle/moveable_do.h"
 
 #include <vector>
@@ -77,7 +78,11 @@ protected:
     /// The ground entity of a touched object, as GroundDetection::GetGroundEntity.
     IGroundEntity* GroundEntityOf(engine::GameObject& go) const;
     /// The world's registered GroundDetection, or null while it has none.
-    GroundDetection* Ground() const;
+    GroundDetection* Ground() const {
+        if (GroundDetection* g = ground_.get()) return g;
+        return FindGround();
+    }
+    GroundDetection* FindGround() const;  ///< Ground() once the kept one is gone
     void OnResetVehicle();
     /// The slip smoothing, normalisation and temperature of one step with a hit.
     void UpdateSlip(float forwardSlip, float sidewaysSlip);
@@ -102,6 +107,7 @@ protected:
     // the world twice per step; while it lives it is the registered one (a
     // second one removes itself), and once destroyed it reads as absent.
     mutable engine::Ref<GroundDetection> ground_;
+    mutable GroundLookupHint groundHint_;  ///< the road asked about last step
 
     friend class WheelTestAccess;
 };
