@@ -36,7 +36,7 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     /// The world the component lives in; null for components of templates.
-    World* world() const;
+    World* world() const { return world_; }
     /// s, the world's fixed physics step; the default step outside a world.
     float fixedDeltaTime() const;
     const std::string& name() const;
@@ -90,6 +90,7 @@ private:
     friend class World;
 
     GameObject* gameObject_ = nullptr;
+    World* world_ = nullptr;  ///< the object's, kept here: asked many times a step
     uint64_t order_ = 0;
     uint32_t hookMask_ = 0;
     bool enabled_ = true;
