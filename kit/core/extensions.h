@@ -20,8 +20,9 @@ struct MathExtentions {
     static int Repeat(int value, int minValue, int maxValue);
     static float Abs(float value);
     static int Abs(int value);
-    /// 0..1.
-    static float Clamp(float value) { return value < 0.0f ? 0.0f : std::fmin(value, 1.0f); }
+    /// 0..1; not a number reads as 1. The same as std::fmin(value, 1) above 0,
+    /// without the library call.
+    static float Clamp(float value) { return value < 0.0f ? 0.0f : (value < 1.0f ? value : 1.0f); }
     static float Clamp(float value, float minValue, float maxValue) {
         return value < minValue ? minValue : std::fmin(value, maxValue);
     }
