@@ -90,7 +90,9 @@ private:
     friend class World;
 
     GameObject* gameObject_ = nullptr;
-    World* world_ = nullptr;  ///< the object's, kept here: asked many times a step
+    /// The object's, kept here as it is asked many times a step; set where
+    /// the object's is (World::registerObject) and on attaching.
+    World* world_ = nullptr;
     uint64_t order_ = 0;
     uint32_t hookMask_ = 0;
     bool enabled_ = true;
