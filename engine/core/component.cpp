@@ -16,9 +16,6 @@ float Component::fixedDeltaTime() const {
     return w ? w->time().fixedDeltaTime : Time::kFixedDeltaTime;
 }
 
-World* Component::world() const {
-    return gameObject_ ? gameObject_->world() : nullptr;
-}
 const std::string& Component::name() const {
     return gameObject_->name();
 }

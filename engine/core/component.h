@@ -36,7 +36,7 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     /// The world the component lives in; null for components of templates.
-    World* world() const;
+    World* world() const { return world_; }
     /// s, the world's fixed physics step; the default step outside a world.
     float fixedDeltaTime() const;
     const std::string& name() const;
@@ -90,6 +90,9 @@ private:
     friend class World;
 
     GameObject* gameObject_ = nullptr;
+    /// The object's, kept here as it is asked many times a step; set where
+    /// the object's is (World::registerObject) and on attaching.
+    World* world_ = nullptr;
     uint64_t order_ = 0;
     uint32_t hookMask_ = 0;
     bool enabled_ = true;

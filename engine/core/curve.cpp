@@ -32,10 +32,11 @@ float Curve::evaluate(float t) const {
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
     // Few keys per curve: a linear scan beats a binary search here.
-    size_t i = 1;
-    while (keys_[i].time < t) ++i;
-    const Keyframe& a = keys_[i - 1];
-    const Keyframe& b = keys_[i];
+    // The last key's time is at least t, so the walk stops on it at the latest.
+    const Keyframe* next = keys_.data() + 1;
+    while (next->time < t) ++next;
+    const Keyframe& a = next[-1];
+    const Keyframe& b = *next;
     float dt = b.time - a.time;
     if (dt <= 0.0f) return b.value;
     float s = (t - a.time) / dt;

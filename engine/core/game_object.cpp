@@ -66,6 +66,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c, uint32_t hookM
 void GameObject::attach(std::unique_ptr<Component> c, uint32_t hookMask) {
     Component* raw = c.get();
     c->gameObject_ = this;
+    c->world_ = world_;
     c->hookMask_ = hookMask;
     c->started_ = (hookMask & kHookFirstFrame) == 0;
     if (auto* t = dynamic_cast<Transform*>(c.get())) {

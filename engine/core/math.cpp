@@ -161,11 +161,6 @@ float inverseLerp(float a, float b, float v) {
     return clamp01((v - a) / (b - a));
 }
 
-float moveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
-    return current + sign(target - current) * maxDelta;
-}
-
 float repeat(float t, float length) {
     return clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
@@ -193,10 +188,6 @@ float smoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
-float sign(float v) {
-    return v >= 0.0f ? 1.0f : -1.0f;
-}
-
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime) {
     // Critically damped spring, the usual closed-form approximation.
@@ -217,11 +208,6 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
         velocity = (out - original) / deltaTime;
     }
     return out;
-}
-
-bool approximately(float a, float b) {
-    return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)),
-                                      std::numeric_limits<float>::min() * 8.0f);
 }
 
 }  // namespace mathf

@@ -6,8 +6,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -118,17 +120,26 @@ inline float lerpUnclamped(float a, float b, float t) {
     return a + (b - a) * t;
 }
 float inverseLerp(float a, float b, float v);  ///< clamped to 0..1; 0 when a == b
-float moveTowards(float current, float target, float maxDelta);
+/// 1 for v >= 0, else -1.
+inline float sign(float v) {
+    return v >= 0.0f ? 1.0f : -1.0f;
+}
+inline float moveTowards(float current, float target, float maxDelta) {
+    if (std::abs(target - current) <= maxDelta) return target;
+    return current + sign(target - current) * maxDelta;
+}
 float moveTowardsAngle(float current, float target, float maxDelta);
 float deltaAngle(float current, float target);  ///< shortest signed difference, degrees
 float repeat(float t, float length);
 float pingPong(float t, float length);
 float smoothStep(float from, float to, float t);
-float sign(float v);  ///< 1 for v >= 0, else -1
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                  float deltaTime);
 /// |a − b| < max(1e-6 · max(|a|, |b|), 8 · smallest positive float).
-bool approximately(float a, float b);
+inline bool approximately(float a, float b) {
+    return std::abs(b - a) < std::max(1e-6f * std::max(std::abs(a), std::abs(b)),
+                                      std::numeric_limits<float>::min() * 8.0f);
+}
 
 }  // namespace mathf
 

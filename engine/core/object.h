@@ -30,6 +30,13 @@ public:
         return chunk &&
                chunk[slot & (kChunkSize - 1)].load(std::memory_order_acquire) == generation;
     }
+    /// The same for a slot that acquire handed out: its chunk exists and
+    /// stays, so neither the bound nor the chunk need checking.
+    bool aliveAcquired(uint32_t slot, uint32_t generation) const {
+        const std::atomic<uint32_t>* chunk =
+            chunks_[slot >> kChunkBits].load(std::memory_order_acquire);
+        return chunk[slot & (kChunkSize - 1)].load(std::memory_order_acquire) == generation;
+    }
     /// A free slot and its current generation.
     uint32_t acquire(uint32_t& generation);
     /// The slot's objects read as absent from now on; the slot is reused.
@@ -88,7 +95,12 @@ public:
         }
     }
 
-    T* get() const { return ptr_ && Object::alive(slot_, generation_) ? ptr_ : nullptr; }
+    /// Asked many times a step: a set target's slot was handed out by the
+    /// table, so the short check holds.
+    T* get() const {
+        T* target = ptr_;
+        return target && detail::handleTable().aliveAcquired(slot_, generation_) ? target : nullptr;
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

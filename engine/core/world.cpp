@@ -82,6 +82,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
 
 void World::registerObject(GameObject& o) {
     o.world_ = this;
+    for (auto& c : o.components_) c->world_ = this;
     o.order_ = nextOrder_++;
     order_.push_back(&o);
     o.transform_->order_ = nextOrder_++;

@@ -15,15 +15,16 @@ float AirDrag::forceAt(float speed) const {
 }
 
 void AirDrag::onCreated() {
-    body_ = gameObject().getComponent<RigidBody>();
+    body_.reset(gameObject().getComponent<RigidBody>());
 }
 
 void AirDrag::onPhysicsStep() {
-    if (!body_ || body_->isKinematic()) return;
-    const Vec3 v = body_->velocity();
+    RigidBody* body = body_.get();
+    if (!body || body->isKinematic()) return;
+    const Vec3 v = body->velocity();
     const float speed = vec::magnitude(v);
     if (!(speed > 1e-3f) || !std::isfinite(speed)) return;
-    body_->addForce(v * (-forceAt(speed) / speed));
+    body->addForce(v * (-forceAt(speed) / speed));
 }
 
 void AirDrag::reflect(Reflector& r) {

@@ -27,7 +27,7 @@ public:
     void reflect(Reflector& r) override;
 
 private:
-    RigidBody* body_ = nullptr;
+    Ref<RigidBody> body_;  ///< reads as absent once the body is removed
 };
 
 }  // namespace engine

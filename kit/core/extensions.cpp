@@ -21,14 +21,6 @@ int MathExtentions::Abs(int value) {
     return std::abs(value);
 }
 
-float MathExtentions::Clamp(float value) {
-    return value < 0.0f ? 0.0f : std::fmin(value, 1.0f);
-}
-
-float MathExtentions::Clamp(float value, float minValue, float maxValue) {
-    return value < minValue ? minValue : std::fmin(value, maxValue);
-}
-
 float MathExtentions::AbsClamp(float value) {
     return std::fmin(std::fabs(value), 1.0f);
 }
@@ -41,10 +33,6 @@ int MathExtentions::ToInt(float value) {
         r = std::fmod(down, 2.0f) == 0.0f ? down : down + 1.0f;
     }
     return static_cast<int>(r);
-}
-
-engine::Vec3 VectorExtentions::ZeroHeight(const engine::Vec3& v) {
-    return {v.x, 0.0f, v.z};
 }
 
 engine::Vec3 VectorExtentions::SuperSmoothLerp(const engine::Vec3& currentPos,

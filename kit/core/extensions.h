@@ -6,6 +6,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,9 +20,12 @@ struct MathExtentions {
     static int Repeat(int value, int minValue, int maxValue);
     static float Abs(float value);
     static int Abs(int value);
-    /// 0..1.
-    static float Clamp(float value);
-    static float Clamp(float value, float minValue, float maxValue);
+    /// 0..1; not a number reads as 1. The same as std::fmin(value, 1) above 0,
+    /// without the library call.
+    static float Clamp(float value) { return value < 0.0f ? 0.0f : (value < 1.0f ? value : 1.0f); }
+    static float Clamp(float value, float minValue, float maxValue) {
+        return value < minValue ? minValue : std::fmin(value, maxValue);
+    }
     /// The smaller of |value| and 1.
     static float AbsClamp(float value);
     /// Nearest integer, a tie going to the even neighbour.
@@ -29,7 +33,7 @@ struct MathExtentions {
 };
 
 struct VectorExtentions {
-    static engine::Vec3 ZeroHeight(const engine::Vec3& v);
+    static engine::Vec3 ZeroHeight(const engine::Vec3& v) { return {v.x, 0.0f, v.z}; }
     /// Follows a moving target, carrying the target's own motion over the
     /// step; needs time × speed ≠ 0.
     static engine::Vec3 SuperSmoothLerp(const engine::Vec3& currentPos,

@@ -150,8 +150,8 @@ void CarController::EngineStep(float dt) {
 
     float w = 0;
     int enabled = 0;
-    for (const auto& wheel : driveWheels_)
-        if (wheel && wheel->enabled()) {
+    for (const auto& ref : driveWheels_)
+        if (const Wheel* wheel = ref.get(); wheel && wheel->enabled()) {
             w += wheel->RPM();
             ++enabled;
         }
@@ -205,8 +205,8 @@ void CarController::EngineStep(float dt) {
 void CarController::TransmissionStep(float dt) {
     if (allGearsRatio_.empty()) return;
     if (engine::mathf::approximately(drive_.currentAcceleration, 0.0f)) {
-        for (const auto& wheel : driveWheels_)
-            if (wheel) wheel->SetMotorTorque(0, false);
+        for (const auto& ref : driveWheels_)
+            if (Wheel* wheel = ref.get()) wheel->SetMotorTorque(0, false);
     } else {
         const float g = allGearsRatio_[CurrentGearIndex()];
         const float torque =
@@ -215,7 +215,8 @@ void CarController::TransmissionStep(float dt) {
                 : drive_.currentAcceleration * CurrentMotorTorque() * drive_.maxMotorTorque * g;
         const float c = g != 0 ? drive_.engineRpm / g : 0.0f;
         const float a = g != 0 ? std::abs(tuning::kTorqueFadeEngineRpm / g) : 0.0f;
-        for (const auto& wheel : driveWheels_) {
+        for (const auto& ref : driveWheels_) {
+            Wheel* wheel = ref.get();
             if (!wheel) continue;
             float wheelTorque = torque;
             const float rpm = wheel->RPM();
@@ -233,7 +234,8 @@ void CarController::TransmissionStep(float dt) {
     bool blocked = false;
     bool grounded = false;
     float s = 0;
-    for (const auto& wheel : driveWheels_) {
+    for (const auto& ref : driveWheels_) {
+        const Wheel* wheel = ref.get();
         if (!wheel) continue;
         blocked = blocked || wheel->CurrentForwardSlip() > Gearbox.MaxForwardSlipToBlockChangeGear;
         grounded = grounded || wheel->IsGrounded();
@@ -270,35 +272,41 @@ void CarController::TransmissionStep(float dt) {
 
 void CarController::BrakeStep() {
     if (InHandBrake()) {
-        for (const auto& wheel : Wheels)
-            if (wheel) wheel->SetHandBrake(true);
+        for (const auto& ref : Wheels)
+            if (Wheel* wheel = ref.get()) wheel->SetHandBrake(true);
     } else if (drive_.currentAcceleration > 0 && drive_.currentBrake > 0) {
-        for (const auto& wheel : Wheels)
-            if (wheel) wheel->SetBrakeTorque(wheel->DriveWheel ? 0.0f : drive_.currentBrake);
+        for (const auto& ref : Wheels)
+            if (Wheel* wheel = ref.get())
+                wheel->SetBrakeTorque(wheel->DriveWheel ? 0.0f : drive_.currentBrake);
     } else {
-        for (const auto& wheel : Wheels)
-            if (wheel) wheel->SetBrakeTorque(drive_.currentBrake);
+        for (const auto& ref : Wheels)
+            if (Wheel* wheel = ref.get()) wheel->SetBrakeTorque(drive_.currentBrake);
     }
 }
 
 void CarController::SteeringStep(float dt) {
     const float va = velocityAngle_;
     const float v = currentSpeed_;
+    // Read once: the control's values hold for the whole step.
+    const float h = HorizontalControl();
     float b = 0;
     bool help = false;
     if (std::abs(va) > 0.001f && std::abs(va) < Steer.MaxVelocityAngleForHelp &&
         v > Steer.MinSpeedForHelp && drive_.currentGear >= 1) {
         bool anyGrounded = false;
-        for (const auto& wheel : steeringWheels_)
-            if (wheel && wheel->IsGrounded()) anyGrounded = true;
-        if (anyGrounded) HelpAngularVelocity();
+        for (const auto& ref : steeringWheels_)
+            if (const Wheel* wheel = ref.get(); wheel && wheel->IsGrounded()) {
+                anyGrounded = true;
+                break;
+            }
+        if (anyGrounded) HelpAngularVelocity(h);
         b = std::clamp(va * Steer.HelpDriftIntensity, -Steer.MaxSteerAngle, Steer.MaxSteerAngle);
         help = true;
     } else if (v < Steer.MinSpeedForHelp && drive_.currentAcceleration > 0 &&
                drive_.currentBrake > 0) {
         if (engine::RigidBody* rb = RB()) {
             engine::Vec3 w = rb->angularVelocity();
-            w.y = Steer.HandBrakeAngularHelpCurve.evaluate(std::abs(w.y)) * HorizontalControl() *
+            w.y = Steer.HandBrakeAngularHelpCurve.evaluate(std::abs(w.y)) * h *
                   tuning::kHandBrakePivotYawRate;
             rb->setAngularVelocity(w);
         }
@@ -306,8 +314,8 @@ void CarController::SteeringStep(float dt) {
 
     const float L = Steer.SteerLimitCurve.evaluate(v);
     const float f = Steer.EnableSteerLimit && v >= 1 && std::abs(va) < 90 ? L : 1.0f;
-    const float t = std::clamp(b + HorizontalControl() * Steer.MaxSteerAngle * f,
-                               -Steer.MaxSteerAngle, Steer.MaxSteerAngle);
+    const float t =
+        std::clamp(b + h * Steer.MaxSteerAngle * f, -Steer.MaxSteerAngle, Steer.MaxSteerAngle);
 
     const engine::Curve* rateCurve = &Steer.SteerChangeSpeedToVelocity;
     if (help) {
@@ -320,17 +328,21 @@ void CarController::SteeringStep(float dt) {
 
     drive_.prevSteerAngle = drive_.currentSteerAngle;
     drive_.currentSteerAngle = engine::mathf::moveTowards(drive_.currentSteerAngle, t, L * r * dt);
-    for (const auto& wheel : steeringWheels_)
-        if (wheel) wheel->SetSteerAngle(drive_.currentSteerAngle);
+    for (const auto& ref : steeringWheels_)
+        if (Wheel* wheel = ref.get()) wheel->SetSteerAngle(drive_.currentSteerAngle);
 }
 
 void CarController::HelpAngularVelocity() {
+    HelpAngularVelocity(HorizontalControl());
+}
+
+void CarController::HelpAngularVelocity(float horizontal) {
     engine::RigidBody* rb = RB();
     if (!rb) return;
     const engine::Vec3 w = rb->angularVelocity();
     const float y = w.y;
     const float g = Steer.AngularHelperCurve.evaluate(std::abs(velocityAngle_));
-    const float h = HorizontalControl();
+    const float h = horizontal;
     const float c = h * y >= 0 ? Steer.PositiveChangeIntensity.evaluate(std::abs(y))
                                : Steer.OppositeChangeIntensity.evaluate(std::abs(y));
     float yNew = y + g * h * c;

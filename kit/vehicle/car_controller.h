@@ -116,6 +116,8 @@ protected:
     void BrakeStep();
     void SteeringStep(float dt);
     void HelpAngularVelocity();
+    /// The same with the steering input the step has already read.
+    void HelpAngularVelocity(float horizontal);
     void SteerWheelStep();
 
     bool blockControl_ = false;  ///< derived classes only: ignore every control value

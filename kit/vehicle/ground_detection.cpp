@@ -33,10 +33,6 @@ struct MissingGroundReport {
     bool reported = false;
 };
 
-uint64_t handleKey(const engine::Object& o) {
-    return (static_cast<uint64_t>(o.handleSlot()) << 32) | o.handleGeneration();
-}
-
 }  // namespace
 
 IGroundEntity* GroundDetection::GetGroundEntity(engine::GameObject* go) {
@@ -62,23 +58,33 @@ void GroundDetection::AwakeSingleton() {
 }
 
 IGroundEntity* GroundDetection::Lookup(engine::GameObject& go) {
+    GroundLookupHint hint;
+    return Search(go, hint);
+}
+
+IGroundEntity* GroundDetection::Search(engine::GameObject& go, GroundLookupHint& hint) {
+    const uint64_t key = HandleKey(go);
     const engine::World* w = world();
     const double now = w ? w->time().time : 0.0;
-    auto it = groundsDictionary_.find(handleKey(go));
+    auto it = groundsDictionary_.find(key);
     if (it != groundsDictionary_.end()) {
         CachedGround& c = it->second;
+        // Entries stay where they are until a sweep erases some.
+        hint = {HandleKey(*this), key, sweeps_, &c};
         if (IGroundEntity* e = c.entity.get()) return e;
         if (!c.found && now - c.searchedAt < kNoEntityRecheckSeconds) return nullptr;
         // Destroyed since, or long enough without one: search again below.
     } else if (groundsDictionary_.size() >= kSweepAtEntries) {
         std::erase_if(groundsDictionary_, [](const auto& entry) { return !entry.second.object; });
+        ++sweeps_;
     }
     IGroundEntity* entity = go.getComponent<IGroundEntity>();
-    CachedGround& c = groundsDictionary_[handleKey(go)];
+    CachedGround& c = groundsDictionary_[key];
     c.object.reset(&go);
     c.entity.reset(entity);
     c.found = entity != nullptr;
     c.searchedAt = now;
+    hint = {HandleKey(*this), key, sweeps_, &c};
     return entity;
 }
 

@@ -9,6 +9,7 @@
 
 #include "kit/core/singleton.h"
 #include "kit/vehicle/ground_config.h"
+#include "kit/vehicle/ground_lookup_hint.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -36,6 +37,9 @@ public:
     /// The object's ground entity from this instance's cache, as
     /// GetGroundEntity answers for an object of this instance's world.
     IGroundEntity* Lookup(engine::GameObject& go);
+    /// The same, first trying the entry `hint` names and leaving in it the
+    /// one that answered: a wheel asks about the same road every step.
+    IGroundEntity* Lookup(engine::GameObject& go, GroundLookupHint& hint);
 
     void reflect(engine::Reflector& r) override;
 
@@ -44,6 +48,12 @@ protected:
     void AwakeSingleton() override;
 
 private:
+    /// Lookup with the hint missed or its entry's answer not settled.
+    IGroundEntity* Search(engine::GameObject& go, GroundLookupHint& hint);
+    static uint64_t HandleKey(const engine::Object& o) {
+        return (static_cast<uint64_t>(o.handleSlot()) << 32) | o.handleGeneration();
+    }
+
     struct CachedGround {
         engine::Ref<engine::GameObject> object;  ///< absent once destroyed
         engine::Ref<IGroundEntity> entity;
@@ -52,6 +62,22 @@ private:
     };
 
     std::unordered_map<uint64_t, CachedGround> groundsDictionary_;  ///< by object handle
+    uint32_t sweeps_ = 0;  ///< sweeps so far; a hint from before one names no entry
 };
+
+// Here so that the common answer, the entry of last step, costs no call.
+inline IGroundEntity* GroundDetection::Lookup(engine::GameObject& go, GroundLookupHint& hint) {
+    if (hint.entry && hint.object == HandleKey(go) && hint.owner == HandleKey(*this) &&
+        hint.sweeps == sweeps_) {
+        const auto& c = *static_cast<const CachedGround*>(hint.entry);
+        if (IGroundEntity* e = c.entity.get()) return e;
+        if (!c.found) {
+            const engine::World* w = world();
+            const double now = w ? w->time().time : 0.0;
+            if (now - c.searchedAt < kNoEntityRecheckSeconds) return nullptr;
+        }
+    }
+    return Search(go, hint);
+}
 
 }  // namespace Torvek

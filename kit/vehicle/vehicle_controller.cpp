@@ -38,7 +38,7 @@ void VehicleController::onPhysicsStep() {
     const engine::Vec3 velocity = rb->velocity();
     currentSpeed_ = engine::vec::magnitude(velocity);
     const engine::Vec3 v = VectorExtentions::ZeroHeight(velocity);
-    const engine::Vec3 f = VectorExtentions::ZeroHeight(transform().forward());
+    const engine::Vec3 f = VectorExtentions::ZeroHeight(gameObject().transform().forward());
     const float a = VelocityAngleBetween(v, f);
     const float s = glm::dot(glm::cross(v, f), engine::vec::up) >= 0 ? 1.0f : -1.0f;
     velocityAngle_ = -s * a;

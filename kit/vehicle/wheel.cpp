@@ -18,38 +18,13 @@
 
 namespace Torvek {
 
-float Wheel::RPM() const {
-    const auto* c = wheelContact_.get();
-    return c ? c->rpm() : 0.0f;
-}
-
 float Wheel::Radius() const {
     const auto* c = wheelContact_.get();
     return c ? c->radius() : 0.0f;
 }
 
-bool Wheel::IsGrounded() const {
-    if (IsDead()) return false;
-    const auto* c = wheelContact_.get();
-    return c && c->isGrounded();
-}
-
-bool Wheel::HasForwardSlip() const {
-    const auto* c = wheelContact_.get();
-    return c && currentForwardSlip_ > c->forwardFriction().asymptoteSlip;
-}
-
-bool Wheel::HasSideSlip() const {
-    const auto* c = wheelContact_.get();
-    return c && currentSidewaysSlip_ > c->sidewaysFriction().asymptoteSlip;
-}
-
 float Wheel::CurrentMaxSlip() const {
     return std::max(currentForwardSlip_, currentSidewaysSlip_);
-}
-
-bool Wheel::IsSteeringWheel() const {
-    return !engine::mathf::approximately(SteerPercent, 0.0f);
 }
 
 const GroundConfig* Wheel::DefaultGroundConfig() const {
@@ -57,8 +32,7 @@ const GroundConfig* Wheel::DefaultGroundConfig() const {
     return GroundDetection::GetDefaultGroundConfig(world());
 }
 
-GroundDetection* Wheel::Ground() const {
-    if (GroundDetection* g = ground_.get()) return g;
+GroundDetection* Wheel::FindGround() const {
     engine::World* w = world();
     GroundDetection* g = w ? GroundDetection::Instance(*w) : nullptr;
     ground_.reset(g);
@@ -67,7 +41,7 @@ GroundDetection* Wheel::Ground() const {
 
 IGroundEntity* Wheel::GroundEntityOf(engine::GameObject& go) const {
     GroundDetection* g = Ground();
-    if (g && go.world() == world()) return g->Lookup(go);
+    if (g && go.world() == world()) return g->Lookup(go, groundHint_);
     return GroundDetection::GetGroundEntity(&go);
 }
 
@@ -93,25 +67,10 @@ void Wheel::SetCurrentGroundConfig(const GroundConfig* config) {
     c->setSurfaceRollingFactor(config->RollingResistanceScale);
 }
 
-void Wheel::SetMotorTorque(float motorTorque, bool forceSetTroque) {
-    engine::WheelCollider* c = wheelContact_.get();
-    if (c && (DriveWheel || forceSetTroque)) c->setMotorTorque(motorTorque);
-}
-
-void Wheel::SetBrakeTorque(float brakeTorque) {
-    if (engine::WheelCollider* c = wheelContact_.get())
-        c->setBrakeTorque(brakeTorque * MaxBrakeTorque);
-}
-
 void Wheel::SetHandBrake(bool handBrake) {
     if (engine::WheelCollider* c = wheelContact_.get())
         c->setBrakeTorque(handBrake && HandBrakeWheel ? MaxBrakeTorque : 0.0f,
                           handBrake && HandBrakeWheel);
-}
-
-void Wheel::SetSteerAngle(float steerAngle) {
-    engine::WheelCollider* c = wheelContact_.get();
-    if (c && IsSteeringWheel()) c->setSteerAngle(SteerPercent * steerAngle);
 }
 
 void Wheel::onCreated() {
@@ -169,7 +128,11 @@ void Wheel::onPhysicsStep() {
         IGroundEntity* entity =
             hit_.collider ? GroundEntityOf(hit_.collider->gameObject()) : nullptr;
         config = entity ? entity->GetGroundConfig(hitPoint_) : DefaultGroundConfig();
-        targetTemperature = HasForwardSlip() || HasSideSlip() ? 1.0f : 0.0f;
+        // HasForwardSlip() || HasSideSlip(), with the contact already at hand.
+        targetTemperature = currentForwardSlip_ > c->forwardFriction().asymptoteSlip ||
+                                    currentSidewaysSlip_ > c->sidewaysFriction().asymptoteSlip
+                                ? 1.0f
+                                : 0.0f;
     } else {
         currentForwardSlip_ = 0;
         currentSidewaysSlip_ = 0;
@@ -186,11 +149,15 @@ void Wheel::onFrame() {
     VehicleController* v = vehicle_.get();
     engine::WheelCollider* c = wheelContact_.get();
     if (!v || !c || !v->VehicleIsVisible()) return;
-    c->getWorldPose(position_, rotation_);
+    PlaceViews(*c);
+}
+
+void Wheel::PlaceViews(const engine::WheelCollider& c) {
+    c.getWorldPose(position_, rotation_);
     if (WheelView) WheelView->setPositionAndRotation(position_, rotation_);
     if (BrakeSupport) {
         BrakeSupport->setPosition(position_);
-        BrakeSupport->setLocalRotation(engine::rot::angleAxis(c->steerAngle(), engine::vec::up));
+        BrakeSupport->setLocalRotation(engine::rot::angleAxis(c.steerAngle(), engine::vec::up));
     }
 }
 

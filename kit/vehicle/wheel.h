@@ -8,6 +8,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/physics/wheel_collider.h"
+#include "kit/vehicle/ground_lookup_hint.h"
 #include "kit/vehicle/moveable_do.h"
 
 #include <vector>
@@ -45,23 +46,46 @@ public:
     VehicleController* Vehicle() const { return vehicle_.get(); }
     engine::WheelCollider* WheelContact() const { return wheelContact_.get(); }
 
-    float RPM() const;     ///< signed
+    // The car asks these of every wheel every step: inline.
+    float RPM() const {  ///< signed
+        const engine::WheelCollider* c = wheelContact_.get();
+        return c ? c->rpm() : 0.0f;
+    }
     float Radius() const;  ///< m
-    bool IsGrounded() const;
-    bool HasForwardSlip() const;
-    bool HasSideSlip() const;
+    bool IsGrounded() const {
+        if (IsDead()) return false;
+        const engine::WheelCollider* c = wheelContact_.get();
+        return c && c->isGrounded();
+    }
+    bool HasForwardSlip() const {
+        const engine::WheelCollider* c = wheelContact_.get();
+        return c && currentForwardSlip_ > c->forwardFriction().asymptoteSlip;
+    }
+    bool HasSideSlip() const {
+        const engine::WheelCollider* c = wheelContact_.get();
+        return c && currentSidewaysSlip_ > c->sidewaysFriction().asymptoteSlip;
+    }
     float CurrentMaxSlip() const;
     engine::WheelHit GetHit() const { return hit_; }
-    bool IsSteeringWheel() const;
+    bool IsSteeringWheel() const { return !engine::mathf::approximately(SteerPercent, 0.0f); }
 
     const GroundConfig* CurrentGroundConfig() const { return currentGroundConfig_; }
     /// Applies the surface's stiffness to both friction curves; null keeps the friction.
     void SetCurrentGroundConfig(const GroundConfig* config);
 
-    void SetMotorTorque(float motorTorque, bool forceSetTroque = false);
-    void SetBrakeTorque(float brakeTorque);  ///< 0..1 of MaxBrakeTorque
+    void SetMotorTorque(float motorTorque, bool forceSetTroque = false) {
+        engine::WheelCollider* c = wheelContact_.get();
+        if (c && (DriveWheel || forceSetTroque)) c->setMotorTorque(motorTorque);
+    }
+    void SetBrakeTorque(float brakeTorque) {  ///< 0..1 of MaxBrakeTorque
+        if (engine::WheelCollider* c = wheelContact_.get())
+            c->setBrakeTorque(brakeTorque * MaxBrakeTorque);
+    }
     void SetHandBrake(bool handBrake);
-    void SetSteerAngle(float steerAngle);  ///< degrees, before SteerPercent
+    void SetSteerAngle(float steerAngle) {  ///< degrees, before SteerPercent
+        engine::WheelCollider* c = wheelContact_.get();
+        if (c && IsSteeringWheel()) c->setSteerAngle(SteerPercent * steerAngle);
+    }
 
     void onCreated() override;
     void SetDamage(float damage) override;
@@ -77,8 +101,15 @@ protected:
     /// The ground entity of a touched object, as GroundDetection::GetGroundEntity.
     IGroundEntity* GroundEntityOf(engine::GameObject& go) const;
     /// The world's registered GroundDetection, or null while it has none.
-    GroundDetection* Ground() const;
+    GroundDetection* Ground() const {
+        if (GroundDetection* g = ground_.get()) return g;
+        return FindGround();
+    }
+    GroundDetection* FindGround() const;  ///< Ground() once the kept one is gone
     void OnResetVehicle();
+    /// The visible wheel and its caliper where the contact says; apart from
+    /// onFrame, which for a car out of sight then costs little.
+    [[gnu::noinline]] void PlaceViews(const engine::WheelCollider& c);
     /// The slip smoothing, normalisation and temperature of one step with a hit.
     void UpdateSlip(float forwardSlip, float sidewaysSlip);
 
@@ -102,6 +133,7 @@ protected:
     // the world twice per step; while it lives it is the registered one (a
     // second one removes itself), and once destroyed it reads as absent.
     mutable engine::Ref<GroundDetection> ground_;
+    mutable GroundLookupHint groundHint_;  ///< the road asked about last step
 
     friend class WheelTestAccess;
 };

@@ -155,6 +155,14 @@ TEST_F(Copies, SpawningATemplateRemapsItsReferencesToTheSpawn) {
     // The template keeps pointing into itself.
     auto* pk = proto->getComponent<Kitchen>();
     EXPECT_EQ(pk->Home.get(), proto);
+    // Every part of a spawn knows its world, made before it joined the world
+    // or added after; a template's parts have none.
+    Marker* body = a->transform().find("Body")->gameObject().getComponent<Marker>();
+    const Component* parts[] = {a, &a->transform(), body};
+    for (const Component* c : parts) EXPECT_EQ(c->world(), &world);
+    EXPECT_EQ(a->gameObject().addComponent<Marker>()->world(), &world);
+    EXPECT_EQ(pk->world(), nullptr);
+    EXPECT_EQ(proto->transform().world(), nullptr);
 }
 
 TEST_F(Copies, ADestroyedCopyLeavesTheOriginalAlone) {

@@ -41,5 +41,22 @@ TEST(AirDrag, SlowsABodyAsTheSquareLawSays) {
     EXPECT_FLOAT_EQ(c.drag->forceAt(10.0f), k * 100.0f);
 }
 
+// A body removed from under the drag is not reached for again; the drag
+// goes on doing nothing rather than reading freed memory.
+TEST(AirDrag, ABodyRemovedFromUnderItIsLeftAlone) {
+    World w;
+    PhysicsWorld::of(w);
+    Coasting c = addCoastingBody(w, false);
+    step(w, 5);
+    w.destroy(c.body);
+    step(w, 5);
+    // A new body on the object is a body the drag was never set up for.
+    auto* fresh = c.drag->gameObject().addComponent<RigidBody>();
+    fresh->setUseGravity(false);
+    fresh->setVelocity(Vec3(0, 0, 30));
+    step(w, 50);
+    EXPECT_FLOAT_EQ(fresh->velocity().z, 30.0f);
+}
+
 }  // namespace
 }  // namespace physics_test

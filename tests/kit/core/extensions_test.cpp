@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 using engine::Vec3;
 
@@ -35,6 +38,28 @@ TEST(MathExtentions, Clamps) {
     EXPECT_EQ(MathExtentions::AbsClamp(-0.4f), 0.4f);
     EXPECT_EQ(MathExtentions::AbsClamp(-3.0f), 1.0f);
     EXPECT_EQ(MathExtentions::Abs(-4), 4);
+}
+
+// The 0..1 clamp answers as the library's fmin does, to the bit, for the
+// values a simulation can produce: a changed bit would change a race.
+TEST(MathExtentions, TheUnitClampKeepsTheLibrarysAnswerToTheBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(),
+                           -0.0f,
+                           0.0f,
+                           std::numeric_limits<float>::denorm_min(),
+                           0.5f,
+                           std::nextafter(1.0f, 0.0f),
+                           1.0f,
+                           std::nextafter(1.0f, 2.0f),
+                           inf,
+                           -inf,
+                           -1e-30f};
+    for (float v : cases) {
+        const float expected = v < 0.0f ? 0.0f : std::fmin(v, 1.0f);
+        const float got = MathExtentions::Clamp(v);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(expected)) << v;
+    }
 }
 
 TEST(MathExtentions, ToIntTiesGoToEven) {

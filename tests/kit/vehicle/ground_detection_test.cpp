@@ -87,6 +87,67 @@ TEST(GroundDetection, AnObjectMadeWhereADestroyedOneLivedIsSearchedAfresh) {
     if (!reused) GTEST_SKIP() << "no address was reused; the case was not exercised";
 }
 
+// A wheel keeps a hint between asks; with it the answers must be the cache's.
+TEST(GroundDetection, AHintKeptBetweenAsksAnswersAsTheCacheDoes) {
+    World world;
+    auto* ground = world.createObject("GroundDetection")->addComponent<GroundDetection>();
+    GameObject* road = world.createObject("Road");
+    auto* asphalt = road->addComponent<ObjectGroundEntity>();
+    GameObject* verge = world.createObject("Verge");
+    GroundLookupHint hint;
+
+    // One hint for two objects in turn answers for the one asked about.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ground->Lookup(*road, hint), asphalt);
+        EXPECT_EQ(ground->Lookup(*verge, hint), nullptr);
+    }
+    // A destroyed entity is not answered from the hint; its successor is.
+    EXPECT_EQ(ground->Lookup(*road, hint), asphalt);
+    world.destroy(asphalt);
+    world.frame(Time::kFixedDeltaTime);
+    auto* resurfaced = road->addComponent<ObjectGroundEntity>();
+    EXPECT_EQ(ground->Lookup(*road, hint), resurfaced);
+
+    // An empty answer holds for the re-check time, then the entity added is found.
+    EXPECT_EQ(ground->Lookup(*verge, hint), nullptr);
+    auto* grass = verge->addComponent<ObjectGroundEntity>();
+    EXPECT_EQ(ground->Lookup(*verge, hint), nullptr);
+    EXPECT_EQ(ground->Lookup(*verge), nullptr);
+    const int frames =
+        static_cast<int>(GroundDetection::kNoEntityRecheckSeconds / Time::kFixedDeltaTime) + 2;
+    world.runFrames(frames, Time::kFixedDeltaTime);
+    EXPECT_EQ(ground->Lookup(*verge, hint), grass);
+    EXPECT_EQ(ground->Lookup(*verge), grass);
+}
+
+TEST(GroundDetection, AHintFromAnotherInstanceOrBeforeASweepIsNotTrusted) {
+    World first;
+    World second;
+    auto* a = first.createObject("GroundDetection")->addComponent<GroundDetection>();
+    auto* b = second.createObject("GroundDetection")->addComponent<GroundDetection>();
+    GameObject* road = first.createObject("Road");
+    GroundLookupHint hint;
+    EXPECT_EQ(a->Lookup(*road, hint), nullptr);
+    auto* asphalt = road->addComponent<ObjectGroundEntity>();
+    // The first instance's empty answer still holds; the second never searched.
+    EXPECT_EQ(a->Lookup(*road, hint), nullptr);
+    EXPECT_EQ(b->Lookup(*road, hint), asphalt);
+    EXPECT_EQ(a->Lookup(*road, hint), nullptr);
+
+    // Enough objects asked about and destroyed make the cache sweep them out;
+    // the hints taken before still lead to the right answers.
+    GroundLookupHint early;
+    EXPECT_EQ(b->Lookup(*road, early), asphalt);
+    for (size_t i = 0; i <= GroundDetection::kSweepAtEntries; ++i) {
+        GameObject* gone = first.createObject("Gone");
+        GroundLookupHint h;
+        b->Lookup(*gone, h);
+        first.destroyImmediate(gone);
+    }
+    EXPECT_EQ(b->Lookup(*road, early), asphalt);
+    EXPECT_EQ(b->Lookup(*road, hint), asphalt);
+}
+
 struct TerrainRig {
     World world;
     TerrainGroundEntity* entity = nullptr;
