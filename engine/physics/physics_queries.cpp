@@ -74,12 +74,7 @@ public:
         from_.setOrigin(from);
         to_.setIdentity();
         to_.setOrigin(to);
-        btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
+        m_lambda_max = slope(from, to, m_rayDirectionInverse, m_signs);
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -129,25 +124,41 @@ private:
         int child;
     };
 
+    /// A ray's direction as Bullet's tree walks take it: the inverse of the
+    /// unit direction per axis (huge where it is zero) and its signs; gives
+    /// back the ray's length along it.
+    static btScalar slope(const btVector3& from, const btVector3& to, btVector3& inverse,
+                          unsigned signs[3]) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        return dir.dot(to - from);
+    }
+
+    /// Calls `visit` with the child number of each leaf of a compound's
+    /// tree that the ray from..to (in the compound's space) passes through.
+    template <class Visit>
+    void walkChildren(const btDbvt& tree, const btVector3& from, const btVector3& to,
+                      const btVector3& inverse, unsigned signs[3], btScalar length, Visit&& visit) {
+        struct Leaves : btDbvt::ICollide {
+            Visit& visit;
+            explicit Leaves(Visit& v) : visit(v) {}
+            void Process(const btDbvtNode* leaf) override { visit(leaf->dataAsInt); }
+        } leaves(visit);
+        const btVector3 none(0, 0, 0);  // a ray: the node boxes are not padded
+        tree.rayTestInternal(tree.m_root, from, to, inverse, signs, length, none, none, stack_,
+                             leaves);
+    }
+
     /// The children of a static group along the ray, each as if it were an
     /// object of its own at its child pose (the group sits at the origin).
     void castGroup(const btCollisionObject* o, const btCompoundShape& compound) {
         const btDbvt* tree = compound.getDynamicAabbTree();
         if (!tree || !tree->m_root) return;
-        struct Leaves : btDbvt::ICollide {
-            RayWalk& walk;
-            const btCollisionObject* o;
-            const btCompoundShape& compound;
-            Leaves(RayWalk& w, const btCollisionObject* o, const btCompoundShape& c)
-                : walk(w), o(o), compound(c) {}
-            void Process(const btDbvtNode* leaf) override {
-                walk.castChild(o, compound, leaf->dataAsInt);
-            }
-        } leaves(*this, o, compound);
-        const btVector3 none(0, 0, 0);  // a ray: the node boxes are not padded
-        tree->rayTestInternal(tree->m_root, from_.getOrigin(), to_.getOrigin(),
-                              m_rayDirectionInverse, m_signs, m_lambda_max, none, none, stack_,
-                              leaves);
+        walkChildren(*tree, from_.getOrigin(), to_.getOrigin(), m_rayDirectionInverse, m_signs,
+                     m_lambda_max, [&](int child) { castChild(o, compound, child); });
     }
 
     /// castGroup over children found already: each one the ray's box test
@@ -177,29 +188,12 @@ private:
         if (!tree->m_root) return;
         const btVector3 from = body.inverseTimes(from_).getOrigin();
         const btVector3 to = body.inverseTimes(to_).getOrigin();
-        const btVector3 dir = (to - from).normalized();
         btVector3 inverse;
         unsigned signs[3];
-        for (int i = 0; i < 3; ++i) {
-            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-            signs[i] = inverse[i] < 0;
-        }
-        struct Parts : btDbvt::ICollide {
-            RayWalk& walk;
-            const btCollisionObject* o;
-            const btCompoundShape& compound;
-            const btTransform& body;
-            Parts(RayWalk& w, const btCollisionObject* o, const btCompoundShape& c,
-                  const btTransform& b)
-                : walk(w), o(o), compound(c), body(b) {}
-            void Process(const btDbvtNode* leaf) override {
-                const int i = leaf->dataAsInt;
-                walk.castChild(o, compound, i, body * compound.getChildTransform(i));
-            }
-        } parts(*this, o, compound, body);
-        const btVector3 none(0, 0, 0);
-        tree->rayTestInternal(tree->m_root, from, to, inverse, signs, dir.dot(to - from), none,
-                              none, stack_, parts);
+        const btScalar length = slope(from, to, inverse, signs);
+        walkChildren(*tree, from, to, inverse, signs, length, [&](int child) {
+            castChild(o, compound, child, body * compound.getChildTransform(child));
+        });
     }
 
     void castChild(const btCollisionObject* o, const btCompoundShape& compound, int child) {
